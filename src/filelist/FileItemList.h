@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "filelist/FileItem.h"
+
+namespace saffrel {
+
+// The working set of the program, in display order. The list view of the main window is a view on
+// this model; positions (ItemIndex, 1-based) follow the displayed order, so a header sort reorders
+// the items here once.
+class FileItemList : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColRenameName, ColTitle, ColArtist, ColKind, ColSize, ColLocation, ColumnCount };
+
+    explicit FileItemList(QObject* parent = nullptr);
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    int CheckedCount() const;
+    ItemIndex FirstSelectedIndex() const;
+    ItemIndex FirstCheckedIndex() const;
+
+    // index is 1-based, 1 .. Count().
+    const FileItem& Item(ItemIndex index) const { return items_[static_cast<size_t>(index - 1)]; }
+    // Changes an item and tells the views which row changed.
+    template <typename Change>
+    void Modify(ItemIndex index, Change&& change) {
+        change(items_[static_cast<size_t>(index - 1)]);
+        NotifyRowChanged(index);
+    }
+    void SetRenameName(ItemIndex index, const QString& name);
+    void SetChecked(ItemIndex index, bool checked);
+    void SetSelected(ItemIndex index, bool selected);
+
+    // Appends many items at once (one insert notification for the whole batch).
+    void Append(std::vector<FileItem> items);
+    void Append(FileItem item);
+    void Remove(ItemIndex index);
+    void RemoveAll();
+
+    const std::vector<FileItem>& Items() const { return items_; }
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    static QString ColumnTitle(int column);
+
+signals:
+    // A check box was changed through the view (a click), not by a command.
+    void CheckToggledByUser(int index);
+    // Selected flags were changed by a command; the view mirrors them.
+    void SelectionChangedByCommand();
+
+private:
+    void NotifyRowChanged(ItemIndex index);
+
+    std::vector<FileItem> items_;
+};
+
+}  // namespace saffrel

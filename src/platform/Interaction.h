@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace saffrel {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Question, Information, Exclamation, Critical };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+// Everything the logic needs from the window system besides the windows themselves: message boxes,
+// the beep, the busy pointer and a chance for pending window events to run. The program installs the
+// Qt form, tests a scripted one, so no procedure of the logic ever opens a window itself.
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    // A message is a few lines joined by CR LF; the box shows each as a line of its own.
+    virtual MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                                 const QString& title) = 0;
+    virtual void Beep() = 0;
+    // Busy pointer on (true) or back to normal (false); calls do not nest.
+    virtual void SetBusy(bool busy) = 0;
+    // Let pending window events run (repaint, the progress window's cancel button).
+    virtual void PumpEvents() = 0;
+};
+
+// Sets the busy pointer for a scope and restores it on every way out.
+class BusyPointer {
+public:
+    explicit BusyPointer(Interaction& ui) : ui_(ui) { ui_.SetBusy(true); }
+    ~BusyPointer() { ui_.SetBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    Interaction& ui_;
+};
+
+// A confirmation that counts as answered OK/Yes while confirmations are switched off (Msgbox non-zero).
+inline bool Confirm(Interaction& ui, qint16 msgboxSetting, const QString& prompt, MsgButtons buttons,
+                    MsgIcon icon, const QString& title) {
+    if (msgboxSetting != 0) return true;
+    const MsgAnswer answer = ui.MessageBox(prompt, buttons, icon, title);
+    return answer == MsgAnswer::Ok || answer == MsgAnswer::Yes;
+}
+
+}  // namespace saffrel

@@ -1,0 +1,2 @@
+// placeholder until the first unit of this layer lands
+namespace saffrel {}

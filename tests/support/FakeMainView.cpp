@@ -1,0 +1,39 @@
+#include "support/FakeMainView.h"
+
+namespace saffrel::test {
+
+namespace {
+class FakeProgress : public ProgressView {
+public:
+    FakeProgress(FakeMainView& owner) : owner_(owner) { owner_.progress = {}; owner_.progress.alive = true; }
+    ~FakeProgress() override {
+        owner_.progress.alive = false;
+        owner_.mainEnabled = true;  // unloading the window enables the main window
+    }
+    void SetCaption(const QString& c) override { owner_.progress.caption = c; }
+    void SetPathText(const QString& p) override { owner_.progress.path = p; }
+    void SetRange(int m) override { owner_.progress.range = m; }
+    void SetValue(int v) override { owner_.progress.value = v; }
+    void SetPicture(int id) override { owner_.progress.picture = id; }
+
+private:
+    FakeMainView& owner_;
+};
+}  // namespace
+
+std::unique_ptr<ProgressView> FakeMainView::CreateProgressWindow(bool& cancelRequested) {
+    ++progressWindowsCreated;
+    cancelFlag = &cancelRequested;
+    return std::make_unique<FakeProgress>(*this);
+}
+
+QString FakeMainView::BrowseForFolder(const QString& title, const QString& initialFolder) {
+    folderDialogTitles.push_back(title);
+    folderDialogInitial.push_back(initialFolder);
+    if (folderAnswers.empty()) return {};
+    QString answer = folderAnswers.front();
+    folderAnswers.erase(folderAnswers.begin());
+    return answer;
+}
+
+}  // namespace saffrel::test

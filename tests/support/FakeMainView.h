@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "filelist/MainView.h"
+
+namespace saffrel::test {
+
+// Records what the logic writes to the main window.
+class FakeMainView : public MainView {
+public:
+    struct Progress {
+        QString caption, path;
+        int range = 0, value = 0, picture = 0;
+        bool alive = false;
+    };
+
+    QString PanelText(int panel) const override { return panels.at(static_cast<size_t>(panel - 1)); }
+    void SetPanelText(int panel, const QString& text) override { panels.at(static_cast<size_t>(panel - 1)) = text; }
+    DetailTexts Details() const override { return details; }
+    void SetDetails(const DetailTexts& d) override { details = d; }
+    int OuterWidthTwips() const override { return outerWidthTwips; }
+    void SetMainEnabled(bool enabled) override { mainEnabled = enabled; }
+    void SetListShown(bool shown) override { listShown = shown; }
+    void SetOverlayShown(bool shown) override { overlayShown = shown; }
+    void SetOverlayCaption(const QString& caption) override { overlayCaption = caption; }
+    std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
+    QString BrowseForFolder(const QString& title, const QString& initialFolder) override;
+    void EnsureVisible(int index) override { lastEnsuredVisible = index; }
+
+    std::array<QString, 4> panels;
+    DetailTexts details;
+    int outerWidthTwips = 9520;
+    bool mainEnabled = true;
+    bool listShown = true;
+    bool overlayShown = false;
+    QString overlayCaption;
+    Progress progress;
+    int progressWindowsCreated = 0;
+    bool* cancelFlag = nullptr;
+    int lastEnsuredVisible = 0;
+
+    // The folder dialog's answers in order; an empty queue answers "cancelled".
+    std::vector<QString> folderAnswers;
+    std::vector<QString> folderDialogTitles, folderDialogInitial;
+};
+
+}  // namespace saffrel::test

@@ -1,0 +1,23 @@
+#include "support/ScriptedInteraction.h"
+
+namespace saffrel::test {
+
+MsgAnswer ScriptedInteraction::MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                                          const QString& title) {
+    boxes.push_back({prompt, buttons, icon, title});
+    if (!answers.empty()) {
+        const MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes : MsgAnswer::Ok;
+}
+
+void ScriptedInteraction::SetBusy(bool busy) { busyDepth += busy ? 1 : -1; }
+
+void ScriptedInteraction::PumpEvents() {
+    ++pumps;
+    if (onPump) onPump();
+}
+
+}  // namespace saffrel::test
