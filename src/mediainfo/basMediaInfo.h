@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace saffrel {
+
+// Title and artist (or copyright) of one file. "---" means no reader serves the kind (or the format has
+// no such field); the empty text means a reader ran and found nothing.
+struct MediaInfo {
+    QString Title;
+    QString Artist;
+};
+
+// A file that a reader had to read and could not: errno and its description.
+struct ReadError {
+    int code = 0;
+    QString text;
+};
+
+struct ListInfoResult {
+    MediaInfo info;
+    std::optional<ReadError> error;  // set only by readers that pass failures on (HTML)
+};
+
+inline const QString kNoReaderText = QStringLiteral("---");
+
+// The kind shown in the list's kind column, from the upper-cased extension.
+QString FileKindFromExtension(const QString& extension);
+
+// True for the five kinds the player plays: MP3, MIDI, AVI, MPEG, WAVE.
+bool IsMediaKind(const QString& kind);
+
+// The one entry of the readers during loading: picks the reader for the kind and trims trailing
+// spaces of both texts.
+ListInfoResult ReadListInfo(const QString& path, const QString& kind);
+
+}  // namespace saffrel
