@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace saffrel {
+
+// Which characters end a folder part, and which stop the search for an extension's dot. The program
+// runs with POSIX paths; the Windows set keeps the rules checkable against their Windows examples.
+struct PathSeparators {
+    QString folder;         // characters that separate a folder from a file name
+    QString extensionStop;  // characters that stop the backward search for the extension's dot
+    QChar preferred;        // the separator that AppFolder and folder texts end with
+
+    static PathSeparators Posix() { return {QStringLiteral("/"), QStringLiteral("/"), QLatin1Char('/')}; }
+    static PathSeparators Windows() {
+        return {QStringLiteral("\\:"), QStringLiteral("\\/"), QLatin1Char('\\')};
+    }
+};
+
+// The ten characters a rename name may not hold.
+inline const QString kInvalidCharacters = QStringLiteral("\"*/:<>?\\|\r");
+
+// The folder of the program file, ending with a separator.
+QString AppFolder(const PathSeparators& seps = PathSeparators::Posix());
+// AppFolder for a given folder text (a root that already ends with a separator stays as it is).
+QString AppFolderOf(const QString& folder, const PathSeparators& seps = PathSeparators::Posix());
+
+QString FileExtension(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
+QString BaseName(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
+QString FileName(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
+QString FolderPart(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
+
+// 1-based position of the first invalid character, 0 when there is none.
+int FirstInvalidChar(const QString& text);
+
+QString ShortenPath(const QString& path, int maxLength, const PathSeparators& seps = PathSeparators::Posix());
+
+// An item has no title when its title, trimmed of spaces, is empty or "---".
+bool NoTitle(const QString& title);
+
+}  // namespace saffrel
