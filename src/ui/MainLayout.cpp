@@ -1,0 +1,37 @@
+#include "ui/MainLayout.h"
+
+#include <algorithm>
+
+namespace saffrel {
+
+QSize ClampOuterSize(QSize outer) {
+    // "At or below" on purpose: a window at exactly the minimum is set to the same value again.
+    if (outer.height() <= kMinOuterHeightTwips) outer.setHeight(kMinOuterHeightTwips);
+    if (outer.width() <= kMinOuterWidthTwips) outer.setWidth(kMinOuterWidthTwips);
+    return outer;
+}
+
+MainLayoutResult ComputeMainLayout(const MainLayoutInput& in) {
+    const int w = in.clientWidth;
+    const int h = in.clientHeight;
+    MainLayoutResult r;
+    r.fraFileInfo = QRect(30, 560, w - 60, 1860);
+    r.textBoxWidth = r.fraFileInfo.width() - 1800;
+    r.lvwFiles = QRect(32, 2460, w - 60, h - 3570);
+    r.lblNowloading = QRect(r.lvwFiles.left(), r.lvwFiles.top(), r.lvwFiles.width(), r.lvwFiles.height() - 24);
+    const int top = in.outerHeight / 2 + 120;
+    const int left = r.lblNowloading.width() / 2 - in.captionLabelWidth / 2 - 32 * in.twipsPerPixel;
+    r.picNowLoding = QPoint(left, top);
+    r.lblPicNowLoding = QPoint(left + 712, top + 32);
+    r.fraMusicPlayer = QRect(30, h - 1125, w - 60, 735);
+    const int f = r.fraMusicPlayer.width();
+    r.cmdPlayLeft = f - 1335;
+    r.cmdStopLeft = f - 975;
+    r.chkRepeatLeft = f - 615;
+    r.sldPositionWidth = f - 3100;
+    return r;
+}
+
+int FileNameBoxMaxChars(int outerWidthTwips) { return std::max(0, outerWidthTwips / 140); }
+
+}  // namespace saffrel

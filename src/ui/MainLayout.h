@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+namespace saffrel {
+
+// The main window's geometry rules, in twips, free of any widget so they can be checked without a
+// display. frmMain converts the rectangles to pixels.
+constexpr int kMinOuterWidthTwips = 6870;
+constexpr int kMinOuterHeightTwips = 5580;
+constexpr int kDefaultOuterWidthTwips = 9520;
+constexpr int kDefaultOuterHeightTwips = 6655;
+// The client area the window was designed with; the built-in size before the settings apply.
+constexpr int kDesignClientWidthTwips = 10020;
+constexpr int kDesignClientHeightTwips = 7965;
+
+// The outer size after the minimum rule: a side at or below its minimum is set to the minimum.
+QSize ClampOuterSize(QSize outerTwips);
+
+struct MainLayoutInput {
+    int clientWidth = 0;   // W
+    int clientHeight = 0;  // H
+    int outerHeight = 0;   // the window's outer height
+    int captionLabelWidth = 0;  // width of lblPicNowLoding
+    int twipsPerPixel = 15;
+};
+
+struct MainLayoutResult {
+    QRect fraFileInfo;
+    int textBoxWidth = 0;  // the five boxes of the detail area
+    QRect lvwFiles;
+    QRect lblNowloading;
+    QPoint picNowLoding;
+    QPoint lblPicNowLoding;
+    QRect fraMusicPlayer;
+    int cmdPlayLeft = 0;
+    int cmdStopLeft = 0;
+    int chkRepeatLeft = 0;
+    int sldPositionWidth = 0;
+};
+
+MainLayoutResult ComputeMainLayout(const MainLayoutInput& in);
+
+// How many characters of the selected item's path the file-name box shows.
+int FileNameBoxMaxChars(int outerWidthTwips);
+
+}  // namespace saffrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/Interaction.h"
+
+namespace saffrel {
+
+// The Interaction of the running program: QMessageBox with the Japanese button texts of Qt's own
+// translation, the desktop beep, the override cursor and the event loop.
+class QtInteraction : public Interaction {
+public:
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+
+    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+    void Beep() override;
+    void SetBusy(bool busy) override;
+    void PumpEvents() override;
+
+private:
+    QPointer<QWidget> owner_;
+    bool busy_ = false;
+};
+
+// Loads Qt's Japanese translation so standard buttons read はい / いいえ / キャンセル.
+void InstallJapaneseQtTranslation();
+
+}  // namespace saffrel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLocalServer;
+class QWidget;
+
+namespace saffrel {
+
+// One running instance per user and executable. The first start listens on a local socket; a later
+// start sends one message there and ends, and the first brings its last active window to the front.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // serverName: from ServerNameFor(); tests pass their own.
+    explicit SingleInstance(QString serverName, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    static QString ServerNameFor(const QString& executablePath);
+
+    // True when another instance answered and was told to come to the front.
+    bool NotifyRunningInstance(int timeoutMs = 1000);
+    // Starts listening; false when another instance holds the name (it has been notified) or the
+    // name cannot be taken.
+    bool Listen();
+
+    // The window to raise when no other window of ours was active last.
+    void SetMainWindow(QWidget* window) { mainWindow_ = window; }
+
+signals:
+    void ActivationRequested();
+
+private:
+    void OnNewConnection();
+    void RaiseLastActiveWindow();
+
+    QString serverName_;
+    QLocalServer* server_ = nullptr;
+    QPointer<QWidget> mainWindow_;
+    QPointer<QWidget> lastActive_;
+};
+
+}  // namespace saffrel

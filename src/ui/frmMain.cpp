@@ -1,0 +1,365 @@
+#include "ui/frmMain.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWindow>
+#include <cmath>
+
+#include "filelist/basFileControl.h"
+#include "ui/IconDecoratedModel.h"
+#include "ui/MainLayout.h"
+
+namespace saffrel {
+
+namespace {
+
+constexpr int kToolbarHeightTwips = 600;
+constexpr int kStatusBarHeightTwips = 390;
+const std::array<int, 4> kPanelWidthsTwips = {3175, 2540, 2822, 2822};
+
+}  // namespace
+
+frmMain::frmMain(QtInteraction& ui, QWidget* parent) : QMainWindow(parent), ui_(ui), session_(ui, *this) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Saffrel"));
+    ui_.SetOwner(this);
+    BuildControls();
+    BuildStatusBar();
+    BuildToolbar();
+    BuildMenus();
+    ConnectListView();
+    // The built-in client size the window was designed with; start-up replaces it from the settings.
+    resize(Px(kDesignClientWidthTwips), Px(kDesignClientHeightTwips) + menuBar()->sizeHint().height());
+    LayOut();
+}
+
+frmMain::~frmMain() = default;
+
+int frmMain::TwipsPerPixel() const {
+    const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
+    return std::max(1, static_cast<int>(std::lround(1440.0 / dpi)));
+}
+
+int frmMain::Px(int twips) const {
+    return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixel()));
+}
+
+QRect frmMain::Px(const QRect& t) const { return QRect(Px(t.left()), Px(t.top()), Px(t.width()), Px(t.height())); }
+
+void frmMain::BuildControls() {
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    fraFileInfo = new QFrame(client);
+    fraFileInfo->setObjectName(QStringLiteral("fraFileInfo"));
+    fraFileInfo->setFrameShape(QFrame::StyledPanel);
+
+    const std::array<QString, 5> labelTexts = {QStringLiteral("ファイル名"), QStringLiteral("ファイル情報"),
+                                               QStringLiteral("データ詳細"), QStringLiteral("タイトル"),
+                                               QStringLiteral("リネーム名")};
+    const std::array<const char*, 5> boxNames = {"txtFileName", "txtFileInfo", "txtFileDetail", "txtTitle",
+                                                 "txtAlterTitle"};
+    const std::array<int, 5> boxTops = {270, 555, 855, 1155, 1455};
+    const std::array<int, 5> labelTops = {315, 600, 900, 1200, 1500};
+    std::array<QLineEdit*, 5> boxes{};
+    for (size_t i = 0; i < 5; ++i) {
+        detailLabels[i] = new QLabel(labelTexts[i], fraFileInfo);
+        detailLabels[i]->setGeometry(Px(QRect(240, labelTops[i], 1020, 270)));
+        boxes[i] = new QLineEdit(fraFileInfo);
+        boxes[i]->setObjectName(QString::fromLatin1(boxNames[i]));
+        boxes[i]->setGeometry(Px(QRect(1500, boxTops[i], 3000, 270)));
+        boxes[i]->setReadOnly(i != 4);
+    }
+    txtFileName = boxes[0];
+    txtFileInfo = boxes[1];
+    txtFileDetail = boxes[2];
+    txtTitle = boxes[3];
+    txtAlterTitle = boxes[4];
+    txtFileInfo->setText(QStringLiteral("サイズ： --- バイト / 種類： ---"));
+    txtFileDetail->setText(QStringLiteral("---"));
+    // A disabled rename-name box shows the button-face colour, an enabled one the window colour.
+    txtAlterTitle->setEnabled(false);
+    txtAlterTitle->setBackgroundRole(QPalette::Button);
+
+    lvwFiles = new QTreeView(client);
+    lvwFiles->setObjectName(QStringLiteral("lvwFiles"));
+    lvwFiles->setRootIsDecorated(false);
+    lvwFiles->setItemsExpandable(false);
+    lvwFiles->setUniformRowHeights(true);
+    lvwFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvwFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwFiles->setIconSize(QSize(16, 16));
+    lvwFiles->setAllColumnsShowFocus(true);
+    lvwFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    lvwFiles->header()->setStretchLastSection(false);
+    lvwFiles->header()->setSectionsMovable(false);
+    listModel_ = new IconDecoratedModel(this);
+    listModel_->setSourceModel(&session_.list);
+    lvwFiles->setModel(listModel_);
+    SetColumnWidthsTwips({1800, 1800, 1800, 660, 900, 2300});
+
+    lblNowloading = new QLabel(client);
+    lblNowloading->setObjectName(QStringLiteral("lblNowloading"));
+    lblNowloading->setAutoFillBackground(true);
+    lblNowloading->setBackgroundRole(QPalette::Base);
+    lblNowloading->setFrameShape(QFrame::StyledPanel);
+    picNowLoding = new QLabel(client);
+    picNowLoding->setObjectName(QStringLiteral("picNowLoding"));
+    picNowLoding->setPixmap(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(32, 32));
+    lblPicNowLoding = new QLabel(QStringLiteral("フォルダ内を検索中です..."), client);
+    lblPicNowLoding->setObjectName(QStringLiteral("lblPicNowLoding"));
+    lblPicNowLoding->setBackgroundRole(QPalette::Base);
+    SetOverlayShown(false);
+
+    fraMusicPlayer = new QFrame(client);
+    fraMusicPlayer->setObjectName(QStringLiteral("fraMusicPlayer"));
+    fraMusicPlayer->setFrameShape(QFrame::StyledPanel);
+    lblTime = new QLabel(QStringLiteral("00:00 / 00:00"), fraMusicPlayer);
+    lblTime->setObjectName(QStringLiteral("lblTime"));
+    lblTime->move(Px(240), Px(285));
+    sldPosition = new QSlider(Qt::Horizontal, fraMusicPlayer);
+    sldPosition->setObjectName(QStringLiteral("sldPosition"));
+    sldPosition->setGeometry(Px(QRect(1680, 240, 3000, 375)));
+    cmdPlay = new QPushButton(fraMusicPlayer);
+    cmdPlay->setObjectName(QStringLiteral("cmdPlay"));
+    cmdPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    cmdStop = new QPushButton(fraMusicPlayer);
+    cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    cmdStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    chkRepeat = new QCheckBox(fraMusicPlayer);
+    chkRepeat->setObjectName(QStringLiteral("chkRepeat"));
+    chkRepeat->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    for (QWidget* w : {static_cast<QWidget*>(cmdPlay), static_cast<QWidget*>(cmdStop), static_cast<QWidget*>(chkRepeat)})
+        w->resize(Px(375), Px(375));
+}
+
+void frmMain::BuildStatusBar() {
+    StatusBar = new QStatusBar(client);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    const std::array<QString, 4> initial = {QStringLiteral("手動適応モード"), QStringLiteral("プレイヤー待機中..."),
+                                            QStringLiteral("チェック数： 0"), QStringLiteral("アイテム数：  0")};
+    for (size_t i = 0; i < 4; ++i) {
+        panels[i] = new QLabel(initial[i], StatusBar);
+        panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
+        panels[i]->setFrameShape(QFrame::Panel);
+        panels[i]->setFrameShadow(QFrame::Sunken);
+        panels[i]->setMinimumWidth(Px(kPanelWidthsTwips[i]));
+        if (i != 1) panels[i]->setMaximumWidth(Px(kPanelWidthsTwips[i]));
+        panels[i]->installEventFilter(this);
+        StatusBar->addPermanentWidget(panels[i], i == 1 ? 1 : 0);
+    }
+}
+
+void frmMain::LayOut() {
+    if (isMinimized() || !client) return;
+    const int tpp = TwipsPerPixel();
+    const int w = client->width() * tpp;
+    const int h = client->height() * tpp;
+    MainLayoutInput in;
+    in.clientWidth = w;
+    in.clientHeight = h;
+    in.outerHeight = OuterGeometryTwips().height();
+    in.captionLabelWidth = lblPicNowLoding->sizeHint().width() * tpp;
+    in.twipsPerPixel = tpp;
+    const MainLayoutResult r = ComputeMainLayout(in);
+
+    Toolbar->setGeometry(0, 0, client->width(), Px(kToolbarHeightTwips));
+    StatusBar->setGeometry(0, client->height() - Px(kStatusBarHeightTwips), client->width(), Px(kStatusBarHeightTwips));
+    fraFileInfo->setGeometry(Px(r.fraFileInfo));
+    for (QLineEdit* box : {txtFileName, txtFileInfo, txtFileDetail, txtTitle, txtAlterTitle})
+        box->resize(Px(r.textBoxWidth), box->height());
+    lvwFiles->setGeometry(Px(r.lvwFiles));
+    lblNowloading->setGeometry(Px(r.lblNowloading));
+    // The picture's top is measured from the window's outer edge; the client starts below the menu bar.
+    const int clientTopInOuter = OuterGeometryTwips().height() - h;
+    picNowLoding->setGeometry(Px(r.picNowLoding.x()), Px(r.picNowLoding.y() - clientTopInOuter), 32, 32);
+    lblPicNowLoding->move(Px(r.lblPicNowLoding.x()), Px(r.lblPicNowLoding.y() - clientTopInOuter));
+    lblPicNowLoding->adjustSize();
+    fraMusicPlayer->setGeometry(Px(r.fraMusicPlayer));
+    cmdPlay->move(Px(r.cmdPlayLeft), Px(240));
+    cmdStop->move(Px(r.cmdStopLeft), Px(240));
+    chkRepeat->move(Px(r.chkRepeatLeft), Px(240));
+    sldPosition->resize(Px(r.sldPositionWidth), sldPosition->height());
+    ShowFirstSelected();
+}
+
+void frmMain::ShowFirstSelected() {
+    const ItemIndex first = session_.list.FirstSelectedIndex();
+    if (session_.list.Count() == 0 || first == 0) return;
+    txtFileName->setText(ShortenPath(session_.list.Item(first).Location, FileNameBoxMaxChars(OuterWidthTwips())));
+}
+
+QSize frmMain::FrameExtra() const {
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    return QSize(frame.width() - inner.width(), frame.height() - inner.height());
+}
+
+QRect frmMain::OuterGeometryTwips() const {
+    const int tpp = TwipsPerPixel();
+    const QRect f = frameGeometry();
+    return QRect(f.x() * tpp, f.y() * tpp, f.width() * tpp, f.height() * tpp);
+}
+
+void frmMain::SetOuterTopTwips(int top) { move(frameGeometry().x(), Px(top)); }
+
+void frmMain::SetOuterLeftTwips(int left) { move(Px(left), frameGeometry().y()); }
+
+void frmMain::SetOuterSizeTwips(int width, int height) {
+    const QSize extra = FrameExtra();
+    resize(std::max(1, Px(width) - extra.width()), std::max(1, Px(height) - extra.height()));
+    if (!isVisible()) pendingOuterPx_ = QRect(frameGeometry().topLeft(), QSize(Px(width), Px(height)));
+}
+
+std::array<int, 6> frmMain::ColumnWidthsTwips() const {
+    std::array<int, 6> widths{};
+    for (int c = 0; c < 6; ++c) widths[static_cast<size_t>(c)] = lvwFiles->columnWidth(c) * TwipsPerPixel();
+    return widths;
+}
+
+void frmMain::SetColumnWidthsTwips(const std::array<int, 6>& widths) {
+    for (int c = 0; c < 6; ++c) lvwFiles->setColumnWidth(c, Px(widths[static_cast<size_t>(c)]));
+}
+
+bool frmMain::IsFront() const { return mnuFront && mnuFront->isChecked(); }
+
+void frmMain::SetTopmost(bool on) {
+    const bool wasVisible = isVisible();
+    const QRect frame = frameGeometry();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (wasVisible) {
+        // Changing the flag re-creates the native window; put it back where it stood.
+        move(frame.topLeft());
+        show();
+    }
+}
+
+void frmMain::ToggleFront() {
+    const bool on = !mnuFront->isChecked();
+    SetTopmost(on);
+    mnuFront->setChecked(on);
+}
+
+QString frmMain::PanelText(int panel) const { return panels.at(static_cast<size_t>(panel - 1))->text(); }
+
+void frmMain::SetPanelText(int panel, const QString& text) { panels.at(static_cast<size_t>(panel - 1))->setText(text); }
+
+DetailTexts frmMain::Details() const {
+    return {txtFileName->text(), txtFileInfo->text(), txtFileDetail->text(), txtTitle->text(), txtAlterTitle->text(),
+            txtAlterTitle->isEnabled()};
+}
+
+void frmMain::SetDetails(const DetailTexts& d) {
+    txtFileName->setText(d.FileName);
+    txtFileInfo->setText(d.FileInfo);
+    txtFileDetail->setText(d.FileDetail);
+    txtTitle->setText(d.Title);
+    txtAlterTitle->setText(d.AlterTitle);
+    txtAlterTitle->setEnabled(d.AlterTitleEnabled);
+    txtAlterTitle->setBackgroundRole(d.AlterTitleEnabled ? QPalette::Base : QPalette::Button);
+}
+
+int frmMain::OuterWidthTwips() const { return OuterGeometryTwips().width(); }
+
+void frmMain::SetMainEnabled(bool enabled) {
+    // Disabling the QMainWindow itself would disable the windows it owns, the progress window's
+    // cancel button among them; its parts are disabled instead.
+    menuBar()->setEnabled(enabled);
+    client->setEnabled(enabled);
+}
+
+void frmMain::SetListShown(bool shown) { lvwFiles->setVisible(shown); }
+
+void frmMain::SetOverlayShown(bool shown) {
+    lblNowloading->setVisible(shown);
+    picNowLoding->setVisible(shown);
+    lblPicNowLoding->setVisible(shown);
+    if (shown) {
+        lblNowloading->raise();
+        picNowLoding->raise();
+        lblPicNowLoding->raise();
+    }
+}
+
+void frmMain::SetOverlayCaption(const QString& caption) {
+    lblPicNowLoding->setText(caption);
+    lblPicNowLoding->adjustSize();
+}
+
+QString frmMain::BrowseForFolder(const QString& title, const QString& initialFolder) {
+    return QFileDialog::getExistingDirectory(this, title, initialFolder, QFileDialog::ShowDirsOnly);
+}
+
+void frmMain::EnsureVisible(int index) {
+    if (index >= 1 && index <= session_.list.Count()) lvwFiles->scrollTo(listModel_->index(index - 1, 0));
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isMinimized() || clampingSize_) {
+        LayOut();
+        return;
+    }
+    const QRect outer = OuterGeometryTwips();
+    const QSize clamped = ClampOuterSize(outer.size());
+    if (clamped != outer.size() && isVisible() && !isMaximized() && !isFullScreen()) {
+        clampingSize_ = true;
+        SetOuterSizeTwips(clamped.width(), clamped.height());
+        clampingSize_ = false;
+    }
+    LayOut();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) LayOut();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (pendingOuterPx_) {
+        // Only now does the window know its frame: make the outer size the stored one.
+        const QRect wanted = *pendingOuterPx_;
+        pendingOuterPx_.reset();
+        const QSize extra = FrameExtra();
+        resize(std::max(1, wanted.width() - extra.width()), std::max(1, wanted.height() - extra.height()));
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (!skipShutdownWork_ && shutdownHandler_) shutdownHandler_();
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (size_t i = 0; i < panels.size(); ++i) {
+            if (watched == panels[i]) {
+                OnPanelDoubleClicked(static_cast<int>(i) + 1);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace saffrel

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "filelist/MainView.h"
+#include "filelist/Session.h"
+#include "ui/QtInteraction.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace saffrel {
+
+class IconDecoratedModel;
+
+// The one window through which every command is reached. Controls carry their program names so the
+// handlers and the tests speak of the same things. Positions are laid out in twips by the rules of
+// MainLayout on every resize.
+class frmMain : public QMainWindow, public MainView {
+    Q_OBJECT
+public:
+    explicit frmMain(QtInteraction& ui, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    Session& session() { return session_; }
+    QtInteraction& interaction() { return ui_; }
+
+    int TwipsPerPixel() const;
+
+    // Outer (frame) geometry in twips, as the settings store it.
+    QRect OuterGeometryTwips() const;
+    void SetOuterTopTwips(int top);
+    void SetOuterLeftTwips(int left);
+    void SetOuterSizeTwips(int width, int height);
+    std::array<int, 6> ColumnWidthsTwips() const;
+    void SetColumnWidthsTwips(const std::array<int, 6>& widths);
+
+    bool IsFront() const;
+    // The always-on-top switch: moves and resizes nothing, leaves the window shown.
+    void SetTopmost(bool on);
+
+    // Runs the window's closing work (settings written back) unless the program ends without it.
+    void SetSkipShutdownWork(bool skip) { skipShutdownWork_ = skip; }
+    void SetShutdownHandler(std::function<void()> handler) { shutdownHandler_ = std::move(handler); }
+
+    // MainView
+    QString PanelText(int panel) const override;
+    void SetPanelText(int panel, const QString& text) override;
+    DetailTexts Details() const override;
+    void SetDetails(const DetailTexts& details) override;
+    int OuterWidthTwips() const override;
+    void SetMainEnabled(bool enabled) override;
+    void SetListShown(bool shown) override;
+    void SetOverlayShown(bool shown) override;
+    void SetOverlayCaption(const QString& caption) override;
+    std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
+    QString BrowseForFolder(const QString& title, const QString& initialFolder) override;
+    void EnsureVisible(int index) override;
+
+    // Commands
+    void ShowHelp();
+    void ToggleFront();
+    void RestoreDefaultsAndExit();
+    void OnPanelDoubleClicked(int panel);
+    void ShowFirstSelected();
+    void LayOut();
+
+    // Controls, named as the program names them.
+    QWidget* client = nullptr;
+    QToolBar* Toolbar = nullptr;
+    std::array<QToolButton*, 9> toolButtons{};
+    QFrame* fraFileInfo = nullptr;
+    QLineEdit* txtFileName = nullptr;
+    QLineEdit* txtFileInfo = nullptr;
+    QLineEdit* txtFileDetail = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QLineEdit* txtAlterTitle = nullptr;
+    std::array<QLabel*, 5> detailLabels{};
+    QTreeView* lvwFiles = nullptr;
+    QFrame* fraMusicPlayer = nullptr;
+    QLabel* lblTime = nullptr;
+    QSlider* sldPosition = nullptr;
+    QPushButton* cmdPlay = nullptr;
+    QPushButton* cmdStop = nullptr;
+    QCheckBox* chkRepeat = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    std::array<QLabel*, 4> panels{};
+    QLabel* lblNowloading = nullptr;
+    QLabel* picNowLoding = nullptr;
+    QLabel* lblPicNowLoding = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFolderReference = nullptr;
+    QAction* mnuFileLoad = nullptr;
+    QAction* mnuReload = nullptr;
+    QAction* mnuAllClear = nullptr;
+    QAction* mnuUpdate = nullptr;
+    QAction* mnuAllUpdate = nullptr;
+    QAction* mnuOptionDefaultExit = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuRename = nullptr;
+    QAction* mnuAllRename = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuAllUndo = nullptr;
+    QAction* mnuModify = nullptr;
+    QAction* mnuAllModify = nullptr;
+    QAction* mnuMove = nullptr;
+    QAction* mnuAllMove = nullptr;
+    QAction* mnuAllChk = nullptr;
+    QAction* mnuChkRem = nullptr;
+    QAction* mnuTurnChk = nullptr;
+    QAction* mnuUnChkListRem = nullptr;
+    QMenu* mnuSetting = nullptr;
+    QAction* mnuFront = nullptr;
+    QAction* mnuOption = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuShowHelp = nullptr;
+    QAction* mnuVarInfo = nullptr;
+    QMenu* mnulvwFiles_RClk_Menu = nullptr;
+    QAction* mnuPlay = nullptr;
+    QAction* mnuThisEditRenameName = nullptr;
+    QAction* mnuThisUndo = nullptr;
+    QAction* mnuThisRename = nullptr;
+    QAction* mnuThisUpdate = nullptr;
+    QAction* mnuThisMove = nullptr;
+    QAction* mnuThisListDel = nullptr;
+    QAction* mnuThisDel = nullptr;
+    // The drop-down items of toolbar buttons 3, 5, 6 and 7.
+    QAction* tbrAllUpdate = nullptr;
+    QAction* tbrAllRename = nullptr;
+    QAction* tbrAllModify = nullptr;
+    QAction* tbrAllMove = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildStatusBar();
+    void ConnectListView();
+    void EvaluateFileMenuNow();
+    void EvaluateEditMenuNow();
+    void EvaluatePopupNow();
+    void EvaluateDropDownsNow();
+    void ShowContextMenu(const QPoint& globalPos);
+    QRect Px(const QRect& twips) const;
+    int Px(int twips) const;
+    QSize FrameExtra() const;
+
+    QtInteraction& ui_;
+    Session session_;
+    IconDecoratedModel* listModel_ = nullptr;
+    bool skipShutdownWork_ = false;
+    bool clampingSize_ = false;
+    std::function<void()> shutdownHandler_;
+    // Outer geometry requested before the window had a frame; applied once it is shown.
+    std::optional<QRect> pendingOuterPx_;
+};
+
+}  // namespace saffrel
