@@ -1,0 +1,112 @@
+#include "filelist/basFileControl.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace saffrel {
+namespace {
+
+// Index of the last character of text that is one of chars, or -1.
+qsizetype LastOf(const QString& text, const QString& chars) {
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (chars.contains(text.at(i))) return i;
+    }
+    return -1;
+}
+
+// The folder of the running executable without a trailing separator, or empty when unknown.
+QString ExecutableFolder() {
+    if (QCoreApplication::instance() != nullptr) return QCoreApplication::applicationDirPath();
+    // Before (or without) an application object, the kernel still knows where we were started from.
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < buffer.size()) {
+            const QString exe = QString::fromLocal8Bit(buffer.data(), static_cast<qsizetype>(n));
+            return QFileInfo(exe).absolutePath();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace
+
+QString AppFolderOf(const QString& folder, const PathSeparators& seps) {
+    if (folder.endsWith(seps.preferred)) return folder;
+    return folder + seps.preferred;
+}
+
+QString AppFolder(const PathSeparators& seps) {
+    return AppFolderOf(ExecutableFolder(), seps);
+}
+
+QString FileExtension(const QString& path, const PathSeparators& seps) {
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        const QChar c = path.at(i);
+        if (c == QLatin1Char('.')) return path.mid(i + 1).toUpper();
+        if (seps.extensionStop.contains(c)) return {};
+    }
+    return {};
+}
+
+QString BaseName(const QString& path, const PathSeparators& seps) {
+    const qsizetype sep = LastOf(path, seps.folder);
+    // A text with no folder at all is not taken for a file name.
+    if (sep < 0) return {};
+    const QString name = path.mid(sep + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // Without a dot the whole name is the base name, so files without an extension stay renamable.
+    if (dot < 0) return name;
+    return name.left(dot);
+}
+
+QString FileName(const QString& path, const PathSeparators& seps) {
+    const qsizetype sep = LastOf(path, seps.folder);
+    if (sep < 0) return {};
+    return path.mid(sep + 1);
+}
+
+QString FolderPart(const QString& path, const PathSeparators& seps) {
+    const qsizetype sep = LastOf(path, seps.folder);
+    if (sep < 0) return path;
+    return path.left(sep + 1);
+}
+
+int FirstInvalidChar(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (kInvalidCharacters.contains(text.at(i))) return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+QString ShortenPath(const QString& path, int maxLength, const PathSeparators& seps) {
+    if (path.size() <= maxLength) return path;
+    const QChar sep = seps.preferred;
+    const qsizetype first = path.indexOf(sep);
+    const QString head = first < 0 ? QString() : path.left(first + 1);
+
+    // A separator in the very first place is the head itself, never the start of a tail.
+    qsizetype chosen = -1;
+    for (qsizetype i = path.indexOf(sep, 1); i >= 0; i = path.indexOf(sep, i + 1)) {
+        chosen = i;
+        if (path.size() - i <= static_cast<qsizetype>(maxLength) - 3) break;
+    }
+    const QString tail = chosen < 0 ? path : path.mid(chosen);
+    return head + QStringLiteral("...") + tail;
+}
+
+bool NoTitle(const QString& title) {
+    qsizetype begin = 0;
+    qsizetype end = title.size();
+    while (begin < end && title.at(begin) == QLatin1Char(' ')) ++begin;
+    while (end > begin && title.at(end - 1) == QLatin1Char(' ')) --end;
+    const QStringView trimmed = QStringView(title).mid(begin, end - begin);
+    return trimmed.isEmpty() || trimmed == QLatin1String("---");
+}
+
+}  // namespace saffrel
