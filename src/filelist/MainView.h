@@ -59,6 +59,10 @@ public:
 
     // Brings the item at a 1-based position into view.
     virtual void EnsureVisible(int index) = 0;
+
+    // Gives the keyboard focus to the file list; a list hidden behind the loading overlay keeps
+    // things as they are.
+    virtual void FocusList() {}
 };
 
 }  // namespace saffrel

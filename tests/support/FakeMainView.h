@@ -28,6 +28,7 @@ public:
     std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
     QString BrowseForFolder(const QString& title, const QString& initialFolder) override;
     void EnsureVisible(int index) override { lastEnsuredVisible = index; }
+    void FocusList() override { ++listFocusCount; }
 
     std::array<QString, 4> panels;
     DetailTexts details;
@@ -40,6 +41,7 @@ public:
     int progressWindowsCreated = 0;
     bool* cancelFlag = nullptr;
     int lastEnsuredVisible = 0;
+    int listFocusCount = 0;
 
     // The folder dialog's answers in order; an empty queue answers "cancelled".
     std::vector<QString> folderAnswers;
