@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "settings/Settings.h"
+#include "settings/basINIControl.h"
+
+namespace saffrel {
+
+// Where the settings file lives, with the process environment made explicit for tests.
+struct SettingsPathEnvironment {
+    QString settingsOverride;  // SAFFREL_SETTINGS: a full file path that wins over everything
+    QString xdgConfigHome;     // XDG_CONFIG_HOME
+    QString home;              // HOME
+    std::function<bool(const QString& folder)> folderWritable;
+
+    static SettingsPathEnvironment FromProcess();
+};
+
+// Beside the executable, named after it ("<folder>/<base name>.ini"). When the executable's folder
+// cannot be written (an installed program), the per-user configuration folder holds the only file.
+QString SettingsFilePath(const QString& executablePath);
+QString SettingsFilePath(const QString& executablePath, const SettingsPathEnvironment& env);
+
+// Which stored value stopped the start-up, and why. The values read before it are kept; it and every
+// value after it keep their defaults.
+struct SettingsError {
+    QString Section;
+    QString Key;
+    QString Value;
+    QString Reason;
+};
+using SettingsReadResult = std::optional<SettingsError>;  // empty: every value converted
+
+// The window's stored geometry, in twips.
+struct WindowSettings {
+    std::int32_t Top = 0;
+    std::int32_t Left = 0;
+    std::int32_t WindowHeight = 6655;
+    std::int32_t WindowWidth = 9520;
+    std::array<std::int32_t, 6> ColWidth{1800, 1800, 1800, 660, 900, 2300};
+};
+
+// The reading steps of the start-up, in the order the start-up runs them. Each assigns the fields
+// it reads, in the file's key order, and stops at the first value that does not convert.
+SettingsReadResult ReadSystemPaths(const IniDocument& ini, Settings& settings);
+// Top and Left are taken as stored (a negative one is the window's business to raise to 0); a
+// negative height, width or column width is refused.
+SettingsReadResult ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop, std::int32_t defaultLeft,
+                                      WindowSettings& window);
+SettingsReadResult ReadRepeat(const IniDocument& ini, qint16& repeat);
+SettingsReadResult ReadRemainingSettings(const IniDocument& ini, Settings& settings);
+SettingsReadResult ReadFront(const IniDocument& ini, bool& front);
+
+// What the window holds at shutdown besides the Settings record.
+struct WindowState {
+    WindowSettings geometry;
+    bool writeGeometry = true;  // false while minimised or maximised: the stored geometry stays
+    qint16 repeat = 0;
+    bool front = false;
+};
+
+// Every key except AutoUpdate, in the shutdown order, into ini.
+void WriteAllSettings(IniDocument& ini, const Settings& settings, const WindowState& window);
+// The same on the settings file, in one write of the file. False when the file could not be written.
+bool WriteAllSettings(const QString& path, const Settings& settings, const WindowState& window);
+
+// AutoUpdate goes to the file the moment it changes.
+bool WriteAutoUpdate(const QString& path, qint16 value);
+// The stored AutoUpdate (0 when missing or not a 16-bit number).
+qint16 ReadAutoUpdateFromFile(const QString& path);
+
+// Conversions of stored text. A Boolean word is "True" or "False" in any letter case, or a number
+// (non-zero is true). A text number is a decimal number, rounded half to even, in the 16-bit range.
+std::optional<bool> ParseBooleanWord(const QString& text);
+std::optional<qint16> ParseTextNumber(const QString& text);
+
+}  // namespace saffrel
