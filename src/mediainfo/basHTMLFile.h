@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "mediainfo/basMediaInfo.h"
+
+namespace saffrel {
+
+struct HTMLTitleResult {
+    QString title;
+    std::optional<ReadError> error;  // the page could not be opened or read
+};
+
+// The page title found in the bytes of a page: decoded by its byte-order mark or its declared
+// charset (CP932 when it declares none), line ends removed, then the text between the first
+// "<title>" and the first "</title>" after it, compared without regard to ASCII case.
+QString ParseHTMLTitle(std::span<const std::byte> bytes);
+
+// ParseHTMLTitle over at most the first kReaderByteLimit bytes of the file at path.
+HTMLTitleResult ReadHTMLTitle(const QString& path);
+
+}  // namespace saffrel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace saffrel {
+
+// What the list and the detail text show of a Standard MIDI File. The empty result has zeros and
+// empty texts.
+struct MIDIInfo {
+    std::int16_t Format = 0;
+    std::int16_t Tracks = 0;
+    std::int16_t Division = 0;
+    QString Title;
+    QString Copyright;
+};
+
+// Byte-pattern search over a file's leading bytes; see the notes at the top of basMIDIInfo.cpp.
+MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes);
+
+// Reads at most the first kReaderByteLimit bytes; never reports an error.
+MIDIInfo ReadMIDIInfo(const QString& path);
+
+}  // namespace saffrel

@@ -1,0 +1,134 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/ByteFiles.h"
+#include "support/RiffBuilder.h"
+#include "mediainfo/basRIFFInfo.h"
+
+namespace saffrel {
+namespace {
+
+using test::B;
+using test::Cat;
+using test::Bytes;
+using test::Hex;
+using test::InfoText;
+using test::RiffChunk;
+using test::RiffList;
+using test::Rmp3File;
+
+struct RiffCase {
+    const char* name;
+    Bytes file;
+    RIFFInfo expected;
+};
+
+void PrintTo(const RiffCase& c, std::ostream* os) { *os << c.name; }
+
+class RiffCases : public ::testing::TestWithParam<RiffCase> {};
+
+TEST_P(RiffCases, ReadsTheInfoTexts) {
+    const RiffCase& c = GetParam();
+    const RIFFInfo got = ParseRIFFInfo(c.file);
+    EXPECT_EQ(got.Title, c.expected.Title);
+    EXPECT_EQ(got.Artist, c.expected.Artist);
+    EXPECT_EQ(got.Album, c.expected.Album);
+    EXPECT_EQ(got.Date, c.expected.Date);
+    EXPECT_EQ(got.Comment, c.expected.Comment);
+}
+
+RIFFInfo Info(const char* title, const char* artist, const char* album, const char* date, const char* comment) {
+    return {QString::fromUtf8(title), QString::fromUtf8(artist), QString::fromUtf8(album), QString::fromUtf8(date),
+            QString::fromUtf8(comment)};
+}
+
+const RiffCase kCases[] = {
+    {"SongAndBandWithNulsAndPads", Rmp3File({InfoText("INAM", B("Song")), InfoText("IART", B("Band"))}),
+     Info("Song", "Band", "", "", "")},
+    {"AllFiveInSearchOrderWithOthersBetween",
+     Rmp3File({InfoText("ISFT", B("enc")), InfoText("INAM", B("T")), InfoText("IGNR", B("Pop")),
+               InfoText("IART", B("A")), InfoText("IPRD", B("Alb")), InfoText("ICMT", B("C")),
+               InfoText("ICRD", B("2001"))}),
+     Info("T", "A", "Alb", "2001", "C")},
+    {"WaveFormIsNotRead",
+     RiffList("RIFF", "WAVE", {RiffList("LIST", "INFO", {InfoText("INAM", B("Song"))})}),
+     Info("", "", "", "", "")},
+    {"OnlyComment", Rmp3File({InfoText("ICMT", B("just a note"))}), Info("", "", "", "", "just a note")},
+    {"ArtistBeforeTitleHidesTheArtist", Rmp3File({InfoText("IART", B("Band")), InfoText("INAM", B("Song"))}),
+     Info("Song", "", "", "", "")},
+    {"DateBeforeCommentHidesTheDate", Rmp3File({InfoText("ICRD", B("1999")), InfoText("ICMT", B("c"))}),
+     Info("", "", "", "", "c")},
+    {"NotARiffFile", Cat({B("ID4"), Hex({0xFF, 0xFB, 0x90, 0x00}), test::Repeat(std::byte{0}, 200)}),
+     Info("", "", "", "", "")},
+    {"NoInfoList", RiffList("RIFF", "RMP3", {RiffChunk("data", Hex({1, 2, 3, 4}))}), Info("", "", "", "", "")},
+    {"OtherListTypeIsSkipped",
+     RiffList("RIFF", "RMP3",
+              {RiffList("LIST", "adtl", {InfoText("INAM", B("wrong"))}),
+               RiffList("LIST", "INFO", {InfoText("INAM", B("right"))})}),
+     Info("right", "", "", "", "")},
+    {"TextAfterTheInfoListIsNotInIt",
+     RiffList("RIFF", "RMP3", {RiffList("LIST", "INFO", {InfoText("IART", B("in"))}), InfoText("INAM", B("out"))}),
+     Info("", "in", "", "", "")},
+    {"OddSizedChunksAreSkippedWithTheirPad",
+     Rmp3File({RiffChunk("ISFT", B("abc")), RiffChunk("INAM", B("odd")), InfoText("IART", B("x"))}),
+     Info("odd", "x", "", "", "")},
+    {"EmptyTextChunk", Rmp3File({RiffChunk("INAM", {}), InfoText("IART", B("A"))}), Info("", "A", "", "", "")},
+    // Every NUL goes, not only the terminator; the rest is CP932, whose half-width katakana take one
+    // byte each, so no byte may be paired with the next one just for being 0x80 or above.
+    {"NulsInsideTheTextVanish", Rmp3File({RiffChunk("INAM", B(std::string_view("So\0ng\0\0", 7)))}),
+     Info("Song", "", "", "", "")},
+    {"Cp932Kanji", Rmp3File({InfoText("INAM", Hex({0x8B, 0xC8, 0x96, 0xBC})), InfoText("IART", Hex({0x95, 0x5C}))}),
+     Info("曲名", "表", "", "", "")},
+    {"HalfWidthKatakana", Rmp3File({InfoText("INAM", Hex({0xB6, 0xDE, 0xB2, 0xC4, 0xDE}))}),
+     Info("ｶﾞｲﾄﾞ", "", "", "", "")},
+    {"ChunkClaimingMoreThanTheFileEmptiesEverything",
+     Rmp3File({InfoText("INAM", B("Song")), RiffChunk("IART", B("Band"), 4000, false)}),
+     Info("", "", "", "", "")},
+    {"TruncatedHeader", B(std::string_view("RIFF\x10\x00", 6)), Info("", "", "", "", "")},
+    {"Empty", {}, Info("", "", "", "", "")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RiffCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A missing text costs nothing else: the position stays where its search began, so the texts after
+// it in the search order are still found.
+TEST(RIFFInfo, MissingTextKeepsThePositionForTheNext) {
+    const RIFFInfo got =
+        ParseRIFFInfo(Rmp3File({InfoText("INAM", B("T")), InfoText("ICMT", B("C")), InfoText("ICRD", B("D"))}));
+    EXPECT_EQ(got.Title, u"T");
+    EXPECT_EQ(got.Artist, u"");
+    EXPECT_EQ(got.Album, u"");
+    EXPECT_EQ(got.Comment, u"C");
+    EXPECT_EQ(got.Date, u"D");
+}
+
+// From a file the walk reads through a window: a data chunk larger than the window before the list,
+// and a text larger than the window, must give what the same bytes give in memory.
+TEST(RIFFInfo, FileWithLargeChunksReadsLikeMemory) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Bytes bigText(70000, std::byte{'x'});
+    const Bytes file = RiffList("RIFF", "RMP3",
+                                {RiffChunk("data", Bytes(150001, std::byte{0x55})),
+                                 RiffList("LIST", "INFO", {InfoText("INAM", bigText), InfoText("IART", B("Band"))})});
+    const QString path = dir.filePath(QStringLiteral("big.mp3"));
+    test::WriteFile(path, file);
+
+    const RIFFInfo fromFile = ReadRIFFInfo(path);
+    EXPECT_EQ(fromFile.Title.size(), 70000);
+    EXPECT_EQ(fromFile.Artist, u"Band");
+    EXPECT_EQ(fromFile.Title, ParseRIFFInfo(file).Title);
+}
+
+TEST(RIFFInfo, FileThatIsNoRiffOrMissingGivesEmptyTexts) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("plain.mp3"));
+    test::WriteFile(path, Hex({0xFF, 0xFB, 0x90, 0x64}));
+    EXPECT_EQ(ReadRIFFInfo(path).Title, u"");
+    EXPECT_EQ(ReadRIFFInfo(dir.filePath(QStringLiteral("gone.mp3"))).Artist, u"");
+}
+
+}  // namespace
+}  // namespace saffrel
