@@ -24,7 +24,7 @@ QByteArray EncodeCp932(const QString& text);
 // the order and is dropped. A lone byte at the end becomes U+FFFD.
 QString DecodeUtf16(std::span<const std::byte> bytes, bool bigEndian);
 
-// UTF-8; a leading byte-order mark is kept as U+FEFF (callers that sniff one remove it themselves).
+// UTF-8; a leading byte-order mark is dropped.
 QString DecodeUtf8(std::span<const std::byte> bytes);
 
 // Any encoding that the system converter knows by name (IANA names such as "EUC-JP", "ISO-2022-JP",
