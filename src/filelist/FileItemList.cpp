@@ -35,6 +35,12 @@ void FileItemList::SetSelected(ItemIndex index, bool selected) {
     emit SelectionChangedByCommand();
 }
 
+void FileItemList::AssignSelectionFromView(const std::vector<int>& selectedRows) {
+    for (FileItem& item : items_) item.Selected = false;
+    for (int row : selectedRows)
+        if (row >= 0 && row < Count()) items_[static_cast<size_t>(row)].Selected = true;
+}
+
 void FileItemList::Append(std::vector<FileItem> items) {
     if (items.empty()) return;
     const int first = Count();

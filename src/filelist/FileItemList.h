@@ -30,9 +30,19 @@ public:
         change(items_[static_cast<size_t>(index - 1)]);
         NotifyRowChanged(index);
     }
+    // Changes every item in one pass and tells the views once (a per-row notice would cost a
+    // redraw per row on large lists).
+    template <typename Change>
+    void ModifyAll(Change&& change) {
+        if (items_.empty()) return;
+        for (FileItem& item : items_) change(item);
+        emit dataChanged(index(0, 0), index(Count() - 1, ColumnCount - 1));
+    }
     void SetRenameName(ItemIndex index, const QString& name);
     void SetChecked(ItemIndex index, bool checked);
     void SetSelected(ItemIndex index, bool selected);
+    // The view's selection, taken over after the user changed it (rows are 0-based; no signal).
+    void AssignSelectionFromView(const std::vector<int>& selectedRows);
 
     // Appends many items at once (one insert notification for the whole batch).
     void Append(std::vector<FileItem> items);
