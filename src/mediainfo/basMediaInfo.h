@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace saffrel {
@@ -28,7 +29,10 @@ inline const QString kNoReaderText = QStringLiteral("---");
 // The kind shown in the list's kind column, from the upper-cased extension.
 QString FileKindFromExtension(const QString& extension);
 
-// True for the five kinds the player plays: MP3, MIDI, AVI, MPEG, WAVE.
+// The five kinds the player plays: MP3, MIDI, AVI, MPEG, WAVE.
+const QStringList& MediaKinds();
+
+// True for a kind in MediaKinds(); the comparison is exact.
 bool IsMediaKind(const QString& kind);
 
 // The one entry of the readers during loading: picks the reader for the kind and trims trailing

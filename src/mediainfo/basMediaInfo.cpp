@@ -1,0 +1,91 @@
+#include "mediainfo/basMediaInfo.h"
+
+#include "mediainfo/basHTMLFile.h"
+#include "mediainfo/basMediaInfoRecord.h"
+
+namespace saffrel {
+namespace {
+
+QString WithoutTrailingSpaces(QString text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
+    text.truncate(end);
+    return text;
+}
+
+void ReadMP3Info(const QString& path, ListInfoWithRecord& out) {
+    switch (DetectID3Tag(path)) {
+    case ID3TagKind::V2: {
+        ID3v2Tag tag = ReadID3v2Tag(path);
+        out.result.info = {tag.Title, tag.Artist};
+        out.record = std::move(tag);
+        return;
+    }
+    case ID3TagKind::V1: {
+        ID3v1Tag tag = ReadID3v1Tag(path);
+        out.result.info = {tag.Title, tag.Artist};
+        out.record = std::move(tag);
+        return;
+    }
+    case ID3TagKind::None:
+        break;
+    }
+    RIFFInfo riff = ReadRIFFInfo(path);
+    out.result.info = {riff.Title, riff.Artist};
+    out.record = std::move(riff);
+}
+
+}  // namespace
+
+QString FileKindFromExtension(const QString& extension) {
+    // Callers pass the upper-cased extension; comparing its upper-cased form keeps a stray lower-case
+    // caller from turning an MP3 into the kind "mp3".
+    const QString upper = extension.toUpper();
+    struct Entry {
+        const char* extension;
+        const char* kind;
+    };
+    static constexpr Entry kTable[] = {
+        {"MID", "MIDI"},  {"MIDI", "MIDI"}, {"MP3", "MP3"},  {"AVI", "AVI"},   {"MPEG", "MPEG"},
+        {"MPG", "MPEG"},  {"MPE", "MPEG"},  {"WAV", "WAVE"}, {"WAVE", "WAVE"}, {"HTM", "HTML"},
+        {"HTML", "HTML"},
+    };
+    for (const Entry& entry : kTable)
+        if (upper == QLatin1StringView(entry.extension)) return QString::fromLatin1(entry.kind);
+    return extension.toLower();
+}
+
+const QStringList& MediaKinds() {
+    static const QStringList kinds{QStringLiteral("MP3"), QStringLiteral("MIDI"), QStringLiteral("AVI"),
+                                   QStringLiteral("MPEG"), QStringLiteral("WAVE")};
+    return kinds;
+}
+
+bool IsMediaKind(const QString& kind) { return MediaKinds().contains(kind, Qt::CaseSensitive); }
+
+ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind) {
+    ListInfoWithRecord out;
+    if (kind == QLatin1StringView("MIDI")) {
+        MIDIInfo midi = ReadMIDIInfo(path);
+        out.result.info = {midi.Title, midi.Copyright};
+        out.record = std::move(midi);
+    } else if (kind == QLatin1StringView("MP3")) {
+        ReadMP3Info(path, out);
+    } else if (kind == QLatin1StringView("HTML")) {
+        HTMLTitleResult page = ReadHTMLTitle(path);
+        out.result.info = {page.title, kNoReaderText};
+        out.result.error = std::move(page.error);
+    } else {
+        out.result.info = {kNoReaderText, kNoReaderText};
+    }
+    MediaInfo& info = out.result.info;
+    info.Title = WithoutTrailingSpaces(std::move(info.Title));
+    info.Artist = WithoutTrailingSpaces(std::move(info.Artist));
+    return out;
+}
+
+ListInfoResult ReadListInfo(const QString& path, const QString& kind) {
+    return ReadListInfoWithRecord(path, kind).result;
+}
+
+}  // namespace saffrel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <variant>
+
+#include "mediainfo/basID3TAGControl.h"
+#include "mediainfo/basMIDIInfo.h"
+#include "mediainfo/basMediaInfo.h"
+#include "mediainfo/basRIFFInfo.h"
+
+namespace saffrel {
+
+// The full record that the reader of a kind returned; monostate for kinds whose reader has no record
+// (HTML) and for kinds without a reader.
+using MediaRecord = std::variant<std::monostate, ID3v1Tag, ID3v2Tag, RIFFInfo, MIDIInfo>;
+
+struct ListInfoWithRecord {
+    ListInfoResult result;  // exactly what ReadListInfo gives
+    MediaRecord record;
+};
+
+// ReadListInfo, keeping the record it took the title and artist from, so that a front end showing
+// both reads each file once.
+ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind);
+
+}  // namespace saffrel
