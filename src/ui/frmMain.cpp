@@ -43,6 +43,7 @@ frmMain::frmMain(QtInteraction& ui, QWidget* parent) : QMainWindow(parent), ui_(
     BuildToolbar();
     BuildMenus();
     ConnectListView();
+    ConnectCommands();
     // The built-in client size the window was designed with; start-up replaces it from the settings.
     resize(Px(kDesignClientWidthTwips), Px(kDesignClientHeightTwips) + menuBar()->sizeHint().height());
     LayOut();

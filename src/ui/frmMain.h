@@ -70,6 +70,7 @@ public:
     std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
     QString BrowseForFolder(const QString& title, const QString& initialFolder) override;
     void EnsureVisible(int index) override;
+    void FocusList() override;
 
     // Commands
     void ShowHelp();
@@ -159,6 +160,10 @@ private:
     void BuildToolbar();
     void BuildStatusBar();
     void ConnectListView();
+    void ConnectCommands();
+    // Runs a command of the logic and lets the view show the selection the command left.
+    void RunCommand(const std::function<void()>& command);
+    void SyncViewSelectionFromModel();
     void EvaluateFileMenuNow();
     void EvaluateEditMenuNow();
     void EvaluatePopupNow();
@@ -173,6 +178,7 @@ private:
     IconDecoratedModel* listModel_ = nullptr;
     bool skipShutdownWork_ = false;
     bool clampingSize_ = false;
+    bool syncingSelection_ = false;
     std::function<void()> shutdownHandler_;
     // Outer geometry requested before the window had a frame; applied once it is shown.
     std::optional<QRect> pendingOuterPx_;

@@ -7,8 +7,17 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <QToolButton>
+
+#include "filelist/ApplyMode.h"
+#include "filelist/ApplyRenames.h"
+#include "filelist/DetailText.h"
+#include "filelist/FolderLoader.h"
+#include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
 #include "ui/HelpFile.h"
+#include "ui/IconDecoratedModel.h"
+#include "ui/frmFolderRef.h"
 #include "ui/frmMain.h"
 
 #ifndef SAFFREL_INSTALLED_DATA_DIR
@@ -35,6 +44,80 @@ void frmMain::RestoreDefaultsAndExit() {
     QFile::remove(session_.SettingsFilePath);  // a failure to delete changes nothing: the program ends anyway
     skipShutdownWork_ = true;
     close();
+}
+
+void frmMain::OnPanelDoubleClicked(int panel) { SwitchApplyModeFromPanel(session_, PanelText(panel)); }
+
+std::unique_ptr<ProgressView> frmMain::CreateProgressWindow(bool& cancelRequested) {
+    return std::make_unique<frmFolderRef>(cancelRequested, this, [this] { SetMainEnabled(true); });
+}
+
+void frmMain::FocusList() {
+    if (lvwFiles->isVisible()) lvwFiles->setFocus();
+}
+
+void frmMain::SyncViewSelectionFromModel() {
+    QItemSelection selection;
+    const auto& items = session_.list.Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].Selected) continue;
+        const int row = static_cast<int>(i);
+        selection.select(listModel_->index(row, 0), listModel_->index(row, FileItemList::ColumnCount - 1));
+    }
+    syncingSelection_ = true;
+    lvwFiles->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    syncingSelection_ = false;
+}
+
+void frmMain::RunCommand(const std::function<void()>& command) {
+    command();
+    SyncViewSelectionFromModel();
+}
+
+void frmMain::ConnectListView() {
+    connect(&session_.list, &FileItemList::CheckToggledByUser, this, [this] { UpdateStatusCounts(session_); });
+    connect(&session_.list, &FileItemList::SelectionChangedByCommand, this, &frmMain::SyncViewSelectionFromModel);
+    connect(lvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (syncingSelection_) return;
+        std::vector<int> rows;
+        for (const QModelIndex& index : lvwFiles->selectionModel()->selectedRows()) rows.push_back(index.row());
+        session_.list.AssignSelectionFromView(rows);
+    });
+    connect(lvwFiles, &QAbstractItemView::clicked, this, [this] {
+        if (session_.list.FirstSelectedIndex() != 0) RunCommand([this] { ShowDetails(session_); });
+    });
+}
+
+void frmMain::ConnectCommands() {
+    auto on = [this](QAction* action, std::function<void()> command) {
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    };
+    Session& s = session_;
+    on(mnuFolderReference, [&s] { LoadFolder(s, true); });
+    on(mnuAllClear, [&s] { ClearList(s); });
+    on(mnuUpdate, [&s] { CmdApplyChecked(s); });
+    on(mnuAllUpdate, [&s] { CmdApplyAll(s); });
+    on(mnuRename, [&s] { CmdRenameToTitleChecked(s); });
+    on(mnuAllRename, [&s] { CmdRenameToTitleAll(s); });
+    on(mnuUndo, [&s] { RevertChecked(s); });
+    on(mnuAllUndo, [&s] { RevertAll(s); });
+    on(mnuThisUndo, [&s] { RevertThisItem(s); });
+    on(mnuThisRename, [&s] { CmdRenameToTitleThis(s); });
+    on(mnuThisUpdate, [&s] { CmdApplyThis(s); });
+
+    auto onButton = [this](size_t index, std::function<void()> command) {
+        connect(toolButtons[index], &QToolButton::clicked, this, [this, command] { RunCommand(command); });
+    };
+    onButton(0, [&s] { LoadFolder(s, true); });
+    // A click whose condition fails does nothing and shows nothing.
+    onButton(2, [&s] {
+        if (s.settings.AutoUpdate != 1 && s.list.CheckedCount() > 0) CmdApplyChecked(s);
+    });
+    onButton(4, [&s] {
+        if (s.list.CheckedCount() > 0) CmdRenameToTitleChecked(s);
+    });
+    on(tbrAllUpdate, [&s] { CmdApplyAll(s); });
+    on(tbrAllRename, [&s] { CmdRenameToTitleAll(s); });
 }
 
 }  // namespace saffrel

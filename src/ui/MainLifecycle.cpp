@@ -1,0 +1,146 @@
+#include "ui/MainLifecycle.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+#include <sys/stat.h>
+
+#include "filelist/ApplyMode.h"
+#include "filelist/FolderLoader.h"
+#include "platform/RegexLibrary.h"
+#include "settings/SettingsStore.h"
+#include "ui/frmMain.h"
+
+namespace saffrel {
+
+namespace {
+
+const QString kInitErrorText = QStringLiteral(
+    "設定ファイルが壊れている可能性があります\r\n再度起動してください\r\n"
+    "それでも初期化エラーが出る場合はヘルプを参照してください");
+
+// Applies the geometry values that were read before a failing key, in the order they were read.
+void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const SettingsReadResult& failure) {
+    const QString failedKey = failure ? failure->Key : QString();
+    auto readBefore = [&](const QString& key) {
+        static const QStringList order = {
+            QStringLiteral("Top"),        QStringLiteral("Left"),       QStringLiteral("WindowHeight"),
+            QStringLiteral("WindowWidth"), QStringLiteral("Col1_Width"), QStringLiteral("Col2_Width"),
+            QStringLiteral("Col3_Width"), QStringLiteral("Col4_Width"), QStringLiteral("Col5_Width"),
+            QStringLiteral("Col6_Width")};
+        if (failedKey.isEmpty()) return true;
+        return order.indexOf(key) < order.indexOf(failedKey);
+    };
+    if (readBefore(QStringLiteral("Top"))) window.SetOuterTopTwips(ws.Top);
+    if (readBefore(QStringLiteral("Left"))) window.SetOuterLeftTwips(ws.Left);
+    const QRect outer = window.OuterGeometryTwips();
+    const int height = readBefore(QStringLiteral("WindowHeight")) ? ws.WindowHeight : outer.height();
+    const int width = readBefore(QStringLiteral("WindowWidth")) ? ws.WindowWidth : outer.width();
+    window.SetOuterSizeTwips(width, height);
+    // Raised to the screen's top and left edges only; a window stored beyond the right or bottom edge
+    // stays where it was put.
+    if (window.OuterGeometryTwips().top() < 0) window.SetOuterTopTwips(0);
+    if (window.OuterGeometryTwips().left() < 0) window.SetOuterLeftTwips(0);
+    if (readBefore(QStringLiteral("Col6_Width")) || !failure) window.SetColumnWidthsTwips(ws.ColWidth);
+}
+
+void ShowInitialisationError(frmMain& window) {
+    window.interaction().MessageBox(kInitErrorText, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("初期化エラー"));
+}
+
+bool IsOrdinaryFile(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return !QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
+}
+
+}  // namespace
+
+int CentredPosition(int screenPixels, int twipsPerPixel, int windowTwips) {
+    const double value = static_cast<double>(screenPixels) * twipsPerPixel / 2.0 - windowTwips / 2.0;
+    return static_cast<int>(std::nearbyint(value));  // the default rounding mode: half to even
+}
+
+bool RunStartupSequence(frmMain& window, const QString& executablePath, const QStringList& arguments) {
+    Session& session = window.session();
+    window.SetShutdownHandler([&window] { RunShutdownSequence(window); });
+
+    session.SettingsFilePath = SettingsFilePath(executablePath);
+    const IniDocument ini = IniDocument::Load(session.SettingsFilePath);
+    auto fail = [&window] {
+        ShowInitialisationError(window);
+        window.close();  // the shutdown sequence rewrites the file from what was read so far
+        return false;
+    };
+
+    if (ReadSystemPaths(ini, session.settings)) return fail();
+
+    session.RegexAvailable = OpenRegexLibrary();
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
+    const int tpp = window.TwipsPerPixel();
+    const QRect builtIn = window.OuterGeometryTwips();
+    WindowSettings ws;
+    const SettingsReadResult windowFailure =
+        ReadWindowSettings(ini, CentredPosition(screenPx.height(), tpp, builtIn.height()),
+                           CentredPosition(screenPx.width(), tpp, builtIn.width()), ws);
+    ApplyWindowSettings(window, ws, windowFailure);
+    if (windowFailure) return fail();
+
+    qint16 repeat = 0;
+    if (ReadRepeat(ini, repeat)) return fail();
+    // The box holds 0 (off), 1 (on) or 2 (greyed); any other stored value cannot be shown in it.
+    if (repeat < 0 || repeat > 2) return fail();
+    window.chkRepeat->setTristate(repeat == 2);
+    window.chkRepeat->setCheckState(repeat == 1 ? Qt::Checked : repeat == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+
+    if (ReadRemainingSettings(ini, session.settings)) return fail();
+
+    bool front = false;
+    if (ReadFront(ini, front)) return fail();
+    window.mnuFront->setChecked(front);
+    window.SetTopmost(front);
+
+    ShowModeText(session);
+
+    if (!arguments.isEmpty()) ProcessCommandLine(window, arguments);
+
+    window.show();
+    return true;
+}
+
+void ProcessCommandLine(frmMain& window, const QStringList& arguments) {
+    Session& session = window.session();
+    const qint16 loadRemove = session.settings.LoadRemove;
+    session.settings.LoadRemove = 0;
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty()) continue;
+        if (IsOrdinaryFile(argument)) {
+            // Single files are added by the single-file loader, which comes with the open-file command.
+            continue;
+        }
+        LoadFolderFromArgument(session, argument);
+    }
+    session.settings.LoadRemove = loadRemove;
+}
+
+void RunShutdownSequence(frmMain& window) {
+    Session& session = window.session();
+    WindowState state;
+    const QRect outer = window.OuterGeometryTwips();
+    state.writeGeometry = !window.isMinimized() && !window.isMaximized();
+    state.geometry.Top = outer.top();
+    state.geometry.Left = outer.left();
+    state.geometry.WindowHeight = outer.height();
+    state.geometry.WindowWidth = outer.width();
+    state.geometry.ColWidth = window.ColumnWidthsTwips();
+    const Qt::CheckState repeat = window.chkRepeat->checkState();
+    state.repeat = repeat == Qt::Checked ? 1 : repeat == Qt::PartiallyChecked ? 2 : 0;
+    state.front = window.IsFront();
+    WriteAllSettings(session.SettingsFilePath, session.settings, state);  // a failed write loses the settings only
+}
+
+}  // namespace saffrel
