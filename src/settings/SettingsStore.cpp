@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
 namespace saffrel {
@@ -16,34 +16,47 @@ QString S(const char* latin) { return QString::fromLatin1(latin); }
 // ---- conversions -------------------------------------------------------------------------------
 
 // A decimal number as stored text: optional sign, digits, optional fraction; spaces around it are
-// allowed. Empty for anything else.
+// allowed. Scanned digit by digit, so a stored megabyte of digits costs one pass and no precision.
 struct DecimalText {
     bool valid = false;
+    bool negative = false;
     bool nonZero = false;
-    QString normalised;  // the number without spaces, for toDouble
+    std::int64_t whole = 0;  // saturates far beyond the 16-bit range
+    int firstFraction = 0;   // the first digit after the point
+    bool restOfFraction = false;  // any non-zero digit after that one
 };
 
 DecimalText ScanDecimal(const QString& raw) {
     DecimalText result;
     const QString text = raw.trimmed();
     qsizetype i = 0;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) ++i;
-    int digits = 0;
-    bool point = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        result.negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qsizetype digits = 0;
+    qsizetype fractionDigits = -1;  // -1 until the point
     for (; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         if (c >= u'0' && c <= u'9') {
+            const int d = c - u'0';
             ++digits;
-            if (c != u'0') result.nonZero = true;
-        } else if (c == u'.' && !point) {
-            point = true;
+            if (d != 0) result.nonZero = true;
+            if (fractionDigits < 0) {
+                result.whole = std::min<std::int64_t>(result.whole * 10 + d, std::int64_t{1} << 40);
+            } else {
+                if (fractionDigits == 0) result.firstFraction = d;
+                else if (d != 0) result.restOfFraction = true;
+                ++fractionDigits;
+            }
+        } else if (c == u'.' && fractionDigits < 0) {
+            fractionDigits = 0;
         } else {
             return {};
         }
     }
     if (digits == 0) return {};
     result.valid = true;
-    result.normalised = text;
     return result;
 }
 
@@ -287,13 +300,14 @@ std::optional<bool> ParseBooleanWord(const QString& text) {
 std::optional<qint16> ParseTextNumber(const QString& text) {
     const DecimalText number = ScanDecimal(text);
     if (!number.valid) return std::nullopt;
-    bool ok = false;
-    const double value = number.normalised.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    // Ties go to the even neighbour, as the stored text was converted before.
-    const double rounded = std::nearbyint(value);
-    if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
-    return static_cast<qint16>(rounded);
+    // Halves go to the even neighbour, the way the stored text was always converted.
+    std::int64_t magnitude = number.whole;
+    const bool half = number.firstFraction == 5 && !number.restOfFraction;
+    if (number.firstFraction > 5 || (number.firstFraction == 5 && number.restOfFraction) || (half && magnitude % 2 == 1))
+        ++magnitude;
+    const std::int64_t value = number.negative ? -magnitude : magnitude;
+    if (value < -32768 || value > 32767) return std::nullopt;
+    return static_cast<qint16>(value);
 }
 
 // ---- reading -------------------------------------------------------------------------------------

@@ -26,6 +26,9 @@ QString Fold(const QString& name) { return name.toCaseFolded(); }
 QString FoldBytes(const QByteArray& name) { return QString::fromUtf8(name).toCaseFolded(); }
 
 const QByteArray kBom("\xEF\xBB\xBF");
+// Shared by every line, so a file of a million short lines does not allocate two million times.
+const QByteArray kLf("\n");
+const QByteArray kCrLf("\r\n");
 
 // The key of a key line, trimmed: everything before its first "=" (a line without one is a key
 // without a value, as the profile functions take it).
@@ -107,7 +110,7 @@ void IniDocument::Parse(const QByteArray& bytes) {
         }
         const bool crlf = nl > start && bytes.at(nl - 1) == '\r';
         const qsizetype textEnd = crlf ? nl - 1 : nl;
-        QByteArray eol = crlf ? QByteArray("\r\n") : QByteArray("\n");
+        QByteArray eol = crlf ? kCrLf : kLf;
         if (!sawEol) {
             defaultEol_ = eol;
             sawEol = true;
