@@ -7,19 +7,12 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "support/ScriptedInteraction.h"
+#include "RecordingQtInteraction.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {
 
-// Stands in for the Qt message box so a test can see what the window would have shown.
-class RecordingQtInteraction : public QtInteraction {
-public:
-    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override {
-        return scripted.MessageBox(prompt, buttons, icon, title);
-    }
-    test::ScriptedInteraction scripted;
-};
+using test::RecordingQtInteraction;
 
 class TestFrmMain : public QObject {
     Q_OBJECT

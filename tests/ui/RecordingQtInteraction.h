@@ -1,0 +1,18 @@
+#pragma once
+
+#include "support/ScriptedInteraction.h"
+#include "ui/QtInteraction.h"
+
+namespace saffrel::test {
+
+// The program's interaction with the message boxes scripted, so a window test sees what the user
+// would have been shown.
+class RecordingQtInteraction : public QtInteraction {
+public:
+    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override {
+        return scripted.MessageBox(prompt, buttons, icon, title);
+    }
+    ScriptedInteraction scripted;
+};
+
+}  // namespace saffrel::test

@@ -1,0 +1,248 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "RecordingQtInteraction.h"
+#include "ui/MainLifecycle.h"
+#include "ui/SingleInstance.h"
+#include "ui/frmMain.h"
+
+namespace saffrel {
+
+using test::RecordingQtInteraction;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// "key=value" lines of one section, in file order.
+QStringList KeysOf(const QByteArray& file, const QString& section) {
+    QStringList keys;
+    QString current;
+    for (const QByteArray& raw : file.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            current = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (current == section && eq > 0) keys << line.left(eq);
+    }
+    return keys;
+}
+
+QString ValueOf(const QByteArray& file, const QString& section, const QString& key) {
+    QString current;
+    for (const QByteArray& raw : file.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            current = line.mid(1, line.size() - 2);
+            continue;
+        }
+        if (current == section && line.startsWith(key + QLatin1Char('='))) return line.mid(key.size() + 1);
+    }
+    return QStringLiteral("<missing>");
+}
+
+}  // namespace
+
+class TestMainLifecycle : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString ini_;
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        ini_ = dir_.filePath(QStringLiteral("saffrel.ini"));
+        QFile::remove(ini_);
+        qputenv("SAFFREL_SETTINGS", QFile::encodeName(ini_));
+        qputenv("SAFFREL_REGEX_LIBRARY", QByteArrayLiteral("/nonexistent/libpcre2-8.so.0"));
+    }
+
+    void startsWithDefaultsAndWritesEveryKeyAtClose() {
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QVERIFY(ui.scripted.boxes.empty());
+        const int tpp = w.TwipsPerPixel();
+        QVERIFY(qAbs(w.OuterGeometryTwips().width() - 9520) < tpp);
+        QVERIFY(qAbs(w.OuterGeometryTwips().height() - 6655) < tpp);
+        const std::array<int, 6> widths = {1800, 1800, 1800, 660, 900, 2300};
+        for (size_t c = 0; c < widths.size(); ++c)
+            QVERIFY(qAbs(w.ColumnWidthsTwips()[c] - widths[c]) < tpp);
+        QCOMPARE(w.PanelText(1), QStringLiteral("手動適応モード"));
+        QVERIFY(!w.IsFront());
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!w.session().RegexAvailable);
+        QVERIFY(!QFile::exists(ini_));
+
+        w.close();
+        const QByteArray file = ReadAll(ini_);
+        QCOMPARE(KeysOf(file, QStringLiteral("System")),
+                 QStringList({QStringLiteral("DirPath"), QStringLiteral("MovePath"), QStringLiteral("LoadTime"),
+                              QStringLiteral("Msgbox"), QStringLiteral("Front")}));
+        QCOMPARE(KeysOf(file, QStringLiteral("Window")).size(), 10);
+        QCOMPARE(KeysOf(file, QStringLiteral("Player")),
+                 QStringList({QStringLiteral("Repeat"), QStringLiteral("AllPlay")}));
+        QCOMPARE(KeysOf(file, QStringLiteral("Update")),
+                 QStringList({QStringLiteral("ErrSkip"), QStringLiteral("UpdateErrChk"), QStringLiteral("UpdateRemChk")}));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col4_Width")), QStringLiteral("660"));
+        QCOMPARE(ValueOf(file, QStringLiteral("List"), QStringLiteral("DeltoTrashBox")), QStringLiteral("True"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Find"), QStringLiteral("ExtMusicText")),
+                 QStringLiteral("mid midi wav mp3 mpg mpeg avi"));
+        QCOMPARE(ValueOf(file, QStringLiteral("System"), QStringLiteral("Front")), QStringLiteral("False"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Move"), QStringLiteral("RemainList")), QStringLiteral("1"));
+    }
+
+    void brokenValueShowsTheErrorAndRepairsWithDefaultsFromThereOn() {
+        WriteAll(ini_, "[Update]\r\nErrSkip=1\r\n[List]\r\nLoadChk=abc\r\nDeltoTrashBox=False\r\n"
+                       "[Find]\r\nExtHTMLText=xyz\r\n");
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(!RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QCOMPARE(ui.scripted.boxes.size(), size_t{1});
+        const test::RecordedBox& box = ui.scripted.boxes.front();
+        QCOMPARE(box.title, QStringLiteral("初期化エラー"));
+        QCOMPARE(box.icon, MsgIcon::Critical);
+        QCOMPARE(box.buttons, MsgButtons::Ok);
+        QCOMPARE(box.prompt, QStringLiteral("設定ファイルが壊れている可能性があります\r\n再度起動してください\r\n"
+                                            "それでも初期化エラーが出る場合はヘルプを参照してください"));
+        QVERIFY(!w.isVisible());
+        const QByteArray file = ReadAll(ini_);
+        QCOMPARE(ValueOf(file, QStringLiteral("Update"), QStringLiteral("ErrSkip")), QStringLiteral("1"));
+        QCOMPARE(ValueOf(file, QStringLiteral("List"), QStringLiteral("LoadChk")), QStringLiteral("1"));
+        QCOMPARE(ValueOf(file, QStringLiteral("List"), QStringLiteral("DeltoTrashBox")), QStringLiteral("True"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Find"), QStringLiteral("ExtHTMLText")), QStringLiteral("htm html"));
+
+        // The repaired file starts cleanly.
+        RecordingQtInteraction ui2;
+        frmMain w2(ui2);
+        QVERIFY(RunStartupSequence(w2, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QVERIFY(ui2.scripted.boxes.empty());
+        QCOMPARE(w2.session().settings.ErrSkip, qint16{1});
+    }
+
+    void negativeTopIsRaisedAndFarLeftStays() {
+        WriteAll(ini_, "[Window]\nTop=-300\nLeft=60000\nWindowHeight=7000\nWindowWidth=10000\n");
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        const int tpp = w.TwipsPerPixel();
+        QCOMPARE(w.OuterGeometryTwips().top(), 0);
+        QVERIFY(qAbs(w.OuterGeometryTwips().left() - 60000) < tpp);
+        QVERIFY(qAbs(w.OuterGeometryTwips().width() - 10000) < tpp);
+    }
+
+    void negativeWidthIsAStartupFailure() {
+        WriteAll(ini_, "[Window]\nWindowWidth=-5\n");
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(!RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QCOMPARE(ui.scripted.boxes.size(), size_t{1});
+        QVERIFY(ValueOf(ReadAll(ini_), QStringLiteral("Window"), QStringLiteral("WindowWidth")).toInt() > 0);
+    }
+
+    void frontIsRestored() {
+        WriteAll(ini_, "[System]\nFront=true\n");
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QVERIFY(w.IsFront());
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void restoreDefaultsDeletesTheFileAndWritesNothing() {
+        WriteAll(ini_, "[Update]\nErrSkip=1\n");
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        ui.scripted.Answer(MsgAnswer::No);
+        w.RestoreDefaultsAndExit();
+        QCOMPARE(ui.scripted.boxes.back().prompt, QStringLiteral("設定をすべてデフォルトに戻して終了します"));
+        QCOMPARE(ui.scripted.boxes.back().title, QStringLiteral("設定をデフォルトに戻して終了"));
+        QVERIFY(QFile::exists(ini_));
+        QVERIFY(w.isVisible());
+        ui.scripted.Answer(MsgAnswer::Yes);
+        w.RestoreDefaultsAndExit();
+        QVERIFY(!QFile::exists(ini_));
+        QVERIFY(!w.isVisible());
+    }
+
+    void restoreDefaultsWithoutConfirmations() {
+        WriteAll(ini_, "[System]\nMsgbox=1\n");
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        w.RestoreDefaultsAndExit();
+        QVERIFY(ui.scripted.boxes.empty());
+        QVERIFY(!QFile::exists(ini_));
+    }
+
+    void doubleClickOnModePanelSwitchesAndStores() {
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QTest::mouseDClick(w.panels[1], Qt::LeftButton);  // the player panel: nothing
+        QVERIFY(ui.scripted.boxes.empty());
+        QTest::mouseDClick(w.panels[0], Qt::LeftButton);
+        QCOMPARE(w.PanelText(1), QStringLiteral("自動適応モード"));
+        QCOMPARE(ui.scripted.boxes.back().prompt, QStringLiteral("自動適応モードが有効になりました"));
+        QCOMPARE(ValueOf(ReadAll(ini_), QStringLiteral("Update"), QStringLiteral("AutoUpdate")), QStringLiteral("1"));
+        QCOMPARE(w.session().settings.AutoUpdate, qint16{1});
+    }
+
+    void commandLineFoldersAreLoadedAndMissingPathsAreSilent() {
+        QDir(dir_.path()).mkpath(QStringLiteral("music"));
+        for (const char* name : {"a.mp3", "b.mid", "c.txt"}) WriteAll(dir_.filePath(QStringLiteral("music/") + QLatin1String(name)), "x");
+        WriteAll(ini_, "[List]\nLoadRemove=1\n");
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"),
+                                   {dir_.filePath(QStringLiteral("music")), dir_.filePath(QStringLiteral("missing"))}));
+        QVERIFY(ui.scripted.boxes.empty());
+        QCOMPARE(w.session().list.Count(), 2);  // the default filter passes mp3 and mid
+        QCOMPARE(w.session().settings.LoadRemove, qint16{1});
+        QCOMPARE(w.PanelText(4), QStringLiteral("アイテム数：  2"));
+    }
+
+    void secondStartRaisesTheRunningInstance() {
+        const QString name = QStringLiteral("saffrel-test-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance first(name);
+        QVERIFY(first.Listen());
+        QWidget window;
+        window.show();
+        window.showMinimized();
+        first.SetMainWindow(&window);
+        QSignalSpy spy(&first, &SingleInstance::ActivationRequested);
+
+        SingleInstance second(name);
+        QVERIFY(second.NotifyRunningInstance());
+        QTRY_COMPARE(spy.count(), 1);
+        QVERIFY(!window.isMinimized());
+
+        // With nobody listening the start goes on.
+        SingleInstance lonely(name + QStringLiteral("-none"));
+        QVERIFY(!lonely.NotifyRunningInstance(200));
+    }
+};
+
+}  // namespace saffrel
+
+QTEST_MAIN(saffrel::TestMainLifecycle)
+#include "qtest_MainLifecycle.moc"
