@@ -1,0 +1,246 @@
+#include "filelist/FolderSearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+#include "filelist/basFileControl.h"
+
+namespace saffrel {
+
+QString BuildFilterText(const Settings& s) {
+    if (s.FilterChk != 1) return {};
+    QString text = s.ExtEtc == 1 ? s.ExtEtcText : QString();
+    const std::pair<qint16, const QString*> groups[] = {
+        {s.ExtHTML, &s.ExtHTMLText}, {s.ExtMusic, &s.ExtMusicText}, {s.ExtText, &s.ExtTextText}};
+    for (const auto& [flag, groupText] : groups)
+        if (flag == 1) text += QLatin1Char(' ') + *groupText;
+    return text;
+}
+
+ExtensionFilter::ExtensionFilter(const QString& listText) : all_(listText.isEmpty()) {
+    if (all_) return;
+    for (const QString& piece : listText.split(QLatin1Char(' '), Qt::KeepEmptyParts)) extensions_.insert(piece.toLower());
+}
+
+bool ExtensionFilter::Matches(const QString& path) const {
+    return all_ || extensions_.contains(FileExtension(path).toLower());
+}
+
+bool MatchesExtensionList(const QString& path, const QString& listText) { return ExtensionFilter(listText).Matches(path); }
+
+bool IsValidUtf8(const char* bytes, std::size_t length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t i = 0;
+    while (i < length) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t extra = 0;
+        unsigned min = 0, value = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1, min = 0x80, value = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2, min = 0x800, value = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3, min = 0x10000, value = c & 0x07;
+        } else {
+            return false;
+        }
+        if (length - i <= extra) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const unsigned cc = p[i + k];
+            if ((cc & 0xC0) != 0x80) return false;
+            value = (value << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates and values past U+10FFFF would not come back the same.
+        if (value < min || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+namespace {
+
+struct FolderId {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FolderId&) const = default;
+};
+
+struct FolderIdHash {
+    std::size_t operator()(const FolderId& id) const noexcept {
+        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.ino) * 0x9E3779B97F4A7C15ull ^
+                                          static_cast<std::uint64_t>(id.dev));
+    }
+};
+
+struct Folder {
+    QString path;      // ends with "/"
+    QByteArray bytes;  // the same path as the file system spells it
+};
+
+// Errors of the root that mean "this path cannot be reached at all" rather than "something broke".
+bool RootInaccessible(int code) {
+    switch (code) {
+        case EACCES:
+        case EPERM:
+        case EIO:
+        case ENXIO:
+        case ENODEV:
+        case ENOMEDIUM:
+        case ESTALE:
+        case ENOTCONN:
+        case ENAMETOOLONG:
+        case EILSEQ:
+        case EINVAL:
+        case ELOOP:
+            return true;
+        default:
+            return false;
+    }
+}
+
+class Search {
+public:
+    Search(const ExtensionFilter& filter, bool subFolders, SearchContext& context)
+        : filter_(filter), subFolders_(subFolders), ctx_(context) {}
+
+    SearchOutcome Run(const QString& root) {
+        Folder top{root, root.toUtf8()};
+        if (!top.path.endsWith(QLatin1Char('/'))) {
+            top.path += QLatin1Char('/');
+            top.bytes += '/';
+        }
+        std::vector<Folder> level;
+        if (!Scan(top, true, level)) return std::move(out_);
+        if (!subFolders_) return std::move(out_);
+        while (!level.empty()) {
+            ctx_.pacer.PumpIfDue();
+            if (ctx_.cancelRequested) {
+                out_.cancelled = true;
+                return std::move(out_);
+            }
+            std::vector<Folder> next;
+            for (const Folder& folder : level) {
+                SetProgressPath(folder.path);
+                if (!Scan(folder, false, next)) return std::move(out_);
+            }
+            level = std::move(next);
+        }
+        return std::move(out_);
+    }
+
+private:
+    void SetProgressPath(const QString& folder) {
+        if (ctx_.progress) ctx_.progress->SetPathText(ShortenPath(folder, 45));
+    }
+
+    bool Fail(bool isRoot, int code) {
+        out_.failure = SearchFailure{isRoot && RootInaccessible(code), code};
+        return false;
+    }
+
+    // Lists one folder; false when the search must end (cancel or failure).
+    bool Scan(const Folder& folder, bool isRoot, std::vector<Folder>& nextLevel) {
+        DIR* dir = opendir(folder.bytes.constData());
+        if (!dir) {
+            const int code = errno;
+            // Gone or replaced by a file since it was listed (or, for the root, never there): nothing
+            // to find in it.
+            if (code == ENOENT || code == ENOTDIR) return true;
+            return Fail(isRoot, code);
+        }
+        struct DirCloser {
+            DIR* d;
+            ~DirCloser() { closedir(d); }
+        } closer{dir};
+        const int dirFd = dirfd(dir);
+        if (isRoot) {
+            struct stat st {};
+            if (fstat(dirFd, &st) == 0) entered_.insert({st.st_dev, st.st_ino});
+        }
+        bool labelSet = !isRoot;
+        for (;;) {
+            if (isRoot) {
+                ctx_.pacer.PumpIfDue();
+                if (ctx_.cancelRequested) {
+                    out_.cancelled = true;
+                    return false;
+                }
+            } else {
+                ctx_.pacer.PumpIfDue();
+            }
+            errno = 0;
+            const dirent* entry = readdir(dir);
+            if (!entry) {
+                if (errno != 0) return Fail(isRoot, errno);
+                return true;
+            }
+            const char* name = entry->d_name;
+            if (name[0] == '.') continue;  // hidden, and "." and ".."
+            const std::size_t nameLength = std::strlen(name);
+            if (!IsValidUtf8(name, nameLength)) continue;
+            if (!labelSet) {
+                SetProgressPath(folder.path);
+                labelSet = true;
+            }
+
+            bool isFolder = false;
+            struct stat st {};
+            const unsigned char type = entry->d_type;
+            if (type == DT_REG) {
+                isFolder = false;
+            } else if (type == DT_DIR && !subFolders_) {
+                continue;
+            } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
+                if (fstatat(dirFd, name, &st, 0) != 0) {
+                    const int code = errno;
+                    // A dangling link, a link loop, or an entry removed since the listing.
+                    if (code == ENOENT || code == ELOOP || code == ENOTDIR) continue;
+                    return Fail(isRoot, code);
+                }
+                if (S_ISDIR(st.st_mode)) {
+                    isFolder = true;
+                } else if (!S_ISREG(st.st_mode)) {
+                    continue;
+                }
+            } else {
+                continue;  // FIFOs, sockets, devices
+            }
+
+            const QString path = folder.path + QString::fromUtf8(name, static_cast<qsizetype>(nameLength));
+            if (isFolder) {
+                if (!subFolders_) continue;
+                if (!entered_.insert({st.st_dev, st.st_ino}).second) continue;
+                QByteArray bytes = folder.bytes;
+                bytes.append(name, static_cast<qsizetype>(nameLength)).append('/');
+                nextLevel.push_back({path + QLatin1Char('/'), std::move(bytes)});
+            } else if (filter_.Matches(path)) {
+                out_.files.push_back(path);
+            }
+        }
+    }
+
+    const ExtensionFilter& filter_;
+    bool subFolders_;
+    SearchContext& ctx_;
+    SearchOutcome out_;
+    std::unordered_set<FolderId, FolderIdHash> entered_;
+};
+
+}  // namespace
+
+SearchOutcome SearchFolder(const QString& root, const QString& filterText, bool subFolders, SearchContext& context) {
+    BusyPointer busy(context.ui);
+    const ExtensionFilter filter(filterText);
+    return Search(filter, subFolders, context).Run(root);
+}
+
+}  // namespace saffrel

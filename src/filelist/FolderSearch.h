@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "filelist/EventPacer.h"
+#include "filelist/MainView.h"
+#include "platform/Interaction.h"
+#include "settings/Settings.h"
+
+namespace saffrel {
+
+// The extension list of the "Find" settings; empty means every file passes.
+QString BuildFilterText(const Settings& settings);
+
+// An extension list split once, for testing many paths against it.
+class ExtensionFilter {
+public:
+    explicit ExtensionFilter(const QString& listText);
+    bool Matches(const QString& path) const;
+
+private:
+    bool all_ = false;
+    QSet<QString> extensions_;
+};
+
+// True when the path's extension, ignoring letter case, is one of the space-separated entries. An
+// empty entry (from doubled, leading or trailing spaces) matches a file without an extension.
+bool MatchesExtensionList(const QString& path, const QString& listText);
+
+struct SearchFailure {
+    // The root itself could not be read (permission, a vanished mount, a name the file system
+    // rejects), as opposed to a failure further into the search.
+    bool pathInaccessible = false;
+    int code = 0;  // errno
+};
+
+struct SearchOutcome {
+    std::vector<QString> files;
+    bool cancelled = false;
+    std::optional<SearchFailure> failure;
+};
+
+// What a search needs from the running program.
+struct SearchContext {
+    Interaction& ui;
+    bool& cancelRequested;
+    EventPacer& pacer;
+    ProgressView* progress = nullptr;
+};
+
+// Full paths of the files under root that pass the filter: the root's files first, then those of
+// each deeper level, folder by folder, in the order the file system lists them. Hidden entries (a
+// leading "."), anything that is neither a regular file nor a folder, dangling links and names that
+// are not valid UTF-8 are passed over. Links to folders are followed, but no folder is entered twice.
+// A root that does not exist or is no folder finds nothing.
+SearchOutcome SearchFolder(const QString& root, const QString& filterText, bool subFolders, SearchContext& context);
+
+// True for a name the program can hold as text and write back unchanged.
+bool IsValidUtf8(const char* bytes, std::size_t length);
+
+}  // namespace saffrel

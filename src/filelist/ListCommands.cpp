@@ -1,0 +1,129 @@
+#include "filelist/ListCommands.h"
+
+#include <algorithm>
+
+#include "filelist/ApplyMode.h"
+#include "filelist/basFileControl.h"
+
+namespace saffrel {
+
+namespace {
+
+const QString kClearedFileInfo = QStringLiteral("サイズ： --- バイト / 種類： ---");
+const QString kClearedFileDetail = QStringLiteral("著作権： --- / 分解能： 0 / トラック数： 0");
+
+bool AutoApplyOn(const Session& session) { return session.settings.AutoUpdate == 1; }
+
+}  // namespace
+
+QString FormatSize(qint64 bytes) {
+    const bool negative = bytes < 0;
+    QString digits = QString::number(bytes);
+    if (negative) digits.remove(0, 1);
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3 + 1);
+    const int lead = static_cast<int>(digits.size() % 3);
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (i - lead) % 3 == 0) out.append(QLatin1Char(','));
+        out.append(digits.at(i));
+    }
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+qint64 ParseSizeText(const QString& sizeText) {
+    qint64 value = 0;
+    bool anyDigit = false;
+    for (QChar c : sizeText) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            value = value * 10 + (c.unicode() - u'0');
+            anyDigit = true;
+        }
+    }
+    return anyDigit ? value : -1;
+}
+
+void UpdateStatusCounts(Session& session) {
+    session.view.SetPanelText(3, QStringLiteral("チェック数： ") + QString::number(session.list.CheckedCount()));
+    session.view.SetPanelText(4, QStringLiteral("アイテム数：  ") + QString::number(session.list.Count()));
+}
+
+void PadSizeColumn(FileItemList& list) {
+    if (list.Count() == 0) return;
+    qsizetype width = 0;
+    for (const FileItem& item : list.Items()) width = std::max(width, item.SizeText.size());
+    list.ModifyAll([&](FileItem& item) {
+        item.Selected = false;
+        // Padding to the full width rather than by a fixed count keeps the texts of one length even
+        // when a size needs more characters than the usual padding covers (files past 10 TB).
+        item.SizeText = item.SizeText.rightJustified(width, QLatin1Char(' '));
+    });
+    emit list.SelectionChangedByCommand();
+}
+
+void ClearDetails(Session& session) {
+    DetailTexts d;
+    d.AlterTitle.clear();
+    d.FileDetail = kClearedFileDetail;
+    d.FileInfo = kClearedFileInfo;
+    d.Title.clear();
+    d.FileName.clear();
+    d.AlterTitleEnabled = false;
+    session.view.SetDetails(d);
+}
+
+void ClearListWithoutAsking(Session& session) {
+    session.list.RemoveAll();
+    ClearDetails(session);
+    // The player has no file of the list left to hold or to play next.
+    session.player.SelectedMediaPath.clear();
+    session.player.PlayingPath.clear();
+    session.view.SetPanelText(2, kPlayerWaitingText);
+    UpdateStatusCounts(session);
+}
+
+bool ClearList(Session& session) {
+    if (!Confirm(session.ui, session.settings.Msgbox, QStringLiteral("現在の編集内容を破棄して、リストをクリアします"),
+                 MsgButtons::OkCancel, MsgIcon::Question, QStringLiteral("リストクリア")))
+        return false;
+    ClearListWithoutAsking(session);
+    PickUpPendingAutoUpdate(session);
+    return true;
+}
+
+void RevertNames(FileItemList& list, RevertScope scope) {
+    if (scope == RevertScope::ThisItem) {
+        const ItemIndex first = list.FirstSelectedIndex();
+        if (first != 0) list.SetRenameName(first, BaseName(list.Item(first).Location));
+        return;
+    }
+    list.ModifyAll([&](FileItem& item) {
+        if (scope == RevertScope::All || item.Checked) item.RenameName = BaseName(item.Location);
+    });
+}
+
+void RevertThisItem(Session& session) {
+    if (AutoApplyOn(session) || session.list.FirstSelectedIndex() == 0) return;
+    RevertNames(session.list, RevertScope::ThisItem);
+    UpdateStatusCounts(session);
+}
+
+void RevertChecked(Session& session) {
+    if (AutoApplyOn(session) || session.list.FirstCheckedIndex() == 0) return;
+    if (!Confirm(session.ui, session.settings.Msgbox,
+                 QStringLiteral("チェックアイテムのリネーム名を現在のファイル名に戻します"), MsgButtons::OkCancel,
+                 MsgIcon::Information, QStringLiteral("元に戻す")))
+        return;
+    RevertNames(session.list, RevertScope::Checked);
+    UpdateStatusCounts(session);
+}
+
+void RevertAll(Session& session) {
+    if (AutoApplyOn(session) || session.list.Count() == 0) return;
+    if (!Confirm(session.ui, session.settings.Msgbox, QStringLiteral("全アイテムのリネーム名を現在のファイル名に戻します"),
+                 MsgButtons::OkCancel, MsgIcon::Information, QStringLiteral("元に戻す")))
+        return;
+    RevertNames(session.list, RevertScope::All);
+    UpdateStatusCounts(session);
+}
+
+}  // namespace saffrel

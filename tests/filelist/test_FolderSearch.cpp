@@ -1,0 +1,351 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "filelist/FolderSearch.h"
+#include "support/ScriptedInteraction.h"
+
+using namespace saffrel;
+using saffrel::test::ScriptedInteraction;
+
+namespace {
+
+TEST(BuildFilterText, FollowsTheFindSettings) {
+    Settings defaults;
+    EXPECT_EQ(BuildFilterText(defaults), QStringLiteral(" mid midi wav mp3 mpg mpeg avi"));
+
+    Settings off;
+    off.FilterChk = 0;
+    EXPECT_EQ(BuildFilterText(off), QString());
+
+    Settings noGroup;
+    noGroup.ExtMusic = 0;
+    EXPECT_EQ(BuildFilterText(noGroup), QString());
+
+    Settings all;
+    all.ExtEtc = 1;
+    all.ExtEtcText = QStringLiteral("lrc");
+    all.ExtHTML = 1;
+    all.ExtText = 1;
+    EXPECT_EQ(BuildFilterText(all), QStringLiteral("lrc htm html mid midi wav mp3 mpg mpeg avi txt doc"));
+
+    // A group's text is taken only when its flag is exactly 1.
+    Settings two;
+    two.ExtHTML = 2;
+    EXPECT_EQ(BuildFilterText(two), QStringLiteral(" mid midi wav mp3 mpg mpeg avi"));
+}
+
+TEST(MatchesExtensionList, ComparesWholeExtensionsIgnoringCase) {
+    const QString defaults = BuildFilterText(Settings{});
+    struct Case {
+        const char* path;
+        QString list;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"/a/SONG.MP3", defaults, true},
+        {"/a/README", defaults, true},  // the leading space is an empty entry
+        {"/a/clip.mp4", defaults, false},
+        {"/a/song.Mp3", QStringLiteral("MP3"), true},
+        {"/a/song.mp3", QStringLiteral("mp"), false},
+        {"/a/song.mp3", QStringLiteral(".mp3"), false},
+        {"/a/README", QStringLiteral("mp3"), false},
+        {"/a/README", QStringLiteral("mp3  txt"), true},
+        {"/a/README", QStringLiteral("mp3 "), true},
+        {"/a.b/readme", QStringLiteral("b"), false},
+        {"/a/anything.xyz", QString(), true},
+        {"/a/song.mp3.bak", QStringLiteral("mp3"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesExtensionList(QString::fromUtf8(c.path), c.list), c.expected) << c.path << " / " << c.list.toStdString();
+}
+
+TEST(IsValidUtf8, RefusesWhatWouldNotComeBackTheSame) {
+    const std::pair<const char*, bool> cases[] = {
+        {"plain.mp3", true},
+        {"\xE6\x9B\xB2.mp3", true},          // 曲
+        {"\xF0\x9F\x8E\xB5", true},          // a four-byte character
+        {"\xFF.mp3", false},                 // never valid
+        {"\xC0\xAF", false},                 // overlong "/"
+        {"\xED\xA0\x80", false},             // a UTF-16 surrogate
+        {"\xE6\x9B", false},                 // cut short
+        {"\xF4\x90\x80\x80", false},         // past U+10FFFF
+        {"caf\xE9", false},                  // Latin-1
+    };
+    for (const auto& [bytes, valid] : cases) EXPECT_EQ(IsValidUtf8(bytes, std::strlen(bytes)), valid) << bytes;
+}
+
+// A temporary tree and a search context that runs events at every chance.
+class FolderSearchTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    ScriptedInteraction ui;
+    bool cancel = false;
+    EventPacer pacer{ui, 0};
+
+    QString Root() const { return tmp.path() + QLatin1Char('/'); }
+    QString Touch(const QString& relative) {
+        const QString path = Root() + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        return path;
+    }
+    void MakeDir(const QString& relative) { QDir().mkpath(Root() + relative); }
+    void Link(const QString& target, const QString& relative) {
+        ASSERT_EQ(::symlink(target.toUtf8().constData(), (Root() + relative).toUtf8().constData()), 0);
+    }
+    SearchOutcome Find(const QString& filter, bool subFolders, const QString& root = {}) {
+        SearchContext context{ui, cancel, pacer, nullptr};
+        SearchOutcome out = SearchFolder(root.isEmpty() ? Root() : root, filter, subFolders, context);
+        EXPECT_EQ(ui.busyDepth, 0);
+        return out;
+    }
+    QStringList Relative(const SearchOutcome& out) const {
+        QStringList names;
+        for (const QString& path : out.files) names << path.mid(Root().size());
+        return names;
+    }
+    // The names of a folder in the order the file system lists them.
+    std::vector<QString> ListingOrder(const QString& relative) const {
+        std::vector<QString> names;
+        DIR* d = opendir((Root() + relative).toUtf8().constData());
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(QString::fromUtf8(e->d_name));
+        closedir(d);
+        return names;
+    }
+};
+
+TEST_F(FolderSearchTest, BreadthFirstLevelByLevel) {
+    Touch(QStringLiteral("r.mp3"));
+    Touch(QStringLiteral("A/a.mp3"));
+    Touch(QStringLiteral("A/A1/b.mp3"));
+    Touch(QStringLiteral("B/c.mp3"));
+    const std::vector<QString> top = ListingOrder({});
+    const bool aFirst = std::find(top.begin(), top.end(), QStringLiteral("A")) <
+                        std::find(top.begin(), top.end(), QStringLiteral("B"));
+    QStringList expected{QStringLiteral("r.mp3")};
+    expected << (aFirst ? QStringList{QStringLiteral("A/a.mp3"), QStringLiteral("B/c.mp3")}
+                        : QStringList{QStringLiteral("B/c.mp3"), QStringLiteral("A/a.mp3")});
+    expected << QStringLiteral("A/A1/b.mp3");
+    const SearchOutcome out = Find(QString(), true);
+    EXPECT_FALSE(out.failure);
+    EXPECT_FALSE(out.cancelled);
+    EXPECT_EQ(Relative(out), expected);
+
+    EXPECT_EQ(Relative(Find(QString(), false)), QStringList{QStringLiteral("r.mp3")});
+}
+
+TEST_F(FolderSearchTest, FilesOfOneFolderComeInListingOrder) {
+    for (int i = 0; i < 40; ++i) Touch(QStringLiteral("f%1.mp3").arg(i));
+    QStringList expected;
+    for (const QString& name : ListingOrder({})) expected << name;
+    EXPECT_EQ(Relative(Find(QString(), false)), expected);
+}
+
+TEST_F(FolderSearchTest, FilterAppliesToFilesNotToFolders) {
+    Touch(QStringLiteral("SONG.MP3"));
+    Touch(QStringLiteral("README"));
+    Touch(QStringLiteral("clip.mp4"));
+    Touch(QStringLiteral("sub.mp4/inner.mid"));
+    QStringList found = Relative(Find(BuildFilterText(Settings{}), true));
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("README"), QStringLiteral("SONG.MP3"), QStringLiteral("sub.mp4/inner.mid")}));
+}
+
+TEST_F(FolderSearchTest, HiddenEntriesAndWhatIsNeitherFileNorFolderArePassedOver) {
+    Touch(QStringLiteral("seen.mp3"));
+    Touch(QStringLiteral(".hidden.mp3"));
+    Touch(QStringLiteral(".hidden/inside.mp3"));
+    Touch(QStringLiteral("dir/.deeper/inside.mp3"));
+    ASSERT_EQ(::mkfifo((Root() + QStringLiteral("pipe.mp3")).toUtf8().constData(), 0600), 0);
+    Link(QStringLiteral("nowhere.mp3"), QStringLiteral("dangling.mp3"));
+    // A socket as well, when the path fits a socket address.
+    const QByteArray socketPath = (Root() + QStringLiteral("sock.mp3")).toUtf8();
+    sockaddr_un address{};
+    if (static_cast<size_t>(socketPath.size()) < sizeof(address.sun_path)) {
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    const SearchOutcome out = Find(QString(), true);
+    EXPECT_FALSE(out.failure);
+    EXPECT_EQ(Relative(out), QStringList{QStringLiteral("seen.mp3")});
+}
+
+TEST_F(FolderSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
+    QTemporaryDir outside;
+    QFile f(outside.path() + QStringLiteral("/far.mp3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Touch(QStringLiteral("a/in.mp3"));
+    Link(Root(), QStringLiteral("a/up"));                  // a cycle back to the root
+    Link(QStringLiteral(".."), QStringLiteral("a/parent"));  // the same cycle, relative
+    Link(Root() + QStringLiteral("a"), QStringLiteral("again"));  // a second way into "a"
+    Link(outside.path(), QStringLiteral("elsewhere"));
+    Link(Root() + QStringLiteral("a/in.mp3"), QStringLiteral("alias.mp3"));
+    const SearchOutcome out = Find(QString(), true);
+    EXPECT_FALSE(out.failure);
+    const QStringList found = Relative(out);
+    // "a" is reached either directly or through "again", never both.
+    ASSERT_EQ(found.size(), 3) << found.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(found.contains(QStringLiteral("alias.mp3")));
+    EXPECT_TRUE(found.contains(QStringLiteral("elsewhere/far.mp3")));
+    EXPECT_NE(found.contains(QStringLiteral("a/in.mp3")), found.contains(QStringLiteral("again/in.mp3")));
+}
+
+TEST_F(FolderSearchTest, NamesAreKeptExactlyAndNonUtf8NamesArePassedOver) {
+    const QStringList odd{QStringLiteral("line\nbreak.mp3"), QStringLiteral("quote\"d 'x'.mp3"),
+                          QStringLiteral("back\\slash.mp3"), QStringLiteral("co:lon.mp3"),
+                          QStringLiteral("曲 ｶﾞ.mp3")};
+    for (const QString& name : odd) Touch(name);
+    const QByteArray bad = (Root() + QStringLiteral("x")).toUtf8() + "\xFF\xFE.mp3";
+    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QStringList found = Relative(Find(QString(), false));
+    found.sort();
+    QStringList expected = odd;
+    expected.sort();
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(FolderSearchTest, ARootThatIsNoFolderFindsNothingQuietly) {
+    const QString file = Touch(QStringLiteral("file.mp3"));
+    for (const QString& root : QStringList{Root() + QStringLiteral("missing/"), file, file + QLatin1Char('/')}) {
+        const SearchOutcome out = Find(QString(), true, root);
+        EXPECT_TRUE(out.files.empty()) << root.toStdString();
+        EXPECT_FALSE(out.failure) << root.toStdString();
+    }
+}
+
+TEST_F(FolderSearchTest, UnreadableRootAndUnreadableSubfolderFailDifferently) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    Touch(QStringLiteral("locked/x.mp3"));
+    Touch(QStringLiteral("open/sub/y.mp3"));
+    ::chmod((Root() + QStringLiteral("locked")).toUtf8().constData(), 0);
+    ::chmod((Root() + QStringLiteral("open/sub")).toUtf8().constData(), 0);
+
+    const SearchOutcome rootFailure = Find(QString(), true, Root() + QStringLiteral("locked/"));
+    ASSERT_TRUE(rootFailure.failure);
+    EXPECT_TRUE(rootFailure.failure->pathInaccessible);
+    EXPECT_EQ(rootFailure.failure->code, EACCES);
+
+    const SearchOutcome deeper = Find(QString(), true, Root() + QStringLiteral("open/"));
+    ASSERT_TRUE(deeper.failure);
+    EXPECT_FALSE(deeper.failure->pathInaccessible);
+    EXPECT_EQ(deeper.failure->code, EACCES);
+
+    ::chmod((Root() + QStringLiteral("locked")).toUtf8().constData(), 0700);
+    ::chmod((Root() + QStringLiteral("open/sub")).toUtf8().constData(), 0700);
+}
+
+// Folders nested past the longest path the system takes: a failure that even root meets.
+class TooDeepTree {
+public:
+    static constexpr int kLevels = 24;  // 24 names of 200 bytes: far past 4096 bytes
+
+    explicit TooDeepTree(const QString& root) : root_(root) {
+        const std::string name(200, 'd');
+        int fd = ::open(root.toUtf8().constData(), O_RDONLY | O_DIRECTORY);
+        deepest_ = root;
+        for (int i = 0; i < kLevels; ++i) {
+            ::mkdirat(fd, name.c_str(), 0700);
+            const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+            if (i == 0) ::close(::openat(next, "near.mp3", O_CREAT | O_WRONLY, 0600));
+            ::close(fd);
+            fd = next;
+            deepest_ += QString::fromStdString(name) + QLatin1Char('/');
+        }
+        ::close(::openat(fd, "far.mp3", O_CREAT | O_WRONLY, 0600));
+        ::close(fd);
+    }
+    ~TooDeepTree() { Remove(::open(root_.toUtf8().constData(), O_RDONLY | O_DIRECTORY), 0); }
+    const QString& Deepest() const { return deepest_; }
+
+private:
+    static void Remove(int fd, int level) {
+        const std::string name(200, 'd');
+        if (level < kLevels) {
+            Remove(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY), level + 1);
+            ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+        }
+        ::unlinkat(fd, "near.mp3", 0);
+        ::unlinkat(fd, "far.mp3", 0);
+        ::close(fd);
+    }
+    QString root_;
+    QString deepest_;
+};
+
+TEST_F(FolderSearchTest, APathTooLongForTheSystemFailsAtTheRootOrFurtherIn) {
+    TooDeepTree tree(Root());
+    const SearchOutcome atRoot = Find(QString(), true, tree.Deepest());
+    ASSERT_TRUE(atRoot.failure);
+    EXPECT_TRUE(atRoot.failure->pathInaccessible);
+    EXPECT_EQ(atRoot.failure->code, ENAMETOOLONG);
+
+    const SearchOutcome further = Find(QString(), true);
+    ASSERT_TRUE(further.failure);
+    EXPECT_FALSE(further.failure->pathInaccessible);
+    EXPECT_EQ(further.failure->code, ENAMETOOLONG);
+    // What the levels before the failure found is still handed back.
+    ASSERT_EQ(further.files.size(), 1u);
+    EXPECT_TRUE(further.files[0].endsWith(QStringLiteral("/near.mp3")));
+}
+
+TEST_F(FolderSearchTest, CancelDuringTheRootScanReturnsWhatWasFound) {
+    for (int i = 0; i < 5; ++i) Touch(QStringLiteral("f%1.mp3").arg(i));
+    Touch(QStringLiteral("sub/deep.mp3"));
+    int pumps = 0;
+    ui.onPump = [&] {
+        if (++pumps == 3) cancel = true;
+    };
+    const SearchOutcome out = Find(QString(), true);
+    EXPECT_TRUE(out.cancelled);
+    // Two entries were looked at before the third chance to run events noticed the cancel.
+    EXPECT_LE(out.files.size(), 2u);
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(FolderSearchTest, InsideALevelCancelIsNoticedOnlyBeforeTheNextLevel) {
+    Touch(QStringLiteral("top.mp3"));
+    Touch(QStringLiteral("sub/one.mp3"));
+    Touch(QStringLiteral("sub/deeper/two.mp3"));
+    // Count the chances to run events that the root scan alone takes.
+    ScriptedInteraction counter;
+    EventPacer counting(counter, 0);
+    bool noCancel = false;
+    SearchContext countContext{counter, noCancel, counting, nullptr};
+    SearchFolder(Root(), QString(), false, countContext);
+    const int rootPumps = counter.pumps;
+
+    for (const auto& [pumpAt, expected] :
+         {std::pair{rootPumps + 1, QStringList{QStringLiteral("top.mp3")}},
+          std::pair{rootPumps + 2, QStringList{QStringLiteral("top.mp3"), QStringLiteral("sub/one.mp3")}}}) {
+        cancel = false;
+        ui.pumps = 0;
+        const int at = pumpAt;
+        ui.onPump = [&, at] {
+            if (ui.pumps == at) cancel = true;
+        };
+        const SearchOutcome out = Find(QString(), true);
+        EXPECT_TRUE(out.cancelled) << at;
+        EXPECT_EQ(Relative(out), expected) << at;
+    }
+}
+
+}  // namespace
