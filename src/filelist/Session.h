@@ -28,6 +28,8 @@ struct Session {
     QString SettingsFilePath;
     bool RegexAvailable = false;
     bool CancelRequested = false;
+    // The item whose details the detail area shows (the rename-name box edits it); 0 when none.
+    ItemIndex CurrentItem = 0;
 };
 
 }  // namespace saffrel

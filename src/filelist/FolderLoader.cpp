@@ -1,0 +1,265 @@
+#include "filelist/FolderLoader.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSet>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "filelist/FolderSearch.h"
+#include "filelist/ListCommands.h"
+#include "filelist/basFileControl.h"
+
+namespace saffrel {
+
+namespace {
+
+const QString kFolderTitle = QStringLiteral("フォルダ参照");
+constexpr int kFolderPicture = 102;
+
+QString ExtensionKey(const QString& path) {
+    const QString name = FileName(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+}  // namespace
+
+QString IconKeyForFile(const QString& path) {
+    // The type comes from the name only, so files sharing an extension share the answer; names
+    // without one can still match whole-name patterns ("Makefile") and are looked up each time.
+    static QHash<QString, QString> byExtension;
+    const QString extension = ExtensionKey(path);
+    if (!extension.isEmpty()) {
+        const auto it = byExtension.constFind(extension);
+        if (it != byExtension.constEnd()) return *it;
+    }
+    static const QMimeDatabase database;
+    const QString key =
+        QStringLiteral("ICONKEY") + database.mimeTypeForFile(FileName(path), QMimeDatabase::MatchExtension).iconName();
+    if (!extension.isEmpty()) byExtension.insert(extension, key);
+    return key;
+}
+
+bool IsTrashPath(const QString& path) {
+    const QString lower = path.toLower();
+    if (lower.contains(QStringLiteral("/.local/share/trash/")) || lower.contains(QStringLiteral("/.trash/")))
+        return true;
+    static const QRegularExpression volumeTrash(QStringLiteral("/\\.trash-[0-9]+/"));
+    if (lower.contains(volumeTrash)) return true;
+    static const QString dataHomeTrash = [] {
+        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        return dataHome.isEmpty() ? QString() : (QDir::cleanPath(dataHome) + QStringLiteral("/Trash/")).toLower();
+    }();
+    return !dataHomeTrash.isEmpty() && lower.startsWith(dataHomeTrash);
+}
+
+FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
+    FileItemResult out;
+    FileItem item;
+    item.IconKey = IconKeyForFile(path);
+    item.Kind = FileKindFromExtension(FileExtension(path));
+    const ListInfoResult info = ReadListInfo(path, item.Kind);
+    if (info.error) {
+        out.error = *info.error;
+        return out;
+    }
+    struct stat st {};
+    if (::stat(path.toUtf8().constData(), &st) != 0) {
+        const int code = errno;
+        out.error = ReadError{code, QString::fromLocal8Bit(std::strerror(code))};
+        return out;
+    }
+    item.RenameName = BaseName(path);
+    item.Title = info.info.Title;
+    item.Artist = info.info.Artist;
+    item.SizeText = FormatSize(static_cast<qint64>(st.st_size));
+    item.Location = path;
+    item.Checked = settings.LoadChk == 1;
+    out.item = std::move(item);
+    return out;
+}
+
+std::optional<ReadError> AddFile(Session& session, const QString& path) {
+    FileItemResult made = MakeFileItem(path, session.settings);
+    if (!made.item) return made.error;
+    session.list.Append(std::move(*made.item));
+    return std::nullopt;
+}
+
+namespace {
+
+// One run of the folder load. The run ends in one of three ways: done (with or without cancel),
+// failed (one message), or "browse again" when the user asks for another folder.
+class FolderLoad {
+public:
+    FolderLoad(Session& session, bool showDialog, int pumpIntervalMs)
+        : s_(session), showDialog_(showDialog), pacer_(session.ui, pumpIntervalMs) {}
+
+    // True when the user asked to pick another folder.
+    bool Run() {
+        Settings& settings = s_.settings;
+        s_.CancelRequested = false;
+        const QString remembered = settings.DirPath;
+        if (showDialog_)
+            settings.DirPath = s_.view.BrowseForFolder(
+                QStringLiteral("リネームするファイルが格納されているフォルダを選択してください"), settings.DirPath);
+        if (settings.DirPath.isEmpty()) {
+            settings.DirPath = remembered;
+            return false;
+        }
+        if (!settings.DirPath.endsWith(QLatin1Char('/'))) settings.DirPath += QLatin1Char('/');
+        if (showDialog_ && settings.SubFolder == 0 && AlreadyLoaded(settings.DirPath)) return false;
+
+        const QString filter = BuildFilterText(settings);
+        progress_ = s_.view.CreateProgressWindow(s_.CancelRequested);
+        progress_->SetPicture(kFolderPicture);
+        s_.view.SetOverlayCaption(QStringLiteral("フォルダ内を検索しています...") + QLatin1Char('\n') +
+                                  QStringLiteral("検索対象 : ") + ShortenPath(settings.DirPath, 30));
+        s_.view.SetMainEnabled(false);
+        s_.view.SetListShown(false);
+        s_.view.SetOverlayShown(true);
+
+        SearchContext context{s_.ui, s_.CancelRequested, pacer_, progress_.get()};
+        SearchOutcome found = SearchFolder(settings.DirPath, filter, settings.SubFolder == 1, context);
+        if (found.failure) {
+            Fail(*found.failure);
+            return false;
+        }
+        // A search the user stopped goes straight on to finishing: "no files found" would be untrue.
+        if (showDialog_ && !found.cancelled && (found.files.empty() || IsTrashPath(found.files.front())))
+            return AskForAnotherFolder();
+
+        busy_.emplace(s_.ui);
+        if (settings.LoadRemove == 1) ClearListWithoutAsking(s_);
+        if (!ReadFiles(found.files)) return false;
+        s_.CancelRequested = false;
+        PadSizeColumn(s_.list);
+        progress_.reset();
+        UpdateStatusCounts(s_);
+        busy_.reset();
+        s_.view.SetListShown(true);
+        s_.view.SetOverlayShown(false);
+        return false;
+    }
+
+private:
+    bool AlreadyLoaded(const QString& folder) {
+        for (const FileItem& item : s_.list.Items()) {
+            if (FolderPart(item.Location) != folder) continue;
+            s_.ui.MessageBox(folder + QStringLiteral("\r\n\r\n") + QStringLiteral("既にこのフォルダは読み込まれています"),
+                             MsgButtons::Ok, MsgIcon::Exclamation, kFolderTitle);
+            return true;
+        }
+        return false;
+    }
+
+    bool AskForAnotherFolder() {
+        s_.view.SetListShown(true);
+        s_.view.SetOverlayShown(false);
+        progress_.reset();
+        const MsgAnswer answer = s_.ui.MessageBox(QStringLiteral("指定されたフォルダ内にファイルが見つかりませんでした") +
+                                                      QStringLiteral("\r\n") + QStringLiteral("別のフォルダを参照しますか"),
+                                                  MsgButtons::YesNo, MsgIcon::Question, kFolderTitle);
+        return answer == MsgAnswer::Yes;
+    }
+
+    // False when a file ended the load with a failure.
+    bool ReadFiles(const std::vector<QString>& files) {
+        FileItemList& list = s_.list;
+        const int known = list.Count();
+        QSet<QString> knownLocations;
+        knownLocations.reserve(known);
+        for (const FileItem& item : list.Items()) knownLocations.insert(item.Location);
+
+        const qint64 range = files.empty() ? 1 : static_cast<qint64>(files.size());
+        const QString captionHead = QStringLiteral("ファイル情報解析中...");
+        const QString captionTail = QStringLiteral("% 完了しました");
+        progress_->SetRange(static_cast<int>(std::min<qint64>(range, INT_MAX)));
+        progress_->SetCaption(captionHead + QStringLiteral("0") + captionTail);
+
+        std::vector<FileItem> batch;
+        const auto flush = [&] {
+            if (!batch.empty()) list.Append(std::move(batch));
+            batch.clear();
+        };
+        for (qint64 i = 1; i <= static_cast<qint64>(files.size()); ++i) {
+            if (s_.CancelRequested) break;
+            const QString& path = files[static_cast<size_t>(i - 1)];
+            // The progress texts are only seen when events run, so they are written then.
+            if (pacer_.Due()) {
+                progress_->SetPathText(ShortenPath(path, 45));
+                progress_->SetValue(static_cast<int>(std::min<qint64>(i, INT_MAX)));
+                progress_->SetCaption(captionHead + QStringLiteral("  ") + QString::number(i * 100 / range) + captionTail);
+                flush();
+                pacer_.Pump();
+            }
+            if (IsTrashPath(path) || knownLocations.contains(path)) continue;
+            FileItemResult made = MakeFileItem(path, s_.settings);
+            if (!made.item) {
+                flush();
+                Fail(SearchFailure{false, made.error.code});
+                return false;
+            }
+            batch.push_back(std::move(*made.item));
+        }
+        flush();
+        return true;
+    }
+
+    void Fail(const SearchFailure& failure) {
+        if (failure.pathInaccessible) {
+            s_.ui.MessageBox(
+                QStringLiteral("指定されたパスにアクセスできません。メディアが挿入されているか確認してください") +
+                    QStringLiteral("\r\n") + QStringLiteral("ファイルを読み込めませんでした"),
+                MsgButtons::Ok, MsgIcon::Exclamation, kFolderTitle);
+        } else {
+            s_.ui.MessageBox(QStringLiteral("検索中にエラーが発生しました") + QStringLiteral("\r\n") +
+                                 QStringLiteral("ファイルの読み込みを中断しました (") + QString::number(failure.code) +
+                                 QLatin1Char(')'),
+                             MsgButtons::Ok, MsgIcon::Critical, kFolderTitle);
+        }
+        s_.settings.DirPath.clear();
+        PadSizeColumn(s_.list);
+        s_.view.SetListShown(true);
+        UpdateStatusCounts(s_);
+        busy_.reset();
+        s_.view.SetOverlayShown(false);
+        progress_.reset();
+    }
+
+    Session& s_;
+    bool showDialog_;
+    EventPacer pacer_;
+    std::unique_ptr<ProgressView> progress_;
+    std::optional<BusyPointer> busy_;
+};
+
+}  // namespace
+
+void LoadFolder(Session& session, bool showDialog, int pumpIntervalMs) {
+    // "Browse again" starts a fresh run with the dialog; a loop rather than a nested call keeps the
+    // stack flat however often the user answers yes.
+    bool again = FolderLoad(session, showDialog, pumpIntervalMs).Run();
+    while (again) again = FolderLoad(session, true, pumpIntervalMs).Run();
+}
+
+void LoadFolderFromArgument(Session& session, const QString& folder, int pumpIntervalMs) {
+    if (folder.isEmpty()) return;
+    // The list holds full paths; a relative argument is taken from the folder the program started in.
+    QString path = folder;
+    if (!path.startsWith(QLatin1Char('/'))) path = QDir::currentPath() + QLatin1Char('/') + path;
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+    session.settings.DirPath = path;
+    const qint16 loadRemove = session.settings.LoadRemove;
+    session.settings.LoadRemove = 0;
+    LoadFolder(session, false, pumpIntervalMs);
+    session.settings.LoadRemove = loadRemove;
+}
+
+}  // namespace saffrel
