@@ -1,0 +1,93 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "filelist/ApplyRenames.h"
+#include "filelist/Session.h"
+#include "support/FakeMainView.h"
+#include "support/ScriptedInteraction.h"
+
+namespace saffrel::test {
+
+// The real file system, except that a test may dictate the answer of every call that changes a
+// name, or the longest name a folder takes.
+class AnsweringFileSystem : public FileSystemOps {
+public:
+    int RenameNoReplace(const QByteArray& from, const QByteArray& to) override {
+        ++changes;
+        if (onChange) onChange();
+        return answer ? answer : real.RenameNoReplace(from, to);
+    }
+    int Rename(const QByteArray& from, const QByteArray& to) override {
+        ++changes;
+        return answer ? answer : real.Rename(from, to);
+    }
+    int Link(const QByteArray& from, const QByteArray& to) override {
+        ++changes;
+        return answer ? answer : real.Link(from, to);
+    }
+    int Unlink(const QByteArray& path) override { return real.Unlink(path); }
+    int Identify(const QByteArray& path, FileIdentity& identity) override { return real.Identify(path, identity); }
+    long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : real.NameMax(folder); }
+
+    FileSystemOps& real = PosixFileSystem();
+    int answer = 0;
+    long nameMax = 0;
+    int changes = 0;
+    std::function<void()> onChange;  // runs as each rename starts
+};
+
+// A session over a temporary folder of real files, with every message box recorded.
+class RenameFixture : public testing::Test {
+protected:
+    // Creates the file (its content is its name) and lists it; the rename name starts as given.
+    ItemIndex AddFile(const QString& fileName, const QString& renameName, bool checked = true,
+                      const QString& title = {}) {
+        const QString path = dir.filePath(fileName);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(fileName.toUtf8());
+        f.close();
+        FileItem item;
+        item.Location = path;
+        item.RenameName = renameName;
+        item.Title = title;
+        item.Checked = checked;
+        item.Kind = QStringLiteral("MP3");
+        item.SizeText = QStringLiteral("1");
+        session.list.Append(item);
+        return session.list.Count();
+    }
+    QString PathOf(const QString& fileName) const { return dir.filePath(fileName); }
+    QStringList Names() const {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.sort();
+        return names;
+    }
+    QByteArray ContentOf(const QString& fileName) const {
+        QFile f(dir.filePath(fileName));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    const FileItem& Item(ItemIndex i) const { return session.list.Item(i); }
+    void Select(ItemIndex i) { session.list.SetSelected(i, true); }
+    std::vector<QString> Prompts() const {
+        std::vector<QString> prompts;
+        for (const RecordedBox& b : ui.boxes) prompts.push_back(b.prompt);
+        return prompts;
+    }
+
+    QTemporaryDir dir;
+    ScriptedInteraction ui;
+    FakeMainView view;
+    Session session{ui, view};
+    AnsweringFileSystem fs;
+};
+
+inline QString Lines(const QString& first, const QString& second) { return first + QStringLiteral("\r\n") + second; }
+
+}  // namespace saffrel::test
