@@ -81,7 +81,8 @@ void frmMain::BuildControls() {
     std::array<QLineEdit*, 5> boxes{};
     for (size_t i = 0; i < 5; ++i) {
         detailLabels[i] = new QLabel(labelTexts[i], fraFileInfo);
-        detailLabels[i]->setGeometry(Px(QRect(240, labelTops[i], 1020, 270)));
+        // Wider than the designed 1020 twips where the font needs it, but never into the box.
+        detailLabels[i]->setGeometry(Px(QRect(240, labelTops[i], 1240, 270)));
         boxes[i] = new QLineEdit(fraFileInfo);
         boxes[i]->setObjectName(QString::fromLatin1(boxNames[i]));
         boxes[i]->setGeometry(Px(QRect(1500, boxTops[i], 3000, 270)));
