@@ -1,0 +1,111 @@
+#include "filelist/DetailText.h"
+
+#include "filelist/ListCommands.h"
+#include "filelist/basFileControl.h"
+#include "mediainfo/basID3TAGControl.h"
+#include "mediainfo/basMIDIInfo.h"
+#include "mediainfo/basRIFFInfo.h"
+
+namespace saffrel {
+
+namespace {
+
+const QString kMissing = QStringLiteral("---");
+
+QString OrMissing(const QString& text) { return text.isEmpty() ? kMissing : text; }
+
+// Only the space character counts, as for every trimmed text of the list.
+QString TrimSpaces(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
+    return text.mid(begin, end - begin);
+}
+
+QString Mp3Detail(const QString& artist, const QString& album, const QString& comment, const QString& year) {
+    return QStringLiteral("アーティスト： ") + OrMissing(artist) + QStringLiteral(" / アルバム： ") + OrMissing(album) +
+           QStringLiteral(" / コメント： ") + OrMissing(comment) + QStringLiteral(" / 年： ") + year;
+}
+
+}  // namespace
+
+QString PlayTimeText(qint64 lengthMs) {
+    if (lengthMs < 0) lengthMs = 0;
+    qint64 seconds = lengthMs / 1000;
+    const qint64 rest = lengthMs % 1000;
+    if (rest > 500 || (rest == 500 && seconds % 2 == 1)) ++seconds;
+    const qint64 minutes = seconds / 60;
+    return QStringLiteral(" / 演奏時間： ") + QString::number(minutes) + QLatin1Char(':') +
+           QStringLiteral("%1").arg(seconds - 60 * minutes, 2, 10, QLatin1Char('0'));
+}
+
+void ShowSelection(Session& session) {
+    const QString status = session.view.PanelText(2);
+    if (status.startsWith(QStringLiteral("停止：")) || status.startsWith(kPlayerWaitingText) ||
+        status.startsWith(QStringLiteral("選択：")))
+        session.view.SetPanelText(2, QStringLiteral("選択： ") + FileName(session.player.SelectedMediaPath));
+}
+
+void ShowDetails(Session& session) { ShowDetails(session, session.list.FirstSelectedIndex()); }
+
+void ShowDetails(Session& session, ItemIndex index) {
+    if (index <= 0 || index > session.list.Count()) return;
+    session.CurrentItem = index;
+    BusyPointer busy(session.ui);
+    const FileItem item = session.list.Item(index);
+
+    DetailTexts d = session.view.Details();
+    if (session.list.Count() > 0) d.AlterTitleEnabled = true;
+    d.AlterTitle = item.RenameName;
+    d.Title = TrimSpaces(item.Title);
+    d.FileName = item.Location;
+    const qint64 size = ParseSizeText(item.SizeText);
+    if (size < 0) {
+        // A size text without a number leaves the rest of the area as it was.
+        session.view.SetDetails(d);
+        return;
+    }
+    d.FileInfo = QStringLiteral("サイズ： ") + FormatSize(size) + QStringLiteral(" バイト / ");
+
+    session.player.SelectedMediaPath = item.Location;
+    ShowSelection(session);
+
+    // Measuring the play time needs the media layer; until it can, the size line goes without it.
+    const QString playTime;
+
+    if (item.Kind == QStringLiteral("MIDI")) {
+        const MIDIInfo midi = ReadMIDIInfo(item.Location);
+        d.FileInfo += QStringLiteral("種類： MIDI (SMF Format ") + QString::number(midi.Format) + QLatin1Char(')') + playTime;
+        d.FileDetail = QStringLiteral("著作権： ") + OrMissing(midi.Copyright) + QStringLiteral(" / 分解能： ") +
+                       QString::number(midi.Division) + QStringLiteral(" / トラック数： ") + QString::number(midi.Tracks);
+    } else if (item.Kind == QStringLiteral("MP3")) {
+        switch (DetectID3Tag(item.Location)) {
+            case ID3TagKind::V1: {
+                const ID3v1Tag tag = ReadID3v1Tag(item.Location);
+                d.FileInfo += QStringLiteral("種類： MP3 (ID3v1)") + playTime;
+                d.FileDetail = Mp3Detail(tag.Artist, tag.Album, tag.Comment, QString::number(tag.Year));
+                break;
+            }
+            case ID3TagKind::V2: {
+                const ID3v2Tag tag = ReadID3v2Tag(item.Location);
+                d.FileInfo += QStringLiteral("種類： MP3 (ID3v2)") + playTime;
+                d.FileDetail = Mp3Detail(tag.Artist, tag.Album, tag.Comment, QString::number(tag.Year));
+                break;
+            }
+            case ID3TagKind::None: {
+                const RIFFInfo riff = ReadRIFFInfo(item.Location);
+                const bool none = riff.Artist.isEmpty() && riff.Album.isEmpty() && riff.Comment.isEmpty() &&
+                                  riff.Date.isEmpty();
+                d.FileInfo += (none ? QStringLiteral("種類： MP3") : QStringLiteral("種類： MP3 (RMP)")) + playTime;
+                d.FileDetail = Mp3Detail(riff.Artist, riff.Album, riff.Comment, OrMissing(riff.Date));
+                break;
+            }
+        }
+    } else {
+        d.FileInfo += QStringLiteral("種類： ") + item.Kind + QLatin1Char(' ') + playTime;
+        d.FileDetail = kMissing;
+    }
+    session.view.SetDetails(d);
+}
+
+}  // namespace saffrel

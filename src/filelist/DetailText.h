@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include "filelist/Session.h"
+
+namespace saffrel {
+
+// Fills the detail area from the item at index (nothing happens for 0), reading the file again, and
+// makes the item's file the player's selection.
+void ShowDetails(Session& session, ItemIndex index);
+// The same for the first selected item.
+void ShowDetails(Session& session);
+
+// Panel 2 names the selected file unless the player is busy with one.
+void ShowSelection(Session& session);
+
+// " / 演奏時間： " and the length as minutes and two-digit seconds, the seconds rounded half to even.
+QString PlayTimeText(qint64 lengthMs);
+
+}  // namespace saffrel

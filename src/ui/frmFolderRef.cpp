@@ -1,0 +1,115 @@
+#include "ui/frmFolderRef.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace saffrel {
+
+namespace {
+
+constexpr int kPictureFolderSearch = 102;
+constexpr int kPictureBatchEdit = 104;
+
+QIcon PictureFor(int resourceId, const QStyle* style) {
+    switch (resourceId) {
+        case kPictureFolderSearch: {
+            const QIcon themed = QIcon::fromTheme(QStringLiteral("folder-open"));
+            return themed.isNull() ? style->standardIcon(QStyle::SP_DirOpenIcon) : themed;
+        }
+        case kPictureBatchEdit: {
+            const QIcon themed = QIcon::fromTheme(QStringLiteral("document-edit"));
+            return themed.isNull() ? style->standardIcon(QStyle::SP_FileDialogDetailedView) : themed;
+        }
+        default:
+            return style->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+}  // namespace
+
+frmFolderRef::frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<void()> onClosed)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      cancelRequested_(cancelRequested),
+      onClosed_(std::move(onClosed)) {
+    setObjectName(QStringLiteral("frmFolderRef"));
+    setModal(false);
+    setWindowTitle(QStringLiteral("対象ファイルを探しています..."));
+
+    const int tpp = std::max(1, 1440 / std::max(1, logicalDpiX()));
+    const auto px = [tpp](int twips) { return twips / tpp; };
+
+    picImage = new QLabel(this);
+    picImage->setObjectName(QStringLiteral("picImage"));
+    picImage->setGeometry(px(240), px(240), px(480), px(480));
+    picImage->setScaledContents(true);
+
+    lblPath = new QLabel(this);
+    lblPath->setObjectName(QStringLiteral("lblPath"));
+    lblPath->setGeometry(px(1080), px(360), px(4260), px(255));
+    lblPath->setTextFormat(Qt::PlainText);
+
+    pbrFolderRef = new QProgressBar(this);
+    pbrFolderRef->setObjectName(QStringLiteral("pbrFolderRef"));
+    pbrFolderRef->setGeometry(px(1080), px(750), px(3120), px(315));
+    pbrFolderRef->setTextVisible(false);
+    pbrFolderRef->setRange(0, 100);
+    pbrFolderRef->setValue(0);
+
+    cmdCancel = new QPushButton(QStringLiteral("中止"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(px(4260), px(720), px(1215), px(375));
+    connect(cmdCancel, &QPushButton::clicked, this, &frmFolderRef::Cancel);
+
+    setFixedSize(px(5640), px(1320));
+
+    timShowTimer = new QTimer(this);
+    timShowTimer->setObjectName(QStringLiteral("timShowTimer"));
+    timShowTimer->setInterval(kTickIntervalMs);
+    connect(timShowTimer, &QTimer::timeout, this, &frmFolderRef::Tick);
+    timShowTimer->start();
+}
+
+frmFolderRef::~frmFolderRef() {
+    timShowTimer->stop();
+    if (onClosed_) onClosed_();
+}
+
+void frmFolderRef::Tick() {
+    if (ticks_ >= kTicksBeforeShowing && timShowTimer->isActive()) {
+        timShowTimer->stop();
+        show();
+        return;
+    }
+    ++ticks_;
+}
+
+void frmFolderRef::Cancel() { cancelRequested_ = true; }
+
+void frmFolderRef::closeEvent(QCloseEvent* event) {
+    Cancel();
+    event->ignore();
+}
+
+void frmFolderRef::reject() { Cancel(); }
+
+void frmFolderRef::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+void frmFolderRef::SetPathText(const QString& path) { lblPath->setText(path); }
+
+void frmFolderRef::SetRange(int maximum) { pbrFolderRef->setRange(0, std::max(0, maximum)); }
+
+void frmFolderRef::SetValue(int value) { pbrFolderRef->setValue(std::clamp(value, 0, pbrFolderRef->maximum())); }
+
+void frmFolderRef::SetPicture(int resourceId) {
+    picImage->setPixmap(PictureFor(resourceId, style()).pixmap(picImage->size()));
+}
+
+}  // namespace saffrel
