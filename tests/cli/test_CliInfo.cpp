@@ -1,0 +1,241 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "support/ByteFiles.h"
+#include "support/Id3Builder.h"
+#include "support/MidiBuilder.h"
+#include "support/RiffBuilder.h"
+
+namespace saffrel {
+namespace {
+
+using test::B;
+using test::Bytes;
+using test::Cat;
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun Cli(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(SAFFREL_CLI), args);
+    CliRun run;
+    if (!process.waitForFinished(60000)) {
+        ADD_FAILURE() << "saffrel-cli did not finish";
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// One parsed object per output line, by path.
+std::map<QString, QJsonObject> JsonLines(const QByteArray& out) {
+    std::map<QString, QJsonObject> objects;
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.isEmpty()) continue;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        EXPECT_TRUE(doc.isObject()) << line.toStdString();
+        objects[doc.object().value(QStringLiteral("path")).toString()] = doc.object();
+    }
+    return objects;
+}
+
+std::set<QString> Keys(const QJsonObject& object) {
+    const QStringList keys = object.keys();
+    return {keys.begin(), keys.end()};
+}
+
+class CliInfo : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString Write(const QString& relative, const Bytes& bytes) {
+        const QString path = dir_.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        test::WriteFile(path, bytes);
+        return path;
+    }
+    QString Root() const { return dir_.path(); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(CliInfo, JsonCarriesTheRecordOfEveryReader) {
+    const Bytes audio = test::FakeAudio(400);
+    test::Id3v2Builder v2(3);
+    v2.Text("TIT2", 1, test::Utf16(U("曲名"), false, true)).Text("TPE1", 0, test::Ascii("Band  ")).Text("TYER", 0,
+                                                                                                      test::Ascii("2004"));
+    v2.Unsynchronised().Padding(16);
+    test::Id3v1Fields v1;
+    v1.title = test::Ascii("Old Song");
+    v1.artist = test::Ascii("Old Band");
+    v1.track = 7;
+    v1.genre = 17;
+    const QString v2Path = Write(U("v2.mp3"), Cat({v2.Build(), audio}));
+    const QString v1Path = Write(U("v1.mp3"), Cat({audio, test::Id3v1Trailer(v1)}));
+    const QString riffPath = Write(U("riff.mp3"), test::Rmp3File({test::InfoText("INAM", B("R")),
+                                                                  test::InfoText("ICRD", B("2001"))}));
+    const QString midiPath = Write(
+        U("song.mid"),
+        test::MidiFile(1, 480, {Cat({test::MetaEvent(0x03, test::Cp932(U("曲名"))), test::MetaEvent(0x02, B("(C)")),
+                                     test::EndOfTrack()}),
+                                test::EndOfTrack()}));
+    const QString pagePath = Write(U("page.html"), B("<title>Page \"quoted\"\n</title>"));
+    const QString textPath = Write(U("notes.txt"), B("text"));
+
+    const CliRun run = Cli({QStringLiteral("info"), QStringLiteral("--json"), Root()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 6u) << run.out.toStdString();
+    for (const auto& [path, object] : objects)
+        EXPECT_EQ(Keys(object), (std::set<QString>{U("path"), U("kind"), U("title"), U("artist"), U("detail")}))
+            << path.toStdString();
+
+    const QJsonObject& tag2 = objects[v2Path];
+    EXPECT_EQ(tag2[U("kind")].toString(), U("MP3"));
+    EXPECT_EQ(tag2[U("title")].toString(), U("曲名"));
+    EXPECT_EQ(tag2[U("artist")].toString(), U("Band"));
+    const QJsonObject detail2 = tag2[U("detail")].toObject();
+    EXPECT_EQ(Keys(detail2),
+              (std::set<QString>{U("record"), U("MajorVersion"), U("Revision"), U("Unsynchronised"),
+                                 U("HasExtendedHeader"), U("Experimental"), U("HasCRC"), U("TagSize"), U("CRC"),
+                                 U("ContentGroup"), U("Title"), U("Subtitle"), U("Artist"), U("Band"), U("Conductor"),
+                                 U("Remixer"), U("Album"), U("Year"), U("CommentDescription"), U("Comment"),
+                                 U("Track"), U("Genre")}));
+    EXPECT_EQ(detail2[U("record")].toString(), U("ID3v2Tag"));
+    EXPECT_TRUE(detail2[U("Unsynchronised")].isBool());
+    EXPECT_TRUE(detail2[U("Unsynchronised")].toBool());
+    EXPECT_TRUE(detail2[U("HasCRC")].isBool());
+    EXPECT_FALSE(detail2[U("HasCRC")].toBool());
+    EXPECT_EQ(detail2[U("MajorVersion")].toInt(-1), 3);
+    EXPECT_TRUE(detail2[U("TagSize")].isDouble());
+    EXPECT_EQ(detail2[U("Year")].toInt(-1), 2004);
+    // The record keeps the reader's text; only the list's artist loses its trailing spaces.
+    EXPECT_EQ(detail2[U("Artist")].toString(), U("Band  "));
+    EXPECT_TRUE(detail2[U("Track")].isString());
+
+    const QJsonObject detail1 = objects[v1Path][U("detail")].toObject();
+    EXPECT_EQ(detail1[U("record")].toString(), U("ID3v1Tag"));
+    EXPECT_EQ(Keys(detail1), (std::set<QString>{U("record"), U("HasTrack"), U("Title"), U("Artist"), U("Album"),
+                                                U("Year"), U("Comment"), U("Track"), U("Genre")}));
+    EXPECT_TRUE(detail1[U("HasTrack")].isDouble());
+    EXPECT_EQ(detail1[U("HasTrack")].toInt(-1), 1);
+    EXPECT_EQ(detail1[U("Track")].toInt(-1), 7);
+    EXPECT_EQ(detail1[U("Genre")].toInt(-1), 17);
+    EXPECT_EQ(objects[v1Path][U("title")].toString(), U("Old Song"));
+
+    const QJsonObject riff = objects[riffPath][U("detail")].toObject();
+    EXPECT_EQ(Keys(riff), (std::set<QString>{U("record"), U("Title"), U("Artist"), U("Album"), U("Date"), U("Comment")}));
+    EXPECT_EQ(riff[U("record")].toString(), U("RIFFInfo"));
+    EXPECT_EQ(riff[U("Date")].toString(), U("2001"));
+    EXPECT_EQ(objects[riffPath][U("title")].toString(), U("R"));
+
+    const QJsonObject& midi = objects[midiPath];
+    EXPECT_EQ(midi[U("kind")].toString(), U("MIDI"));
+    EXPECT_EQ(midi[U("title")].toString(), U("曲名"));
+    EXPECT_EQ(midi[U("artist")].toString(), U("(C)"));
+    const QJsonObject midiDetail = midi[U("detail")].toObject();
+    EXPECT_EQ(Keys(midiDetail),
+              (std::set<QString>{U("record"), U("Format"), U("Tracks"), U("Division"), U("Title"), U("Copyright")}));
+    EXPECT_EQ(midiDetail[U("record")].toString(), U("MIDIInfo"));
+    EXPECT_EQ(midiDetail[U("Division")].toInt(-1), 480);
+    EXPECT_EQ(midiDetail[U("Tracks")].toInt(-1), 2);
+
+    EXPECT_EQ(objects[pagePath][U("title")].toString(), U("Page \"quoted\"\n"));
+    EXPECT_EQ(objects[pagePath][U("artist")].toString(), U("---"));
+    EXPECT_TRUE(objects[pagePath][U("detail")].isNull());
+    EXPECT_EQ(objects[textPath][U("kind")].toString(), U("txt"));
+    EXPECT_EQ(objects[textPath][U("title")].toString(), U("---"));
+    EXPECT_TRUE(objects[textPath][U("detail")].isNull());
+}
+
+TEST_F(CliInfo, FoldersSkipHiddenEntriesAndRecurseOnlyWhenAsked) {
+    const Bytes midi = test::MidiFile(0, 96, {test::EndOfTrack()});
+    Write(U("a.mid"), midi);
+    Write(U(".hidden.mid"), midi);
+    Write(U(".hiddenfolder/x.mid"), midi);
+    Write(U("sub/b.mid"), midi);
+    Write(U("sub/.c.mid"), midi);
+    Write(U("sub/deeper/d.mid"), midi);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir_.filePath(U("pipe.mid"))).constData(), 0600), 0);
+
+    const auto paths = [](const CliRun& run) {
+        std::set<QString> found;
+        for (const auto& [path, object] : JsonLines(run.out)) found.insert(path);
+        return found;
+    };
+    const CliRun flat = Cli({U("info"), U("--json"), Root()});
+    EXPECT_EQ(flat.exitCode, 0);
+    EXPECT_EQ(paths(flat), (std::set<QString>{dir_.filePath(U("a.mid"))}));
+
+    const CliRun deep = Cli({U("info"), U("--json"), U("--recursive"), Root()});
+    EXPECT_EQ(deep.exitCode, 0);
+    EXPECT_EQ(paths(deep), (std::set<QString>{dir_.filePath(U("a.mid")), dir_.filePath(U("sub/b.mid")),
+                                              dir_.filePath(U("sub/deeper/d.mid"))}));
+}
+
+TEST_F(CliInfo, FailedPathsGiveErrorObjectsAndStatusOne) {
+    const QString good = Write(U("good.mid"), test::MidiFile(0, 96, {test::EndOfTrack()}));
+    const QString missing = dir_.filePath(U("missing.mp3"));
+    const CliRun run = Cli({U("info"), U("--json"), good, missing});
+    EXPECT_EQ(run.exitCode, 1);
+    auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[good][U("kind")].toString(), U("MIDI"));
+    EXPECT_EQ(Keys(objects[missing]), (std::set<QString>{U("path"), U("error")}));
+    EXPECT_FALSE(objects[missing][U("error")].toString().isEmpty());
+
+    // A page that cannot be read is a failure too; root reads every file, so only others can check it.
+    if (::geteuid() != 0) {
+        const QString locked = Write(U("locked.html"), B("<title>x</title>"));
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+        const CliRun lockedRun = Cli({U("info"), U("--json"), locked});
+        EXPECT_EQ(lockedRun.exitCode, 1);
+        EXPECT_EQ(Keys(JsonLines(lockedRun.out)[locked]), (std::set<QString>{U("path"), U("error")}));
+    }
+
+    EXPECT_EQ(Cli({U("info"), U("--json"), good}).exitCode, 0);
+}
+
+TEST_F(CliInfo, TableShowsTheSameFields) {
+    const QString path = Write(U("song.mid"), test::MidiFile(0, 96, {Cat({test::MetaEvent(0x03, B("Song  ")),
+                                                                            test::EndOfTrack()})}));
+    const CliRun run = Cli({U("info"), path});
+    EXPECT_EQ(run.exitCode, 0);
+    const QString out = QString::fromUtf8(run.out);
+    EXPECT_TRUE(out.startsWith(path + QLatin1Char('\n'))) << run.out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  title +\"Song\"\n")))) << run.out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  detail +MIDIInfo\n")))) << run.out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n    Title +\"Song  \"\n")))) << run.out.toStdString();
+}
+
+TEST_F(CliInfo, UsageErrorsGiveStatusTwo) {
+    EXPECT_EQ(Cli({}).exitCode, 2);
+    EXPECT_EQ(Cli({U("info")}).exitCode, 2);
+    EXPECT_EQ(Cli({U("info"), U("--frobnicate"), Root()}).exitCode, 2);
+    EXPECT_EQ(Cli({U("no-such-command")}).exitCode, 2);
+    EXPECT_EQ(Cli({U("--help")}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace saffrel
