@@ -1,0 +1,104 @@
+// Applying rename names to many real files in a temporary folder, against renaming the same files
+// with bare system calls, so the cost of the apply rules themselves shows.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "filelist/ApplyRenames.h"
+
+namespace saffrel {
+namespace {
+
+class SilentInteraction : public Interaction {
+public:
+    MsgAnswer MessageBox(const QString&, MsgButtons, MsgIcon, const QString&) override { return MsgAnswer::Ok; }
+    void Beep() override {}
+    void SetBusy(bool) override {}
+    void PumpEvents() override {}
+};
+
+class NullView : public MainView {
+public:
+    QString PanelText(int) const override { return {}; }
+    void SetPanelText(int, const QString&) override {}
+    DetailTexts Details() const override { return {}; }
+    void SetDetails(const DetailTexts&) override {}
+    int OuterWidthTwips() const override { return 9520; }
+    void SetMainEnabled(bool) override {}
+    void SetListShown(bool) override {}
+    void SetOverlayShown(bool) override {}
+    void SetOverlayCaption(const QString&) override {}
+    std::unique_ptr<ProgressView> CreateProgressWindow(bool&) override { return nullptr; }
+    QString BrowseForFolder(const QString&, const QString&) override { return {}; }
+    void EnsureVisible(int) override {}
+};
+
+QString Numbered(const char* prefix, int i, int round) {
+    return QString::fromLatin1(prefix) + QString::number(i).rightJustified(5, u'0') + u'-' + QString::number(round);
+}
+
+void CreateFiles(const QTemporaryDir& dir, int count) {
+    for (int i = 0; i < count; ++i) {
+        QFile f(dir.filePath(Numbered("Track ", i, 0) + QStringLiteral(".MP3")));
+        if (!f.open(QIODevice::WriteOnly)) std::abort();
+    }
+}
+
+void BM_ApplyItems(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    CreateFiles(dir, count);
+    SilentInteraction ui;
+    NullView view;
+    Session session(ui, view);
+    session.settings.ErrSkip = 1;
+    std::vector<FileItem> items;
+    for (int i = 0; i < count; ++i) {
+        FileItem item;
+        item.Location = dir.filePath(Numbered("Track ", i, 0) + QStringLiteral(".MP3"));
+        item.Checked = true;
+        items.push_back(item);
+    }
+    session.list.Append(std::move(items));
+
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (ItemIndex i = 1; i <= count; ++i) session.list.SetRenameName(i, Numbered("Title ", i, round));
+        state.ResumeTiming();
+        const ApplyCounts counts = ApplyItems(session, true);
+        if (counts.applied != count) state.SkipWithError("not every file was renamed");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_ApplyItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_BareRenameCalls(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    CreateFiles(dir, count);
+    std::vector<QByteArray> names;
+    for (int i = 0; i < count; ++i) names.push_back(QFile::encodeName(dir.filePath(Numbered("Track ", i, 0) + ".MP3")));
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        std::vector<QByteArray> next;
+        for (int i = 0; i < count; ++i) next.push_back(QFile::encodeName(dir.filePath(Numbered("Title ", i, round) + ".mp3")));
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i)
+            if (std::rename(names[i].constData(), next[i].constData()) != 0) state.SkipWithError("rename failed");
+        names = std::move(next);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_BareRenameCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
+}  // namespace saffrel
