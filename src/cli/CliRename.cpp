@@ -1,0 +1,166 @@
+#include "cli/CliRename.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "cli/CliJson.h"
+#include "cli/CliSession.h"
+#include "filelist/ApplyRenames.h"
+#include "filelist/FolderLoader.h"
+#include "filelist/ModifyRules.h"
+#include "filelist/basFileControl.h"
+
+namespace saffrel::cli {
+
+namespace {
+
+struct Options {
+    bool toTitle = false;
+    bool modify = false;
+    bool apply = false;
+    bool json = false;
+    bool recursive = false;
+    QStringList paths;
+};
+
+constexpr const char* kUsage =
+    "usage: saffrel-cli rename [--to-title] [--modify] [--apply] [--json] [--recursive] PATH...\n";
+
+bool ParseArgs(const QStringList& args, Options& options) {
+    bool optionsEnded = false;
+    for (const QString& arg : args) {
+        if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            if (arg == QLatin1StringView("--to-title")) options.toTitle = true;
+            else if (arg == QLatin1StringView("--modify")) options.modify = true;
+            else if (arg == QLatin1StringView("--apply")) options.apply = true;
+            else if (arg == QLatin1StringView("--json")) options.json = true;
+            else if (arg == QLatin1StringView("--recursive") || arg == QLatin1StringView("-r")) options.recursive = true;
+            else if (arg == QLatin1StringView("--")) optionsEnded = true;
+            else {
+                std::fprintf(stderr, "saffrel-cli rename: unknown option %s\n%s", arg.toLocal8Bit().constData(), kUsage);
+                return false;
+            }
+            continue;
+        }
+        options.paths.append(arg);
+    }
+    if (options.paths.isEmpty()) {
+        std::fputs(kUsage, stderr);
+        return false;
+    }
+    return true;
+}
+
+void Print(const QByteArray& bytes, std::FILE* to = stdout) {
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
+}
+
+// The list takes full paths; a relative argument is taken from the current folder.
+QString Absolute(const QString& path) {
+    if (path.startsWith(QLatin1Char('/'))) return path;
+    return QDir::currentPath() + QLatin1Char('/') + path;
+}
+
+// Adds what the paths name, in order, each file once.
+bool LoadPaths(Session& session, HeadlessInteraction& ui, const Options& options) {
+    bool failed = false;
+    for (const QString& argument : options.paths) {
+        const QString path = Absolute(argument);
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            bool listed = false;
+            for (const FileItem& item : session.list.Items()) listed = listed || item.Location == path;
+            if (listed) continue;
+            if (const auto error = AddFile(session, path)) {
+                std::fprintf(stderr, "%s: %s\n", QFile::encodeName(path).constData(), error->text.toLocal8Bit().constData());
+                failed = true;
+            }
+            continue;
+        }
+        session.settings.DirPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+        LoadFolder(session, false);
+        // A folder that could not be searched is reported the way the window reports it.
+        for (const QString& message : ui.TakeMessages()) {
+            Print((QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QLatin1Char('\n')).toUtf8(), stderr);
+            failed = true;
+        }
+    }
+    return !failed;
+}
+
+}  // namespace
+
+int RunRename(const QStringList& args) {
+    Options options;
+    if (!ParseArgs(args, options)) return 2;
+
+    HeadlessSession headless;
+    Session& session = headless.session;
+    Settings& settings = session.settings;
+    // Only --apply writes to the disk, and every item is tried: no automatic applying, no confirmations,
+    // errors skipped instead of ending the run.
+    settings.AutoUpdate = 0;
+    settings.Msgbox = 1;
+    settings.ErrSkip = 1;
+    settings.LoadRemove = 0;
+    if (options.recursive) settings.SubFolder = 1;
+    if (options.modify) settings.RenameModify = 0;  // modified once, below
+
+    const bool loaded = LoadPaths(session, headless.ui, options);
+    const int count = session.list.Count();
+    if (options.toTitle) {
+        RenameToTitle(session, true);
+        headless.ui.TakeMessages();
+    }
+    if (options.modify) {
+        for (ItemIndex i = 1; i <= count; ++i) {
+            QString name = session.list.Item(i).RenameName;
+            ModifyName(name, settings, session.RegexAvailable, headless.ui);
+            session.list.SetRenameName(i, name);
+        }
+    }
+
+    bool anyFailed = !loaded;
+    QByteArray out;
+    for (ItemIndex i = 1; i <= count; ++i) {
+        const FileItem before = session.list.Item(i);
+        const QString newPath = NewPath(before);
+        JsonMembers object{{QStringLiteral("location"), before.Location},
+                           {QStringLiteral("rename_name"), before.RenameName},
+                           {QStringLiteral("new_path"), newPath}};
+        QString reason;
+        int result = 0;
+        if (options.apply) {
+            headless.ui.TakeMessages();
+            result = static_cast<int>(ApplyOne(session, i));
+            if (result != 0) {
+                anyFailed = true;
+                const QStringList messages = headless.ui.TakeMessages();
+                reason = result == static_cast<int>(ApplyResult::Reported) && !messages.isEmpty()
+                             ? messages.front().section(QStringLiteral("\r\n"), 0, 0)
+                             : ApplyReasonLine(static_cast<ApplyResult>(result));
+            }
+            object.emplace_back(QStringLiteral("result"), JsonValue(static_cast<std::int64_t>(result)));
+            object.emplace_back(QStringLiteral("reason"), reason);
+        }
+        if (options.json) {
+            out += ToJson(JsonValue(object));
+            out += '\n';
+        } else {
+            out += (FileName(before.Location) + QStringLiteral(" -> ") + FileName(newPath)).toUtf8();
+            if (result != 0) out += (QStringLiteral("  [") + reason + QLatin1Char(']')).toUtf8();
+            out += '\n';
+        }
+        if (out.size() > 1 << 16) {
+            Print(out);
+            out.clear();
+        }
+    }
+    Print(out);
+    return anyFailed ? 1 : 0;
+}
+
+}  // namespace saffrel::cli

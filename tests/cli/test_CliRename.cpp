@@ -1,0 +1,189 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/ByteFiles.h"
+#include "support/Id3Builder.h"
+
+namespace saffrel {
+namespace {
+
+using test::Bytes;
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// A folder of tagged files and a settings file of its own for every test.
+class CliRename : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        music_ = dir_.filePath(QStringLiteral("music"));
+        ASSERT_TRUE(QDir().mkpath(music_ + QStringLiteral("/sub")));
+        ini_ = dir_.filePath(QStringLiteral("saffrel.ini"));
+    }
+
+    QString Music(const QString& name) const { return music_ + QLatin1Char('/') + name; }
+
+    void TaggedV2(const QString& name, const QString& title) {
+        Bytes tag = test::Id3v2Builder(3).Text("TIT2", 1, test::Utf16(title, false, true)).Build();
+        tag.resize(tag.size() + 64, std::byte{0x55});  // a little audio after the tag
+        test::WriteFile(Music(name), tag);
+    }
+
+    void Plain(const QString& name) { test::WriteFile(Music(name), test::B("not a tag")); }
+
+    void Settings(const QByteArray& text) {
+        QFile f(ini_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    CliRun Run(QStringList args) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SAFFREL_SETTINGS"), ini_);
+        process.setProcessEnvironment(env);
+        args.prepend(QStringLiteral("rename"));
+        process.start(QStringLiteral(SAFFREL_CLI), args);
+        CliRun run;
+        if (!process.waitForFinished(60000)) {
+            ADD_FAILURE() << "saffrel-cli did not finish";
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = process.readAllStandardOutput();
+        run.err = process.readAllStandardError();
+        return run;
+    }
+
+    static std::vector<QJsonObject> Objects(const QByteArray& out) {
+        std::vector<QJsonObject> objects;
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.isEmpty()) continue;
+            const QJsonDocument doc = QJsonDocument::fromJson(line);
+            EXPECT_TRUE(doc.isObject()) << line.toStdString();
+            objects.push_back(doc.object());
+        }
+        return objects;
+    }
+
+    QStringList Listing() const {
+        QStringList names = QDir(music_).entryList(QDir::Files, QDir::Name);
+        for (const QString& n : QDir(music_ + QStringLiteral("/sub")).entryList(QDir::Files, QDir::Name))
+            names << QStringLiteral("sub/") + n;
+        return names;
+    }
+
+    QTemporaryDir dir_;
+    QString music_;
+    QString ini_;
+};
+
+TEST_F(CliRename, DryRunProposesNamesAndTouchesNothing) {
+    TaggedV2(QStringLiteral("a.mp3"), QStringLiteral("白い夏"));
+    Plain(QStringLiteral("B.MP3"));
+    Plain(QStringLiteral("notes.txt"));  // outside the default filter
+    TaggedV2(QStringLiteral("sub/deep.mp3"), QStringLiteral("Deep"));
+    const QStringList before = Listing();
+
+    const CliRun plain = Run({QStringLiteral("--json"), music_});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    std::vector<QJsonObject> items = Objects(plain.out);
+    ASSERT_EQ(items.size(), 2u);  // no subfolders unless asked, no txt
+    for (const QJsonObject& o : items) {
+        EXPECT_EQ(o.keys(), QStringList({QStringLiteral("location"), QStringLiteral("new_path"),
+                                         QStringLiteral("rename_name")}));
+        if (o[QStringLiteral("location")].toString() == Music(QStringLiteral("B.MP3"))) {
+            EXPECT_EQ(o[QStringLiteral("rename_name")].toString(), QStringLiteral("B"));
+            EXPECT_EQ(o[QStringLiteral("new_path")].toString(), Music(QStringLiteral("B.mp3")));
+        }
+    }
+
+    const CliRun titled = Run({QStringLiteral("--to-title"), QStringLiteral("--json"), QStringLiteral("--recursive"), music_});
+    items = Objects(titled.out);
+    ASSERT_EQ(items.size(), 3u);
+    // Subfolders come after the files of the root.
+    EXPECT_EQ(items[2][QStringLiteral("location")].toString(), Music(QStringLiteral("sub/deep.mp3")));
+    EXPECT_EQ(items[2][QStringLiteral("rename_name")].toString(), QStringLiteral("Deep"));
+    for (const QJsonObject& o : items) {
+        const QString location = o[QStringLiteral("location")].toString();
+        if (location == Music(QStringLiteral("a.mp3"))) {
+            EXPECT_EQ(o[QStringLiteral("rename_name")].toString(), QStringLiteral("白い夏"));
+            EXPECT_EQ(o[QStringLiteral("new_path")].toString(), Music(QStringLiteral("白い夏.mp3")));
+        } else if (location == Music(QStringLiteral("B.MP3"))) {
+            // No title, and items without one are skipped by default: the name stays.
+            EXPECT_EQ(o[QStringLiteral("rename_name")].toString(), QStringLiteral("B"));
+        }
+    }
+
+    EXPECT_EQ(Listing(), before);
+}
+
+TEST_F(CliRename, ApplyRenamesAndNeverOverwrites) {
+    TaggedV2(QStringLiteral("one.mp3"), QStringLiteral("Same"));
+    TaggedV2(QStringLiteral("two.mp3"), QStringLiteral("Same"));
+    TaggedV2(QStringLiteral("three.mp3"), QStringLiteral("Other"));
+
+    const CliRun run = Run({QStringLiteral("--to-title"), QStringLiteral("--apply"), QStringLiteral("--json"), music_});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<QJsonObject> items = Objects(run.out);
+    ASSERT_EQ(items.size(), 3u);
+    int applied = 0, taken = 0;
+    for (const QJsonObject& o : items) {
+        const int result = o[QStringLiteral("result")].toInt(-1);
+        if (result == 0) {
+            ++applied;
+            EXPECT_EQ(o[QStringLiteral("reason")].toString(), QString());
+        } else {
+            ++taken;
+            EXPECT_EQ(result, 3);
+            EXPECT_EQ(o[QStringLiteral("reason")].toString(), QStringLiteral("リネーム名と同名のファイルが存在します"));
+        }
+    }
+    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(Listing().size(), 3);  // nothing replaced, nothing lost
+    EXPECT_TRUE(QFile::exists(Music(QStringLiteral("Same.mp3"))));
+    EXPECT_TRUE(QFile::exists(Music(QStringLiteral("Other.mp3"))));
+}
+
+TEST_F(CliRename, ModifyRunsOnceEvenWithRenameModify) {
+    TaggedV2(QStringLiteral("a.mp3"), QStringLiteral("Song"));
+    Settings("[Modify]\nReplaceFlag0=1\nReplaceObject0=S\nReplaceRepace0=xS\nUpper=1\n[Rename]\nRenameModify=1\n");
+    const CliRun run = Run({QStringLiteral("--to-title"), QStringLiteral("--modify"), QStringLiteral("--json"), music_});
+    const std::vector<QJsonObject> items = Objects(run.out);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0][QStringLiteral("rename_name")].toString(), QStringLiteral("XSONG"));
+}
+
+TEST_F(CliRename, FilesNamedDirectlyAreListedOnceWithoutTheFilter) {
+    Plain(QStringLiteral("notes.txt"));
+    Plain(QStringLiteral(".hidden.mp3"));
+    const CliRun run = Run({QStringLiteral("--json"), Music(QStringLiteral("notes.txt")), Music(QStringLiteral("notes.txt")),
+                            Music(QStringLiteral(".hidden.mp3"))});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<QJsonObject> items = Objects(run.out);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0][QStringLiteral("location")].toString(), Music(QStringLiteral("notes.txt")));
+    EXPECT_EQ(items[1][QStringLiteral("location")].toString(), Music(QStringLiteral(".hidden.mp3")));
+}
+
+TEST_F(CliRename, UsageErrors) {
+    EXPECT_EQ(Run({}).exitCode, 2);
+    EXPECT_EQ(Run({QStringLiteral("--bogus"), music_}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace saffrel
