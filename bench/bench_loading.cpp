@@ -1,0 +1,146 @@
+// Loading a large tagged collection through the folder load, as the command line does it: the
+// search, the tag readers, the icon keys, the duplicate test and the batched rows together.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "filelist/FolderLoader.h"
+#include "filelist/ListCommands.h"
+
+using namespace saffrel;
+
+namespace {
+
+class QuietInteraction : public Interaction {
+public:
+    MsgAnswer MessageBox(const QString&, MsgButtons, MsgIcon, const QString&) override {
+        ++boxes;
+        return MsgAnswer::Ok;
+    }
+    void Beep() override {}
+    void SetBusy(bool) override {}
+    void PumpEvents() override {
+        ++pumps;
+        QCoreApplication::processEvents();
+    }
+    int boxes = 0;
+    int pumps = 0;
+};
+
+class NullProgress : public ProgressView {
+public:
+    void SetCaption(const QString& c) override { benchmark::DoNotOptimize(c.size()); }
+    void SetPathText(const QString& p) override { benchmark::DoNotOptimize(p.size()); }
+    void SetRange(int) override {}
+    void SetValue(int) override {}
+    void SetPicture(int) override {}
+};
+
+class NullView : public MainView {
+public:
+    QString PanelText(int) const override { return {}; }
+    void SetPanelText(int, const QString&) override {}
+    DetailTexts Details() const override { return {}; }
+    void SetDetails(const DetailTexts&) override {}
+    int OuterWidthTwips() const override { return 9520; }
+    void SetMainEnabled(bool) override {}
+    void SetListShown(bool) override {}
+    void SetOverlayShown(bool) override {}
+    void SetOverlayCaption(const QString&) override {}
+    std::unique_ptr<ProgressView> CreateProgressWindow(bool&) override { return std::make_unique<NullProgress>(); }
+    QString BrowseForFolder(const QString&, const QString&) override { return {}; }
+    void EnsureVisible(int) override {}
+};
+
+void Append(QByteArray& out, const QByteArray& id, const QByteArray& text) {
+    const QByteArray data = QByteArray(1, '\0') + text;  // encoding 0, then the text
+    out += id;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((data.size() >> shift) & 0xFF);
+    out += QByteArray(2, '\0');
+    out += data;
+}
+
+// An ID3v2.3 tag with title, artist and album, some audio bytes and an ID3v1 trailer.
+QByteArray TaggedMp3(int n) {
+    QByteArray frames;
+    Append(frames, "TIT2", "Track title number " + QByteArray::number(n));
+    Append(frames, "TPE1", "Some artist " + QByteArray::number(n % 97));
+    Append(frames, "TALB", "An album " + QByteArray::number(n % 31));
+    frames += QByteArray(256, '\0');  // padding, as taggers leave it
+    QByteArray file("ID3\x03\x00\x00", 6);
+    const int size = static_cast<int>(frames.size());
+    for (int shift = 21; shift >= 0; shift -= 7) file += static_cast<char>((size >> shift) & 0x7F);
+    file += frames;
+    for (int i = 0; i < 512; ++i) file += (i % 418 == 0) ? QByteArray("\xFF\xFB\x90\x64", 4) : QByteArray(1, '\0');
+    QByteArray trailer("TAG");
+    trailer += QByteArray("v1 title").leftJustified(30, '\0');
+    trailer += QByteArray("v1 artist").leftJustified(30, '\0');
+    trailer += QByteArray(30 + 4 + 30 + 1, '\0');
+    file += trailer;
+    return file;
+}
+
+struct Collection {
+    QTemporaryDir dir;
+    int files = 0;
+
+    Collection(int folders, int perFolder) {
+        for (int f = 0; f < folders; ++f) {
+            const QString folder = dir.path() + QStringLiteral("/Artist %1/Album %2").arg(f / 10).arg(f);
+            QDir().mkpath(folder);
+            for (int i = 0; i < perFolder; ++i) {
+                QFile file(folder + QStringLiteral("/%1 - Track %2.mp3").arg(i, 4, 10, QLatin1Char('0')).arg(i));
+                if (!file.open(QIODevice::WriteOnly)) continue;
+                file.write(TaggedMp3(f * perFolder + i));
+                ++files;
+            }
+        }
+    }
+};
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "bench_loading";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+void LoadFolderTree(benchmark::State& state) {
+    App();
+    const int total = static_cast<int>(state.range(0));
+    const int perFolder = 1000;
+    static std::unique_ptr<Collection> collection;
+    if (!collection || collection->files != total)
+        collection = std::make_unique<Collection>(total / perFolder, perFolder);
+
+    QuietInteraction ui;
+    NullView view;
+    Session session(ui, view);
+    session.settings.SubFolder = 1;
+    // Warm the cache and the icon lookups once, outside the timing.
+    LoadFolderFromArgument(session, collection->dir.path());
+    if (session.list.Count() != total) state.SkipWithError("not every file was loaded");
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.list.RemoveAll();
+        state.ResumeTiming();
+        LoadFolderFromArgument(session, collection->dir.path());
+        benchmark::DoNotOptimize(session.list.Count());
+    }
+    if (ui.boxes != 0) state.SkipWithError("the load reported a failure");
+    state.counters["files"] = total;
+    state.counters["files/s"] = benchmark::Counter(static_cast<double>(total) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(LoadFolderTree)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
