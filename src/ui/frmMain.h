@@ -79,6 +79,11 @@ public:
     void OnPanelDoubleClicked(int panel);
     void ShowFirstSelected();
     void LayOut();
+    // Enabling of the menus, evaluated each time one opens.
+    void EvaluateFileMenuNow();
+    void EvaluateEditMenuNow();
+    void EvaluatePopupNow();
+    void EvaluateDropDownsNow();
 
     // Controls, named as the program names them.
     QWidget* client = nullptr;
@@ -164,10 +169,6 @@ private:
     // Runs a command of the logic and lets the view show the selection the command left.
     void RunCommand(const std::function<void()>& command);
     void SyncViewSelectionFromModel();
-    void EvaluateFileMenuNow();
-    void EvaluateEditMenuNow();
-    void EvaluatePopupNow();
-    void EvaluateDropDownsNow();
     void ShowContextMenu(const QPoint& globalPos);
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
