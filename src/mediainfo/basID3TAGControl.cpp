@@ -1,0 +1,299 @@
+// ID3v1: a 128-byte trailer "TAG" + title 30 + artist 30 + album 30 + year 4 + comment 30 + genre 1;
+// in the 1.1 form the comment ends with a 0 byte at trailer offset 125 and the track in byte 126.
+// All 8-bit text is read as code page 932, whatever ID3 itself says about ISO-8859-1.
+//
+// Files are read with pread into a window of a few KiB, so a tag costs one or two system calls and
+// a file that is not a regular file (a FIFO, a device, a folder) is never read at all.
+
+#include "mediainfo/basID3TAGControl.h"
+
+#include "platform/CodePage.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace saffrel {
+
+// ---------------------------------------------------------------------------------------------------
+// TagByteSource
+
+struct TagByteSource::File {
+    int fd = -1;
+    std::vector<std::byte> buffer;
+    bool readBefore = false;
+
+    ~File() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+namespace {
+
+// The first window holds the header and, in almost every file, all the text frames; later windows
+// are larger because they only come into play behind a picture or other large frame.
+constexpr std::size_t kFirstWindow = 4096;
+constexpr std::size_t kLaterWindow = 32 * 1024;
+
+}  // namespace
+
+TagByteSource::TagByteSource(std::span<const std::byte> bytes) : window_(bytes), knownEnd_(bytes.size()) {}
+
+TagByteSource::TagByteSource(const QString& path) {
+    knownEnd_ = 0;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty()) return;
+    // O_NONBLOCK keeps the open itself from waiting for a writer when the name belongs to a FIFO.
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return;
+    auto file = std::make_unique<File>();
+    file->fd = fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return;
+    knownEnd_ = static_cast<std::uint64_t>(info.st_size);
+    file_ = std::move(file);
+}
+
+TagByteSource::~TagByteSource() = default;
+
+bool TagByteSource::IsOpen() const { return file_ != nullptr || knownEnd_ > 0 || !window_.empty(); }
+
+bool TagByteSource::Refill(std::uint64_t offset, std::size_t wanted) {
+    if (!file_ || offset >= knownEnd_) return false;
+    const std::size_t minimum = file_->readBefore ? kLaterWindow : kFirstWindow;
+    const std::size_t size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::max(wanted, minimum), knownEnd_ - offset));
+    file_->readBefore = true;
+    file_->buffer.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(file_->fd, file_->buffer.data() + got, size - got,
+                                  static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    // A file that shrank while it was read simply ends earlier.
+    if (got < size) knownEnd_ = offset + got;
+    window_ = std::span<const std::byte>(file_->buffer.data(), got);
+    windowStart_ = offset;
+    return got > 0;
+}
+
+std::byte TagByteSource::Fetch(std::uint64_t offset) {
+    if (!Refill(offset, 0)) return std::byte{0};
+    return window_[0];
+}
+
+void TagByteSource::Copy(std::uint64_t offset, std::span<std::byte> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::uint64_t at = offset + done;
+        if (at >= windowStart_ && at - windowStart_ < window_.size()) {
+            const std::size_t from = static_cast<std::size_t>(at - windowStart_);
+            const std::size_t n = std::min(out.size() - done, window_.size() - from);
+            std::memcpy(out.data() + done, window_.data() + from, n);
+            done += n;
+        } else if (at >= knownEnd_ || !Refill(at, out.size() - done)) {
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::byte{0});
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Primitives
+
+QString ReadFixedField(std::span<const std::byte> bytes, std::size_t offset, std::size_t width, bool stopAtNul) {
+    std::vector<std::byte> field(width, std::byte{0});
+    if (offset < bytes.size()) {
+        const std::size_t n = std::min(width, bytes.size() - offset);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, field.begin());
+    }
+    std::size_t length = width;
+    if (stopAtNul) length = static_cast<std::size_t>(std::find(field.begin(), field.end(), std::byte{0}) - field.begin());
+    return DecodeCp932(std::span<const std::byte>(field.data(), length));
+}
+
+std::vector<std::byte> ReadTagBytes(TagByteSource& source, std::uint64_t& offset, std::uint64_t count,
+                                    bool unsynchronised) {
+    if (count == 0) return {};
+    if (count > kLargestReadFrame) {
+        if (!unsynchronised) {
+            offset += count;
+            return {};
+        }
+        // The declared size counts the data as it is after the FF 00 pairs are undone, so finding
+        // the end means walking through it; beyond the scan limit or the end of the data the
+        // position no longer matters and the rest is added at once.
+        const std::uint64_t stop = std::min(source.ScanLimit(), source.KnownEnd());
+        std::uint64_t left = count;
+        while (left > 0 && offset < stop) {
+            const std::byte b = source.At(offset++);
+            if (b == std::byte{0xFF} && source.At(offset) == std::byte{0}) ++offset;
+            --left;
+        }
+        offset += left;
+        return {};
+    }
+    std::vector<std::byte> data(static_cast<std::size_t>(count));
+    if (!unsynchronised) {
+        source.Copy(offset, data);
+        offset += count;
+        return data;
+    }
+    for (std::byte& out : data) {
+        out = source.At(offset++);
+        if (out == std::byte{0xFF} && source.At(offset) == std::byte{0}) ++offset;
+    }
+    return data;
+}
+
+namespace {
+
+// UTF-16 units from index up to a 00 00 unit (consumed) or until fewer than two bytes remain.
+QString TakeUtf16Units(std::span<const std::byte> data, std::size_t& index, bool bigEndian) {
+    const std::size_t start = index;
+    std::size_t end = start;
+    while (end + 2 <= data.size() && (data[end] != std::byte{0} || data[end + 1] != std::byte{0})) end += 2;
+    index = end + 2 <= data.size() ? end + 2 : end;
+    const std::span<const std::byte> units = data.subspan(start, end - start);
+    QString text(static_cast<qsizetype>(units.size() / 2), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+        const auto first = std::to_integer<char16_t>(units[i]);
+        const auto second = std::to_integer<char16_t>(units[i + 1]);
+        out[i / 2] = QChar(static_cast<char16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first)));
+    }
+    return text;
+}
+
+// Bytes from index up to a 00 byte (consumed) or the end of the data.
+std::span<const std::byte> TakeUntilNul(std::span<const std::byte> data, std::size_t& index) {
+    const auto begin = data.begin() + static_cast<std::ptrdiff_t>(index);
+    const auto nul = std::find(begin, data.end(), std::byte{0});
+    const std::span<const std::byte> text(begin, nul);
+    index = static_cast<std::size_t>(nul - data.begin()) + (nul == data.end() ? 0 : 1);
+    return text;
+}
+
+}  // namespace
+
+QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int encoding, std::uint8_t majorVersion) {
+    if (encoding == kEncodingFromData) {
+        if (index >= data.size()) return {};
+        encoding = std::to_integer<int>(data[index]);
+        ++index;
+    }
+    const bool version4 = majorVersion == 4;
+    switch (encoding) {
+    case 0:
+        if (index >= data.size()) return {};
+        return DecodeCp932(TakeUntilNul(data, index));
+    case 1: {
+        if (index >= data.size()) return {};
+        const bool bigEndian = data[index] != std::byte{0xFF};
+        index = std::min(index + 2, data.size());
+        return TakeUtf16Units(data, index, bigEndian);
+    }
+    case 2:
+        if (!version4 || index >= data.size()) return {};
+        return TakeUtf16Units(data, index, true);
+    case 3:
+        if (!version4 || index >= data.size()) return {};
+        return DecodeUtf8(TakeUntilNul(data, index));
+    default:
+        return {};
+    }
+}
+
+std::int16_t YearValue(const QString& text) {
+    double value = 0;
+    double scale = 0;  // 0 while reading the whole part, then the weight of the next fraction digit
+    bool negative = false;
+    bool started = false;  // a sign or digit has been read
+    bool anyDigit = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'\t' || u == u'\n') continue;
+        if (u >= u'0' && u <= u'9') {
+            const int digit = u - u'0';
+            if (scale == 0) {
+                value = value * 10 + digit;
+            } else {
+                value += digit * scale;
+                scale /= 10;
+            }
+            started = anyDigit = true;
+        } else if ((u == u'+' || u == u'-') && !started) {
+            negative = u == u'-';
+            started = true;
+        } else if (u == u'.' && scale == 0) {
+            scale = 0.1;
+            started = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) return 0;
+    const double rounded = std::nearbyint(negative ? -value : value);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) return 0;
+    return static_cast<std::int16_t>(rounded);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// ID3v1 and detection
+
+ID3v1Tag ParseID3v1Tag(std::span<const std::byte> trailer) {
+    auto byteAt = [&](std::size_t i) { return i < trailer.size() ? std::to_integer<std::uint8_t>(trailer[i]) : 0; };
+    ID3v1Tag tag;
+    tag.Title = ReadFixedField(trailer, 3, 30, true);
+    tag.Artist = ReadFixedField(trailer, 33, 30, true);
+    tag.Album = ReadFixedField(trailer, 63, 30, true);
+    tag.Year = YearValue(ReadFixedField(trailer, 93, 4, false));
+    tag.Comment = ReadFixedField(trailer, 97, 30, true);
+    tag.Genre = byteAt(127);
+    // The 1.1 form is told by the length in bytes of the comment, not in characters.
+    std::size_t commentBytes = 0;
+    while (commentBytes < 30 && byteAt(97 + commentBytes) != 0) ++commentBytes;
+    if (commentBytes < 29) {
+        tag.HasTrack = 1;
+        tag.Track = byteAt(126);
+    }
+    return tag;
+}
+
+ID3TagKind DetectID3Tag(const QString& path) {
+    TagByteSource source(path);
+    std::byte head[3];
+    source.Copy(0, head);
+    if (std::memcmp(head, "ID3", 3) == 0) return ID3TagKind::V2;
+    const std::uint64_t length = source.KnownEnd();
+    if (length < 128) return ID3TagKind::None;
+    std::byte mark[3];
+    source.Copy(length - 128, mark);
+    // A file that shrank in between reads as zeros here, which is no mark.
+    if (std::memcmp(mark, "TAG", 3) == 0) return ID3TagKind::V1;
+    return ID3TagKind::None;
+}
+
+ID3v1Tag ReadID3v1Tag(const QString& path) {
+    TagByteSource source(path);
+    const std::uint64_t length = source.KnownEnd();
+    if (length < 128) return {};
+    std::byte trailer[128];
+    source.Copy(length - 128, trailer);
+    return ParseID3v1Tag(trailer);
+}
+
+}  // namespace saffrel
