@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -134,7 +135,37 @@ void BM_ReadListInfo(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFiles);
 }
 
+// The front end over the same tree, as a user would run it; the executable stands in the build's
+// bin folder beside this one's bench folder.
+void BM_CliInfoJson(benchmark::State& state) {
+    const Tree& tree = TheTree();
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string cli = (length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string())
+                                .substr(0, std::string(self).rfind('/')) +
+                            "/../bin/saffrel-cli";
+    if (::access(cli.c_str(), X_OK) != 0) {
+        state.SkipWithError("saffrel-cli not built");
+        return;
+    }
+    const std::string root = QFile::encodeName(tree.root).toStdString();
+    for (auto _ : state) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execl(cli.c_str(), cli.c_str(), "info", "--json", "--recursive", root.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("saffrel-cli failed");
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFiles);
+}
+
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadListInfo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CliInfoJson)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "cli/CliInfo.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <variant>
+#include <vector>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,80 +25,141 @@ struct Options {
     QStringList paths;
 };
 
-JsonValue Num(std::int64_t n) { return JsonValue(n); }
-
-JsonMembers Members(const ID3v1Tag& t) {
-    return {{QStringLiteral("record"), QStringLiteral("ID3v1Tag")},
-            {QStringLiteral("HasTrack"), Num(t.HasTrack)},
-            {QStringLiteral("Title"), t.Title},
-            {QStringLiteral("Artist"), t.Artist},
-            {QStringLiteral("Album"), t.Album},
-            {QStringLiteral("Year"), Num(t.Year)},
-            {QStringLiteral("Comment"), t.Comment},
-            {QStringLiteral("Track"), Num(t.Track)},
-            {QStringLiteral("Genre"), Num(t.Genre)}};
-}
-
-JsonMembers Members(const ID3v2Tag& t) {
-    return {{QStringLiteral("record"), QStringLiteral("ID3v2Tag")},
-            {QStringLiteral("MajorVersion"), Num(t.MajorVersion)},
-            {QStringLiteral("Revision"), Num(t.Revision)},
-            {QStringLiteral("Unsynchronised"), JsonValue(static_cast<bool>(t.Unsynchronised))},
-            {QStringLiteral("HasExtendedHeader"), JsonValue(static_cast<bool>(t.HasExtendedHeader))},
-            {QStringLiteral("Experimental"), JsonValue(static_cast<bool>(t.Experimental))},
-            {QStringLiteral("HasCRC"), JsonValue(static_cast<bool>(t.HasCRC))},
-            {QStringLiteral("TagSize"), Num(t.TagSize)},
-            {QStringLiteral("CRC"), Num(t.CRC)},
-            {QStringLiteral("ContentGroup"), t.ContentGroup},
-            {QStringLiteral("Title"), t.Title},
-            {QStringLiteral("Subtitle"), t.Subtitle},
-            {QStringLiteral("Artist"), t.Artist},
-            {QStringLiteral("Band"), t.Band},
-            {QStringLiteral("Conductor"), t.Conductor},
-            {QStringLiteral("Remixer"), t.Remixer},
-            {QStringLiteral("Album"), t.Album},
-            {QStringLiteral("Year"), Num(t.Year)},
-            {QStringLiteral("CommentDescription"), t.CommentDescription},
-            {QStringLiteral("Comment"), t.Comment},
-            {QStringLiteral("Track"), t.Track},
-            {QStringLiteral("Genre"), t.Genre}};
-}
-
-JsonMembers Members(const RIFFInfo& r) {
-    return {{QStringLiteral("record"), QStringLiteral("RIFFInfo")},
-            {QStringLiteral("Title"), r.Title},
-            {QStringLiteral("Artist"), r.Artist},
-            {QStringLiteral("Album"), r.Album},
-            {QStringLiteral("Date"), r.Date},
-            {QStringLiteral("Comment"), r.Comment}};
-}
-
-JsonMembers Members(const MIDIInfo& m) {
-    return {{QStringLiteral("record"), QStringLiteral("MIDIInfo")},
-            {QStringLiteral("Format"), Num(m.Format)},
-            {QStringLiteral("Tracks"), Num(m.Tracks)},
-            {QStringLiteral("Division"), Num(m.Division)},
-            {QStringLiteral("Title"), m.Title},
-            {QStringLiteral("Copyright"), m.Copyright}};
-}
-
-JsonValue Detail(const MediaRecord& record) {
-    return std::visit(
-        [](const auto& r) -> JsonValue {
-            if constexpr (std::is_same_v<std::decay_t<decltype(r)>, std::monostate>) {
-                return JsonValue();
-            } else {
-                return JsonValue(Members(r));
-            }
-        },
-        record);
-}
-
 QString ErrnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// The fields of each record, in the order and with the names the record declares, handed to a sink
+// with Record(name), Text(name, QString), Number(name, integer) and Flag(name, bool).
+template <class Sink>
+void Fields(const ID3v1Tag& t, Sink& s) {
+    s.Record("ID3v1Tag");
+    s.Number("HasTrack", t.HasTrack);
+    s.Text("Title", t.Title);
+    s.Text("Artist", t.Artist);
+    s.Text("Album", t.Album);
+    s.Number("Year", t.Year);
+    s.Text("Comment", t.Comment);
+    s.Number("Track", t.Track);
+    s.Number("Genre", t.Genre);
+}
+
+template <class Sink>
+void Fields(const ID3v2Tag& t, Sink& s) {
+    s.Record("ID3v2Tag");
+    s.Number("MajorVersion", t.MajorVersion);
+    s.Number("Revision", t.Revision);
+    s.Flag("Unsynchronised", t.Unsynchronised);
+    s.Flag("HasExtendedHeader", t.HasExtendedHeader);
+    s.Flag("Experimental", t.Experimental);
+    s.Flag("HasCRC", t.HasCRC);
+    s.Number("TagSize", t.TagSize);
+    s.Number("CRC", t.CRC);
+    s.Text("ContentGroup", t.ContentGroup);
+    s.Text("Title", t.Title);
+    s.Text("Subtitle", t.Subtitle);
+    s.Text("Artist", t.Artist);
+    s.Text("Band", t.Band);
+    s.Text("Conductor", t.Conductor);
+    s.Text("Remixer", t.Remixer);
+    s.Text("Album", t.Album);
+    s.Number("Year", t.Year);
+    s.Text("CommentDescription", t.CommentDescription);
+    s.Text("Comment", t.Comment);
+    s.Text("Track", t.Track);
+    s.Text("Genre", t.Genre);
+}
+
+template <class Sink>
+void Fields(const RIFFInfo& r, Sink& s) {
+    s.Record("RIFFInfo");
+    s.Text("Title", r.Title);
+    s.Text("Artist", r.Artist);
+    s.Text("Album", r.Album);
+    s.Text("Date", r.Date);
+    s.Text("Comment", r.Comment);
+}
+
+template <class Sink>
+void Fields(const MIDIInfo& m, Sink& s) {
+    s.Record("MIDIInfo");
+    s.Number("Format", m.Format);
+    s.Number("Tracks", m.Tracks);
+    s.Number("Division", m.Division);
+    s.Text("Title", m.Title);
+    s.Text("Copyright", m.Copyright);
+}
+
+// detail as a JSON object: "record" first, then the fields.
+class JsonSink {
+public:
+    explicit JsonSink(JsonWriter& json) : json_(json) {}
+    void Record(const char* name) {
+        json_.Key("record");
+        json_.String(QString::fromLatin1(name));
+    }
+    void Text(const char* name, const QString& value) {
+        json_.Key(name);
+        json_.String(value);
+    }
+    void Number(const char* name, std::int64_t value) {
+        json_.Key(name);
+        json_.Number(value);
+    }
+    void Flag(const char* name, bool value) {
+        json_.Key(name);
+        json_.Bool(value);
+    }
+
+private:
+    JsonWriter& json_;
+};
+
+// One "name value" line per field, names padded so that the values line up; texts quoted the way
+// JSON quotes them, so that empty texts and trailing spaces stay visible.
+class TableSink {
+public:
+    TableSink(std::string& out, int indent) : out_(out), indent_(indent) {}
+    void Record(const char* name) {
+        Label("detail", indent_ - 2);
+        out_ += name;
+        out_ += '\n';
+    }
+    void Text(const char* name, const QString& value) {
+        Label(name, indent_);
+        AppendJsonString(out_, value);
+        out_ += '\n';
+    }
+    void Number(const char* name, std::int64_t value) {
+        Label(name, indent_);
+        out_ += std::to_string(value);
+        out_ += '\n';
+    }
+    void Flag(const char* name, bool value) {
+        Label(name, indent_);
+        out_ += value ? "true" : "false";
+        out_ += '\n';
+    }
+    void Null(const char* name) {
+        Label(name, indent_);
+        out_ += "null\n";
+    }
+
+private:
+    void Label(const char* name, int indent) {
+        const std::size_t start = out_.size();
+        out_.append(static_cast<std::size_t>(indent), ' ');
+        out_ += name;
+        const std::size_t width = out_.size() - start;
+        if (width < 22) out_.append(22 - width, ' ');
+        out_ += ' ';
+    }
+
+    std::string& out_;
+    int indent_;
+};
 
 class Reporter {
 public:
-    explicit Reporter(bool json) : json_(json) {}
+    explicit Reporter(bool json) : json_(json) { out_.reserve(kFlushAt + 4096); }
     ~Reporter() { Flush(); }
 
     bool failed() const { return failed_; }
@@ -107,78 +171,145 @@ public:
             Error(path, read.result.error->text);
             return;
         }
-        JsonMembers object{{QStringLiteral("path"), path},
-                           {QStringLiteral("kind"), kind},
-                           {QStringLiteral("title"), read.result.info.Title},
-                           {QStringLiteral("artist"), read.result.info.Artist},
-                           {QStringLiteral("detail"), Detail(read.record)}};
-        Emit(object);
+        const MediaInfo& info = read.result.info;
+        if (json_) {
+            JsonWriter json(out_);
+            json.BeginObject();
+            json.Key("path");
+            json.String(path);
+            json.Key("kind");
+            json.String(kind);
+            json.Key("title");
+            json.String(info.Title);
+            json.Key("artist");
+            json.String(info.Artist);
+            json.Key("detail");
+            if (std::holds_alternative<std::monostate>(read.record)) {
+                json.Null();
+            } else {
+                json.BeginObject();
+                JsonSink sink(json);
+                VisitRecord(read.record, sink);
+                json.EndObject();
+            }
+            json.EndObject();
+            out_ += '\n';
+        } else {
+            out_ += path.toStdString();
+            out_ += '\n';
+            TableSink top(out_, 2);
+            top.Text("kind", kind);
+            top.Text("title", info.Title);
+            top.Text("artist", info.Artist);
+            if (std::holds_alternative<std::monostate>(read.record)) {
+                top.Null("detail");
+            } else {
+                TableSink fields(out_, 4);
+                VisitRecord(read.record, fields);
+            }
+            out_ += '\n';
+        }
+        MaybeFlush();
     }
 
     void Error(const QString& path, const QString& reason) {
         failed_ = true;
-        Emit({{QStringLiteral("path"), path}, {QStringLiteral("error"), reason}});
+        if (json_) {
+            JsonWriter json(out_);
+            json.BeginObject();
+            json.Key("path");
+            json.String(path);
+            json.Key("error");
+            json.String(reason);
+            json.EndObject();
+            out_ += '\n';
+        } else {
+            out_ += path.toStdString();
+            out_ += '\n';
+            TableSink(out_, 2).Text("error", reason);
+            out_ += '\n';
+        }
+        MaybeFlush();
     }
 
 private:
-    void Emit(const JsonMembers& object) {
-        if (json_) {
-            out_ += ToJson(JsonValue(object));
-            out_ += '\n';
-        } else {
-            AppendBlock(object);
-        }
-        if (out_.size() > 1 << 16) Flush();
+    static constexpr std::size_t kFlushAt = 1 << 16;
+
+    template <class Sink>
+    static void VisitRecord(const MediaRecord& record, Sink& sink) {
+        std::visit(
+            [&sink](const auto& r) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(r)>, std::monostate>) Fields(r, sink);
+            },
+            record);
     }
 
-    // One block per file: the path, then one aligned "name value" line per field, texts quoted the
-    // way JSON quotes them so that empty texts and trailing spaces stay visible.
-    void AppendBlock(const JsonMembers& object) {
-        out_ += std::get<QString>(object.front().second.value).toUtf8();
-        out_ += '\n';
-        for (std::size_t i = 1; i < object.size(); ++i) AppendField(object[i].first, object[i].second, 2);
-        out_ += '\n';
-    }
-
-    void AppendField(const QString& name, const JsonValue& value, int indent) {
-        const QByteArray label = QByteArray(indent, ' ') + name.toUtf8();
-        if (const auto* members = std::get_if<JsonMembers>(&value.value)) {
-            out_ += label.leftJustified(22, ' ') + ' ';
-            out_ += std::get<QString>(members->front().second.value).toUtf8();
-            out_ += '\n';
-            for (std::size_t i = 1; i < members->size(); ++i)
-                AppendField((*members)[i].first, (*members)[i].second, indent + 2);
-            return;
-        }
-        out_ += label.leftJustified(22, ' ') + ' ' + ToJson(value) + '\n';
+    void MaybeFlush() {
+        if (out_.size() >= kFlushAt) Flush();
     }
 
     void Flush() {
-        if (out_.isEmpty()) return;
-        std::fwrite(out_.constData(), 1, static_cast<std::size_t>(out_.size()), stdout);
+        if (out_.empty()) return;
+        std::fwrite(out_.data(), 1, out_.size(), stdout);
         out_.clear();
     }
 
     bool json_;
     bool failed_ = false;
-    QByteArray out_;
+    std::string out_;
 };
 
+struct Entry {
+    std::string name;
+    bool folder = false;
+};
+
+// The visible regular files and folders of a folder, in byte order of their names. The entry type
+// from the directory listing saves a stat per file; links and file systems that give no type are
+// asked with stat (a link to a folder is listed as a link, so the walk never follows one up the tree).
+std::vector<Entry> ListFolder(const QByteArray& folder, int* error) {
+    std::vector<Entry> entries;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) {
+        *error = errno;
+        return entries;
+    }
+    *error = 0;
+    while (const dirent* d = ::readdir(dir)) {
+        if (d->d_name[0] == '.') continue;  // hidden, and the . and .. entries
+        Entry entry{d->d_name, false};
+        unsigned char type = d->d_type;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0) continue;
+            if (S_ISREG(st.st_mode)) type = DT_REG;
+            else if (S_ISDIR(st.st_mode)) type = d->d_type == DT_LNK ? DT_LNK : DT_DIR;
+            else continue;
+        }
+        if (type == DT_DIR) entry.folder = true;
+        else if (type == DT_LNK) continue;  // a link to a folder
+        else if (type != DT_REG) continue;  // FIFOs, sockets, devices
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return entries;
+}
+
 void WalkFolder(const QString& folder, bool recursive, Reporter& reporter) {
-    if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) {
-        reporter.Error(folder, ErrnoText(errno));
+    int error = 0;
+    const std::vector<Entry> entries = ListFolder(QFile::encodeName(folder), &error);
+    if (error != 0) {
+        reporter.Error(folder, ErrnoText(error));
         return;
     }
-    // Without QDir::Hidden and QDir::System, dot entries and FIFOs, sockets and devices stay out, as
-    // they do when the window loads a folder.
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir()) {
-            // A link to a folder could lead back up the tree; the folder itself is walked anyway.
-            if (recursive && !entry.isSymLink()) WalkFolder(entry.filePath(), recursive, reporter);
-        } else {
-            reporter.File(entry.filePath());
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const Entry& entry : entries) {
+        const QString path = prefix + QFile::decodeName(QByteArray::fromStdString(entry.name));
+        if (!entry.folder) {
+            reporter.File(path);
+        } else if (recursive) {
+            WalkFolder(path, recursive, reporter);
         }
     }
 }

@@ -1,71 +1,137 @@
 #include "cli/CliJson.h"
 
+#include <charconv>
+#include <type_traits>
+
 namespace saffrel::cli {
 namespace {
 
-void AppendEscape(QByteArray& out, char16_t unit) {
+void AppendEscape(std::string& out, char16_t unit) {
     static const char kHex[] = "0123456789abcdef";
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
 }
 
-// Characters that JSON lets stand as they are; runs of them are converted to UTF-8 in one go.
-bool IsPlain(const QString& text, qsizetype i) {
-    const char16_t c = text[i].unicode();
-    if (c < 0x20 || c == u'"' || c == u'\\' || c == 0x7F) return false;
-    if (QChar::isHighSurrogate(c)) return i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
-    if (QChar::isLowSurrogate(c)) return i > 0 && QChar::isHighSurrogate(text[i - 1].unicode());
-    return true;
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
-void AppendString(QByteArray& out, const QString& text) {
+}  // namespace
+
+void AppendJsonString(std::string& out, const QString& text) {
     out += '"';
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype runStart = i;
-        while (i < n && IsPlain(text, i)) ++i;
-        if (i > runStart) out += QStringView(text).mid(runStart, i - runStart).toUtf8();
-        if (i >= n) break;
-        const char16_t c = text[i].unicode();
-        switch (c) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        case u'\b': out += "\\b"; break;
-        case u'\f': out += "\\f"; break;
-        default: AppendEscape(out, c); break;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c >= 0x20 && c < 0x80) {
+            if (c == u'"' || c == u'\\') out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            switch (c) {
+            case u'\n': out += "\\n"; break;
+            case u'\r': out += "\\r"; break;
+            case u'\t': out += "\\t"; break;
+            case u'\b': out += "\\b"; break;
+            case u'\f': out += "\\f"; break;
+            default: AppendEscape(out, c); break;
+            }
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+            AppendUtf8(out, QChar::surrogateToUcs4(c, units[i + 1]));
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            AppendEscape(out, c);
+        } else {
+            AppendUtf8(out, c);
         }
-        ++i;
     }
     out += '"';
 }
 
-void Append(QByteArray& out, const JsonValue& value) {
+void JsonWriter::Separate() {
+    if (needComma_) out_ += ',';
+    needComma_ = true;
+}
+
+void JsonWriter::BeginObject() {
+    Separate();
+    out_ += '{';
+    needComma_ = false;
+}
+
+void JsonWriter::EndObject() {
+    out_ += '}';
+    needComma_ = true;
+}
+
+void JsonWriter::Key(const char* latin1Key) {
+    Separate();
+    out_ += '"';
+    out_ += latin1Key;
+    out_ += "\":";
+    needComma_ = false;
+}
+
+void JsonWriter::Key(const QString& key) {
+    Separate();
+    AppendJsonString(out_, key);
+    out_ += ':';
+    needComma_ = false;
+}
+
+void JsonWriter::String(const QString& text) {
+    Separate();
+    AppendJsonString(out_, text);
+}
+
+void JsonWriter::Number(std::int64_t value) {
+    Separate();
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, result.ptr);
+}
+
+void JsonWriter::Bool(bool value) {
+    Separate();
+    out_ += value ? "true" : "false";
+}
+
+void JsonWriter::Null() {
+    Separate();
+    out_ += "null";
+}
+
+namespace {
+
+void Write(JsonWriter& json, const JsonValue& value) {
     std::visit(
-        [&out](const auto& v) {
+        [&json](const auto& v) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, JsonNull>) {
-                out += "null";
+                json.Null();
             } else if constexpr (std::is_same_v<T, bool>) {
-                out += v ? "true" : "false";
+                json.Bool(v);
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                out += QByteArray::number(static_cast<qlonglong>(v));
+                json.Number(v);
             } else if constexpr (std::is_same_v<T, QString>) {
-                AppendString(out, v);
+                json.String(v);
             } else {
-                out += '{';
-                bool first = true;
+                json.BeginObject();
                 for (const auto& [key, member] : v) {
-                    if (!first) out += ',';
-                    first = false;
-                    AppendString(out, key);
-                    out += ':';
-                    Append(out, member);
+                    json.Key(key);
+                    Write(json, member);
                 }
-                out += '}';
+                json.EndObject();
             }
         },
         value.value);
@@ -74,9 +140,10 @@ void Append(QByteArray& out, const JsonValue& value) {
 }  // namespace
 
 QByteArray ToJson(const JsonValue& value) {
-    QByteArray out;
-    Append(out, value);
-    return out;
+    std::string out;
+    JsonWriter json(out);
+    Write(json, value);
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 }  // namespace saffrel::cli

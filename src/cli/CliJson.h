@@ -1,16 +1,43 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <QByteArray>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace saffrel::cli {
 
-// One JSON value of the flat objects the commands print. A nested object is an ordered list of
-// members, so keys come out in the order the record names its fields.
+// Appends compact JSON to a byte buffer, one call per token; the caller keeps the structure right.
+// Texts come out as UTF-8. An unpaired UTF-16 surrogate, which a damaged tag can hold, is written
+// as a \u escape, so that no text is silently altered.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out) : out_(out) {}
+
+    void BeginObject();
+    void EndObject();
+    void Key(const char* latin1Key);
+    void Key(const QString& key);
+    void String(const QString& text);
+    void Number(std::int64_t value);
+    void Bool(bool value);
+    void Null();
+
+private:
+    void Separate();
+
+    std::string& out_;
+    bool needComma_ = false;
+};
+
+// A text as a JSON string literal, appended to out.
+void AppendJsonString(std::string& out, const QString& text);
+
+// A JSON value built in memory, for output that is not written token by token. A nested object is
+// an ordered list of members, so keys come out in the order they were added.
 struct JsonValue;
 using JsonMembers = std::vector<std::pair<QString, JsonValue>>;
 
@@ -26,8 +53,7 @@ struct JsonValue {
     JsonValue(JsonMembers members) : value(std::move(members)) {}
 };
 
-// Compact UTF-8 JSON. Unpaired UTF-16 surrogates, which damaged tags can hold, are written as \u
-// escapes so that no text is silently altered.
+// Compact UTF-8 JSON of a value.
 QByteArray ToJson(const JsonValue& value);
 
 }  // namespace saffrel::cli
