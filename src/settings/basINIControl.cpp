@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -22,8 +23,15 @@ QByteArray Trimmed(const QByteArray& text, qsizetype begin, qsizetype end) {
     return text.mid(begin, end - begin);
 }
 
+// UTF-8 to text without dropping a leading U+FEFF, which QString::fromUtf8 would take for a
+// byte-order mark: a value that starts with one must read back as written.
+QString Decode(const char* data, qsizetype size) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(data, size));
+}
+
 QString Fold(const QString& name) { return name.toCaseFolded(); }
-QString FoldBytes(const QByteArray& name) { return QString::fromUtf8(name).toCaseFolded(); }
+QString FoldBytes(const QByteArray& name) { return Decode(name.constData(), name.size()).toCaseFolded(); }
 
 const QByteArray kBom("\xEF\xBB\xBF");
 // Shared by every line, so a file of a million short lines does not allocate two million times.
@@ -47,7 +55,7 @@ QString ValueOf(const QByteArray& text) {
         ++begin;
         --end;
     }
-    return QString::fromUtf8(text.constData() + begin, end - begin);
+    return Decode(text.constData() + begin, end - begin);
 }
 
 std::int32_t ParseProfileInt(const QString& value) {

@@ -191,6 +191,7 @@ TEST(IniWrite, ValuesSurviveTheReadingRules) {
         U("close\""),
         U("[SPACE]"),
         U("a=b"),
+        U("\xef\xbb\xbfstarts with U+FEFF"),
         U("\xe9\x9f\xb3\xe6\xa5\xbd \xef\xbc\x81"),
         QString(1000, QLatin1Char('z')),
     };

@@ -1,0 +1,77 @@
+// The settings file at start-up (one parse, every key read) and at shutdown (every key written into
+// the loaded file), and the parser on files with huge lines, which must stay linear.
+
+#include <benchmark/benchmark.h>
+
+#include "settings/SettingsStore.h"
+#include "settings/basINIControl.h"
+
+namespace {
+
+using namespace saffrel;
+
+QByteArray TypicalFile() {
+    IniDocument doc;
+    Settings s;
+    s.DirPath = QStringLiteral("/home/user/music/collection/");
+    s.ExtEtcText = QStringLiteral("flac ogg opus m4a");
+    WriteAllSettings(doc, s, WindowState{});
+    return doc.ToBytes();
+}
+
+void BM_StartupRead(benchmark::State& state) {
+    const QByteArray bytes = TypicalFile();
+    for (auto _ : state) {
+        const IniDocument doc = IniDocument::FromBytes(bytes);
+        Settings s;
+        WindowSettings w;
+        qint16 repeat = 0;
+        bool front = false;
+        ReadSystemPaths(doc, s);
+        ReadWindowSettings(doc, 0, 0, w);
+        ReadRepeat(doc, repeat);
+        ReadRemainingSettings(doc, s);
+        ReadFront(doc, front);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_StartupRead);
+
+void BM_ShutdownWrite(benchmark::State& state) {
+    const QByteArray bytes = TypicalFile();
+    const Settings s;
+    for (auto _ : state) {
+        IniDocument doc = IniDocument::FromBytes(bytes);
+        WriteAllSettings(doc, s, WindowState{});
+        benchmark::DoNotOptimize(doc.ToBytes());
+    }
+}
+BENCHMARK(BM_ShutdownWrite);
+
+// One line of state.range(0) bytes in front of the settings.
+void BM_HugeLine(benchmark::State& state) {
+    const QByteArray bytes = QByteArray(state.range(0), 'x') + "\n" + TypicalFile();
+    for (auto _ : state) {
+        IniDocument doc = IniDocument::FromBytes(bytes);
+        doc.WriteString(QStringLiteral("System"), QStringLiteral("DirPath"), QStringLiteral("/new"));
+        benchmark::DoNotOptimize(doc.ToBytes());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_HugeLine)->Range(1 << 10, 1 << 24);
+
+// state.range(0) short lines.
+void BM_ManyLines(benchmark::State& state) {
+    QByteArray bytes = "[Junk]\n";
+    for (int i = 0; i < state.range(0); ++i) bytes += "k" + QByteArray::number(i) + "=v\n";
+    bytes += TypicalFile();
+    for (auto _ : state) {
+        IniDocument doc = IniDocument::FromBytes(bytes);
+        doc.WriteString(QStringLiteral("Junk"), QStringLiteral("New"), QStringLiteral("1"));
+        benchmark::DoNotOptimize(doc.ToBytes());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ManyLines)->Range(64, 1 << 18);
+
+}  // namespace
