@@ -1,6 +1,7 @@
 #include "settings/basINIControl.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -84,9 +85,11 @@ IniDocument::IniDocument() : defaultEol_("\n") { sections_.emplace_back(); }
 
 IniDocument IniDocument::Load(const QString& path) {
     IniDocument doc;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return doc;
+    // Reading a FIFO or a device could block or never end; such a path is no settings file.
     QFile file(path);
-    if (!file.exists()) return doc;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         doc.unreadable_ = true;
         return doc;
     }

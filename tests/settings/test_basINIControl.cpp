@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <limits>
 #include <optional>
@@ -308,6 +311,31 @@ TEST_F(IniFile, PathThatIsAFolderFailsQuietly) {
     EXPECT_EQ(ReadIniString(path_, U("A"), U("x"), U("d")), U("d"));
     EXPECT_FALSE(WriteIniString(path_, U("A"), U("x"), U("2")));
     EXPECT_EQ(Entries(dir_.path()), QStringList{U("saffrel.ini")});
+}
+
+TEST_F(IniFile, SomethingOtherThanAFileIsNeitherReadNorReplaced) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path_).constData(), 0600), 0);
+    EXPECT_EQ(ReadIniString(path_, U("A"), U("x"), U("d")), U("d"));
+    EXPECT_FALSE(WriteIniString(path_, U("A"), U("x"), U("2")));
+    EXPECT_FALSE(QFileInfo(path_).isFile());
+    EXPECT_EQ(Entries(dir_.path()), QStringList{U("saffrel.ini")});
+}
+
+TEST_F(IniFile, DanglingLinkIsNotOverwritten) {
+    // Whatever the link was meant to name, we cannot see it, so we must not replace it.
+    ASSERT_TRUE(QFile::link(dir_.filePath(U("elsewhere.ini")), path_));
+    EXPECT_EQ(ReadIniString(path_, U("A"), U("x"), U("d")), U("d"));
+    EXPECT_FALSE(WriteIniString(path_, U("A"), U("x"), U("2")));
+    EXPECT_TRUE(QFileInfo(path_).isSymLink());
+}
+
+TEST_F(IniFile, WritingThroughALinkKeepsTheLink) {
+    const QString target = dir_.filePath(U("real.ini"));
+    ASSERT_TRUE(WriteAll(target, B("[A]\nx=1\n")));
+    ASSERT_TRUE(QFile::link(U("real.ini"), path_));
+    ASSERT_TRUE(WriteIniString(path_, U("A"), U("x"), U("2")));
+    EXPECT_TRUE(QFileInfo(path_).isSymLink());
+    EXPECT_EQ(ReadAll(target), B("[A]\nx=2\n"));
 }
 
 TEST_F(IniFile, FolderThatDoesNotExistFailsQuietly) {
