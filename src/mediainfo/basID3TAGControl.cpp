@@ -66,8 +66,6 @@ TagByteSource::TagByteSource(const QString& path) {
 
 TagByteSource::~TagByteSource() = default;
 
-bool TagByteSource::IsOpen() const { return file_ != nullptr || knownEnd_ > 0 || !window_.empty(); }
-
 bool TagByteSource::Refill(std::uint64_t offset, std::size_t wanted) {
     if (!file_ || offset >= knownEnd_) return false;
     const std::size_t minimum = file_->readBefore ? kLaterWindow : kFirstWindow;

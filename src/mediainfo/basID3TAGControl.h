@@ -78,7 +78,6 @@ public:
     TagByteSource(const TagByteSource&) = delete;
     TagByteSource& operator=(const TagByteSource&) = delete;
 
-    bool IsOpen() const;
     std::byte At(std::uint64_t offset) {
         if (offset >= windowStart_ && offset - windowStart_ < window_.size()) return window_[offset - windowStart_];
         return Fetch(offset);
@@ -104,7 +103,7 @@ private:
     std::unique_ptr<File> file_;
 };
 
-// Frames of this size or more are not read: their field is left empty and the walk goes on at the
+// The largest frame that is read; a larger one leaves its field empty and the walk goes on at the
 // frame's declared end.
 inline constexpr std::size_t kLargestReadFrame = 2047;
 

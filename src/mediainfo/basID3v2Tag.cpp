@@ -24,8 +24,11 @@
 
 #include "mediainfo/basID3TAGControl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace saffrel {
 namespace {
@@ -82,8 +85,8 @@ std::uint64_t BigEndian(std::span<const std::byte> bytes) {
     return value;
 }
 
-// The extended header of 2.3 sums its numbers with whole bytes at seven bits apart; kept as the
-// tags in the field were read by the program this one replaces.
+// The numbers of the 2.3 extended header are summed seven bits apart with all eight bits of each
+// byte; the CRC shown and the padding that ends the walk have always been taken that way here.
 std::uint32_t SevenBitSum(std::span<const std::byte> bytes) {
     std::uint32_t value = 0;
     for (std::byte b : bytes) value = value * 128 + std::to_integer<std::uint32_t>(b);
@@ -193,7 +196,7 @@ private:
         source_.Copy(10, head);
         const std::uint32_t size = Synchsafe(std::span(head).first(4));
         const auto flagBytes = std::to_integer<unsigned>(head[4]);
-        const auto flags = std::to_integer<unsigned>(head[5]);
+        const auto flags = flagBytes > 0 ? std::to_integer<unsigned>(head[5]) : 0u;
         tag_.HasCRC = (flags & 0x20) != 0;
         std::uint64_t at = 10 + 5 + std::uint64_t{flagBytes};
         if (flags & 0x40) at += 1 + std::to_integer<unsigned>(source_.At(at));
