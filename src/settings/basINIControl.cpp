@@ -38,6 +38,7 @@ const QByteArray kBom("\xEF\xBB\xBF");
 // Shared by every line, so a file of a million short lines does not allocate two million times.
 const QByteArray kLf("\n");
 const QByteArray kCrLf("\r\n");
+const QByteArray kCr("\r");
 
 // The key of a key line, trimmed: everything before its first "=" (a line without one is a key
 // without a value, as the profile functions take it).
@@ -49,8 +50,10 @@ QByteArray KeyOf(const QByteArray& text) {
 QString ValueOf(const QByteArray& text) {
     const qsizetype eq = text.indexOf('=');
     if (eq < 0) return {};
+    // A NUL ends the value, as it ends every text the profile functions hand over.
+    const qsizetype nul = text.indexOf('\0', eq + 1);
     qsizetype begin = eq + 1;
-    qsizetype end = text.size();
+    qsizetype end = nul < 0 ? text.size() : nul;
     TrimRange(text, begin, end);
     if (end - begin >= 2 && text.at(begin) == '"' && text.at(end - 1) == '"') {
         ++begin;
@@ -111,24 +114,30 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
 }
 
 void IniDocument::Parse(const QByteArray& bytes) {
+    // A line ends at LF, CR LF or a lone CR, so no value can hold a line-break character: the same
+    // texts that writing can produce.
     bool sawEol = false;
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
     qsizetype start = 0;
-    while (start < bytes.size()) {
-        const qsizetype nl = bytes.indexOf('\n', start);
-        if (nl < 0) {
-            AddLine(bytes.mid(start), QByteArray(), start == 0);
-            break;
+    qsizetype i = 0;
+    while (i < size) {
+        const char c = data[i];
+        if (c != '\n' && c != '\r') {
+            ++i;
+            continue;
         }
-        const bool crlf = nl > start && bytes.at(nl - 1) == '\r';
-        const qsizetype textEnd = crlf ? nl - 1 : nl;
-        QByteArray eol = crlf ? kCrLf : kLf;
+        const bool crlf = c == '\r' && i + 1 < size && data[i + 1] == '\n';
+        QByteArray eol = crlf ? kCrLf : (c == '\n' ? kLf : kCr);
         if (!sawEol) {
             defaultEol_ = eol;
             sawEol = true;
         }
-        AddLine(bytes.mid(start, textEnd - start), std::move(eol), start == 0);
-        start = nl + 1;
+        AddLine(bytes.mid(start, i - start), std::move(eol), start == 0);
+        i += crlf ? 2 : 1;
+        start = i;
     }
+    if (start < size) AddLine(bytes.mid(start), QByteArray(), start == 0);
 }
 
 void IniDocument::AddLine(QByteArray text, QByteArray eol, bool stripBom) {

@@ -65,7 +65,6 @@ private:
 
     void Parse(const QByteArray& bytes);
     void AddLine(QByteArray text, QByteArray eol, bool stripBom);
-    QByteArray EolForNewLine(const Line& after) const;
     void EnsureEol(Line& line) const;
     const Line* FindLine(const QString& section, const QString& key) const;
 

@@ -73,7 +73,9 @@ TEST(IniRead, ProfileRules) {
         {"byte-order mark before the first section", B("\xEF\xBB\xBF[A]\nx=1\n"), "A", "x", U("1")},
         {"header without closing bracket", B("[Open\nx=1\n"), "Open", "x", U("1")},
         {"indented header", B("  \t[A]\n  x = 1\n"), "A", "x", U("1")},
-        {"NUL bytes are ordinary", QByteArray("[A]\nx=a\0b\n", 10), "A", "x", QString::fromUtf8("a\0b", 3)},
+        {"a NUL ends the value", QByteArray("[A]\nx=\"q \" \0b\n", 13), "A", "x", U("q ")},
+        {"a lone CR ends a line", B("[A]\rx=1\ry=2\r\r\nz=3"), "A", "y", U("2")},
+        {"a lone CR before CR LF", B("[A]\rx=1\ry=2\r\r\nz=3"), "A", "z", U("3")},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +155,7 @@ TEST(IniWrite, KeepsEveryOtherLineByteForByte) {
          B("[A]\nx=1\ny=2\n")},
         {"new section at the end takes the file's line end", B("[A]\r\nx=1"), "B", "y", "2",
          B("[A]\r\nx=1\r\n[B]\r\ny=2\r\n")},
+        {"lone CR line ends are kept and reused", B("[A]\rx=1\r\r\n"), "A", "y", "2", B("[A]\rx=1\ry=2\r\r\n")},
         {"first of repeated keys replaced", B("[S]\nk=1\nk=2\n"), "S", "K", "9", B("[S]\nk=9\nk=2\n")},
         {"first of repeated sections gets the new key", B("[S]\na=1\n[T]\n[S]\nb=2\n"), "s", "c", "3",
          B("[S]\na=1\nc=3\n[T]\n[S]\nb=2\n")},
