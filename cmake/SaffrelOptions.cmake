@@ -36,6 +36,12 @@ endfunction()
 # executable on the offscreen platform.
 function(saffrel_add_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  # The corpus folder is passed on only when it was named at configure time, so a later
+  # SAFFREL_CORPUS in the environment of ctest still reaches the tests otherwise.
+  set(test_env "QT_QPA_PLATFORM=offscreen;SAFFREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  if(DEFINED ENV{SAFFREL_CORPUS} AND NOT "$ENV{SAFFREL_CORPUS}" STREQUAL "")
+    list(APPEND test_env "SAFFREL_CORPUS=$ENV{SAFFREL_CORPUS}")
+  endif()
   file(GLOB gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   foreach(src IN LISTS gtests)
     get_filename_component(stem ${src} NAME_WE)
@@ -43,7 +49,7 @@ function(saffrel_add_tests)
     target_link_libraries(${stem} PRIVATE saffrel_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
     gtest_discover_tests(${stem}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SAFFREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;SAFFREL_CORPUS=$ENV{SAFFREL_CORPUS}")
+      PROPERTIES ENVIRONMENT "${test_env}")
   endforeach()
   file(GLOB qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qtest_*.cpp)
   foreach(src IN LISTS qtests)
@@ -53,6 +59,6 @@ function(saffrel_add_tests)
     add_test(NAME ${stem} COMMAND ${stem})
     set_tests_properties(${stem} PROPERTIES
       TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SAFFREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;SAFFREL_CORPUS=$ENV{SAFFREL_CORPUS}")
+      ENVIRONMENT "${test_env}")
   endforeach()
 endfunction()
