@@ -112,6 +112,16 @@ private slots:
         QCOMPARE(w.fraMusicPlayer->y(), (w.client->height() * tpp - 1125) / tpp);
     }
 
+    void missingHelpFileIsReported() {
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        w.ShowHelp();  // no page is named after a test executable
+        QCOMPARE(ui.scripted.boxes.size(), size_t{1});
+        QCOMPARE(ui.scripted.boxes[0].prompt, QStringLiteral("ヘルプファイルが開けませんでした"));
+        QCOMPARE(ui.scripted.boxes[0].title, QStringLiteral("ヘルプの表示"));
+        QCOMPARE(ui.scripted.boxes[0].icon, MsgIcon::Critical);
+    }
+
     void disablingTheMainWindowKeepsOwnedWindowsUsable() {
         RecordingQtInteraction ui;
         frmMain w(ui);
