@@ -85,7 +85,7 @@ bool TagByteSource::Refill(std::uint64_t offset, std::size_t wanted) {
     if (got < size) knownEnd_ = offset + got;
     window_ = std::span<const std::byte>(file_->buffer.data(), got);
     windowStart_ = offset;
-    return got > 0;
+    return got > 0;  // the window then starts at offset, so every caller makes progress
 }
 
 std::byte TagByteSource::Fetch(std::uint64_t offset) {

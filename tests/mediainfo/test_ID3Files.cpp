@@ -95,6 +95,61 @@ TEST_F(ID3Files, FramesBeyondTheFirstReadWindowAreFound) {
     EXPECT_EQ(tag.Artist, QString(2000, QLatin1Char('x')));
 }
 
+TEST_F(ID3Files, WindowedReadsSeeTheBytesOfTheFile) {
+    Bytes pattern(200000);
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::byte>((i * 7 + i / 251) & 0xFF);
+    const QString path = Write(QStringLiteral("pattern.bin"), pattern);
+    TagByteSource source(path);
+    EXPECT_EQ(source.KnownEnd(), pattern.size());
+    struct Range {
+        std::uint64_t offset;
+        std::size_t length;
+    };
+    // Forward, across the first and later window edges, backwards, and over the end of the file.
+    const std::vector<Range> ranges = {{0, 10},     {4090, 20},     {4096, 1},   {30000, 8000}, {100, 5000},
+                                       {36860, 40}, {199990, 100},  {250000, 4}, {0, 200000},   {150000, 2047}};
+    for (const Range& r : ranges) {
+        Bytes got(r.length, std::byte{0x77});
+        source.Copy(r.offset, got);
+        for (std::size_t i = 0; i < r.length; ++i) {
+            const std::uint64_t at = r.offset + i;
+            const std::byte expected = at < pattern.size() ? pattern[static_cast<std::size_t>(at)] : std::byte{0};
+            ASSERT_EQ(got[i], expected) << r.offset << "+" << i;
+        }
+    }
+    for (std::uint64_t at : {std::uint64_t{5}, std::uint64_t{70000}, std::uint64_t{3}, std::uint64_t{199999},
+                             std::uint64_t{200000}})
+        EXPECT_EQ(source.At(at), at < pattern.size() ? pattern[static_cast<std::size_t>(at)] : std::byte{0}) << at;
+}
+
+TEST_F(ID3Files, FileAndMemoryReadingAgree) {
+    const std::vector<Bytes> tags = {
+        Id3v2Builder(3)
+            .Unsynchronised()
+            .Text("TIT2", 0, Ascii("before"))
+            .Frame("APIC", Bytes(50000, std::byte{0xFF}))
+            .Text("TPE1", 1, test::Utf16(QStringLiteral("ÿ後"), false, true))
+            .Text("TALB", 0, Ascii(std::string(2000, 'a')))
+            .Build(),
+        Id3v2Builder(4)
+            .PlainFrameSizes()
+            .Frame("APIC", Bytes(40000, std::byte{0}))
+            .Text("TIT2", 3, test::Utf8(QStringLiteral("後ろ")))
+            .Text("TDRC", 0, Ascii("2010"))
+            .Build(),
+        Join({Id3v2Builder(4).Text("TIT2", 0, Ascii("t")).DeclaredTagSize(0x0FFFFFFF).Build(), FakeAudio(90000)}),
+    };
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const ID3v2Tag memory = ParseID3v2Tag(tags[i]);
+        const ID3v2Tag file = ReadID3v2Tag(Write(QStringLiteral("agree.mp3"), tags[i]));
+        EXPECT_EQ(file.Title, memory.Title) << i;
+        EXPECT_EQ(file.Artist, memory.Artist) << i;
+        EXPECT_EQ(file.Album, memory.Album) << i;
+        EXPECT_EQ(file.Year, memory.Year) << i;
+        EXPECT_FALSE(memory.Title.isEmpty()) << i;
+    }
+}
+
 TEST_F(ID3Files, WhatCannotBeReadGivesEmptyRecords) {
     const QString missing = PathOf(QStringLiteral("missing.mp3"));
     const QString folder = PathOf(QStringLiteral("folder.mp3"));
