@@ -13,6 +13,7 @@
 #include <set>
 
 #include "support/ByteFiles.h"
+#include "support/CliProcess.h"
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"
 #include "support/RiffBuilder.h"
@@ -26,27 +27,9 @@ using test::Cat;
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using test::CliRun;
 
-CliRun Cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(SAFFREL_CLI), args);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << "saffrel-cli did not finish";
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
+CliRun Cli(const QStringList& args) { return test::RunCli(QStringLiteral(SAFFREL_CLI), args); }
 
 // One parsed object per output line, by path.
 std::map<QString, QJsonObject> JsonLines(const QByteArray& out) {

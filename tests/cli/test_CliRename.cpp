@@ -2,13 +2,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "support/ByteFiles.h"
+#include "support/CliProcess.h"
 #include "support/Id3Builder.h"
 
 namespace saffrel {
@@ -16,11 +16,7 @@ namespace {
 
 using test::Bytes;
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using test::CliRun;
 
 // A folder of tagged files and a settings file of its own for every test.
 class CliRename : public ::testing::Test {
@@ -49,23 +45,10 @@ protected:
     }
 
     CliRun Run(QStringList args) {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SAFFREL_SETTINGS"), ini_);
-        process.setProcessEnvironment(env);
         args.prepend(QStringLiteral("rename"));
-        process.start(QStringLiteral(SAFFREL_CLI), args);
-        CliRun run;
-        if (!process.waitForFinished(60000)) {
-            ADD_FAILURE() << "saffrel-cli did not finish";
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
-        return run;
+        return test::RunCli(QStringLiteral(SAFFREL_CLI), args, env);
     }
 
     static std::vector<QJsonObject> Objects(const QByteArray& out) {

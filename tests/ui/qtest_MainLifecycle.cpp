@@ -29,32 +29,36 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// "key=value" lines of one section, in file order.
-QStringList KeysOf(const QByteArray& file, const QString& section) {
-    QStringList keys;
-    QString current;
+struct Entry {
+    QString section, key, value;
+};
+
+// The "key=value" lines of a settings file with their sections, in file order.
+std::vector<Entry> Entries(const QByteArray& file) {
+    std::vector<Entry> entries;
+    QString section;
     for (const QByteArray& raw : file.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            current = line.mid(1, line.size() - 2);
+            section = line.mid(1, line.size() - 2);
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (current == section && eq > 0) keys << line.left(eq);
+        if (eq > 0) entries.push_back({section, line.left(eq), line.mid(eq + 1)});
     }
+    return entries;
+}
+
+QStringList KeysOf(const QByteArray& file, const QString& section) {
+    QStringList keys;
+    for (const Entry& e : Entries(file))
+        if (e.section == section) keys << e.key;
     return keys;
 }
 
 QString ValueOf(const QByteArray& file, const QString& section, const QString& key) {
-    QString current;
-    for (const QByteArray& raw : file.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            current = line.mid(1, line.size() - 2);
-            continue;
-        }
-        if (current == section && line.startsWith(key + QLatin1Char('='))) return line.mid(key.size() + 1);
-    }
+    for (const Entry& e : Entries(file))
+        if (e.section == section && e.key == key) return e.value;
     return QStringLiteral("<missing>");
 }
 
