@@ -21,7 +21,7 @@ namespace {
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Offset of needle (lower-case ASCII) in bytes[from, to), comparing without regard to ASCII case.
-// Every needle here starts with '<', so candidates are found with memchr.
+// A needle that starts with '<' jumps from candidate to candidate with memchr.
 std::size_t FindAsciiNoCase(std::span<const std::byte> bytes, std::size_t from, std::size_t to,
                             std::string_view needle) {
     if (to > bytes.size()) to = bytes.size();
@@ -53,7 +53,8 @@ bool IsCharsetNameChar(char c) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
-// The charset named by the first <meta> tag before the title that names one.
+// The charset named by the first <meta> tag before the title that names one. Each search goes on
+// after the end of the tag before it, so a page of unclosed tags costs one pass, not one per tag.
 QByteArray DeclaredCharset(std::span<const std::byte> bytes) {
     const auto* text = reinterpret_cast<const char*>(bytes.data());
     std::size_t limit = FindAsciiNoCase(bytes, 0, bytes.size(), "<title>");
@@ -61,21 +62,28 @@ QByteArray DeclaredCharset(std::span<const std::byte> bytes) {
     std::size_t at = 0;
     while ((at = FindAsciiNoCase(bytes, at, limit, "<meta")) != std::string_view::npos) {
         const std::size_t attributes = at + 5;
-        at = attributes;
-        if (attributes >= bytes.size() || !(IsSpace(text[attributes]) || text[attributes] == '/')) continue;
+        if (attributes >= bytes.size()) break;
+        if (!(IsSpace(text[attributes]) || text[attributes] == '/')) {
+            at = attributes;
+            continue;
+        }
         const char* close = static_cast<const char*>(std::memchr(text + attributes, '>', bytes.size() - attributes));
         const std::size_t tagEnd = close ? static_cast<std::size_t>(close - text) : bytes.size();
-        std::size_t name = FindAsciiNoCase(bytes, attributes, tagEnd, "charset");
-        if (name == std::string_view::npos) continue;
-        std::size_t p = name + 7;
-        while (p < tagEnd && IsSpace(text[p])) ++p;
-        if (p >= tagEnd || text[p] != '=') continue;
-        ++p;
-        while (p < tagEnd && IsSpace(text[p])) ++p;
-        if (p < tagEnd && (text[p] == '"' || text[p] == '\'')) ++p;
-        const std::size_t first = p;
-        while (p < tagEnd && IsCharsetNameChar(text[p])) ++p;
-        if (p > first) return QByteArray(text + first, static_cast<qsizetype>(p - first)).toLower();
+        at = tagEnd;
+        // "charset" may also stand inside another attribute's name or value; the first one followed
+        // by "=" counts.
+        for (std::size_t name = FindAsciiNoCase(bytes, attributes, tagEnd, "charset"); name != std::string_view::npos;
+             name = FindAsciiNoCase(bytes, name + 7, tagEnd, "charset")) {
+            std::size_t p = name + 7;
+            while (p < tagEnd && IsSpace(text[p])) ++p;
+            if (p >= tagEnd || text[p] != '=') continue;
+            ++p;
+            while (p < tagEnd && IsSpace(text[p])) ++p;
+            if (p < tagEnd && (text[p] == '"' || text[p] == '\'')) ++p;
+            const std::size_t first = p;
+            while (p < tagEnd && IsCharsetNameChar(text[p])) ++p;
+            if (p > first) return QByteArray(text + first, static_cast<qsizetype>(p - first)).toLower();
+        }
     }
     return {};
 }

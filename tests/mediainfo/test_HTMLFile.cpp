@@ -81,6 +81,8 @@ const PageCase kEncodingCases[] = {
      U("日本語")},
     {"UnknownCharsetFallsBackToCp932", Cat({B("<meta charset=no-such-code><title>"), kCp932Title, B("</title>")}),
      U("日本語")},
+    {"CharsetInsideAnotherAttributeIsPassedOver",
+     Cat({B("<meta name=\"x-charset-info\" charset=\"utf-8\"><title>"), kUtf8Title, B("</title>")}), U("日本語")},
     {"MetadataTagIsNoMeta", Cat({B("<metadata charset=utf-8><title>"), kCp932Title, B("</title>")}), U("日本語")},
 };
 
@@ -96,6 +98,19 @@ INSTANTIATE_TEST_SUITE_P(Encodings, PageCases, ::testing::ValuesIn(kEncodingCase
 TEST(HTMLTitle, UndeclaredUtf8IsReadAsCp932) {
     const Bytes page = Cat({B("<title>"), kUtf8Title, B("</title>")});
     EXPECT_EQ(ParseHTMLTitle(page), DecodeCp932(kUtf8Title));
+}
+
+// Every unclosed <meta> tag used to send the search for its end through the rest of the page, so a
+// page made of them took minutes; it must be read in one pass like any other.
+TEST(HTMLTitle, ManyUnclosedMetaTagsBeforeTheTitle) {
+    Bytes page;
+    for (int i = 0; i < 200000; ++i) {
+        const Bytes tag = B("<meta charset ");
+        page.insert(page.end(), tag.begin(), tag.end());
+    }
+    const Bytes title = B("<title>end</title>");
+    page.insert(page.end(), title.begin(), title.end());
+    EXPECT_EQ(ParseHTMLTitle(page), U("end"));
 }
 
 class HTMLFiles : public ::testing::Test {
