@@ -207,6 +207,7 @@ void frmMain::ShowFirstSelected() {
     const ItemIndex first = session_.list.FirstSelectedIndex();
     if (session_.list.Count() == 0 || first == 0) return;
     txtFileName->setText(ShortenPath(session_.list.Item(first).Location, FileNameBoxMaxChars(OuterWidthTwips())));
+    txtFileName->setCursorPosition(0);
 }
 
 QSize frmMain::FrameExtra() const {
@@ -275,6 +276,8 @@ void frmMain::SetDetails(const DetailTexts& d) {
     txtFileDetail->setText(d.FileDetail);
     txtTitle->setText(d.Title);
     txtAlterTitle->setText(d.AlterTitle);
+    // Long texts are read from their start.
+    for (QLineEdit* box : {txtFileName, txtFileInfo, txtFileDetail, txtTitle}) box->setCursorPosition(0);
     txtAlterTitle->setEnabled(d.AlterTitleEnabled);
     txtAlterTitle->setBackgroundRole(d.AlterTitleEnabled ? QPalette::Base : QPalette::Button);
 }
