@@ -29,13 +29,27 @@ void AppendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 void AppendJsonString(std::string& out, const QString& text) {
-    out += '"';
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    out.reserve(out.size() + static_cast<std::size_t>(n) + 2);
+    out += '"';
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of characters that stand as they are are copied in one step.
+        qsizetype end = i;
+        while (end < n && units[end] >= 0x20 && units[end] < 0x80 && units[end] != u'"' && units[end] != u'\\')
+            ++end;
+        if (end > i) {
+            const std::size_t at = out.size();
+            out.resize(at + static_cast<std::size_t>(end - i));
+            char* to = out.data() + at;
+            for (qsizetype k = i; k < end; ++k) *to++ = static_cast<char>(units[k]);
+            i = end;
+            if (i == n) break;
+        }
         const char16_t c = units[i];
-        if (c >= 0x20 && c < 0x80) {
-            if (c == u'"' || c == u'\\') out += '\\';
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20) {
             switch (c) {
@@ -54,6 +68,7 @@ void AppendJsonString(std::string& out, const QString& text) {
         } else {
             AppendUtf8(out, c);
         }
+        ++i;
     }
     out += '"';
 }
@@ -75,7 +90,7 @@ void JsonWriter::EndObject() {
 }
 
 void JsonWriter::Key(const char* latin1Key) {
-    Separate();
+    if (needComma_) out_ += ',';
     out_ += '"';
     out_ += latin1Key;
     out_ += "\":";
