@@ -8,33 +8,12 @@
 #include <cstdio>
 
 #include "filelist/ApplyRenames.h"
+#include "filelist/HeadlessWindow.h"
 
 namespace saffrel {
 namespace {
 
-class SilentInteraction : public Interaction {
-public:
-    MsgAnswer MessageBox(const QString&, MsgButtons, MsgIcon, const QString&) override { return MsgAnswer::Ok; }
-    void Beep() override {}
-    void SetBusy(bool) override {}
-    void PumpEvents() override {}
-};
 
-class NullView : public MainView {
-public:
-    QString PanelText(int) const override { return {}; }
-    void SetPanelText(int, const QString&) override {}
-    DetailTexts Details() const override { return {}; }
-    void SetDetails(const DetailTexts&) override {}
-    int OuterWidthTwips() const override { return 9520; }
-    void SetMainEnabled(bool) override {}
-    void SetListShown(bool) override {}
-    void SetOverlayShown(bool) override {}
-    void SetOverlayCaption(const QString&) override {}
-    std::unique_ptr<ProgressView> CreateProgressWindow(bool&) override { return nullptr; }
-    QString BrowseForFolder(const QString&, const QString&) override { return {}; }
-    void EnsureVisible(int) override {}
-};
 
 QString Numbered(const char* prefix, int i, int round) {
     return QString::fromLatin1(prefix) + QString::number(i).rightJustified(5, u'0') + u'-' + QString::number(round);
@@ -51,8 +30,8 @@ void BM_ApplyItems(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     CreateFiles(dir, count);
-    SilentInteraction ui;
-    NullView view;
+    HeadlessInteraction ui;
+    HeadlessView view;
     Session session(ui, view);
     session.settings.ErrSkip = 1;
     std::vector<FileItem> items;

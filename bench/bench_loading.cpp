@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filelist/FolderLoader.h"
+#include "filelist/HeadlessWindow.h"
 #include "filelist/ListCommands.h"
 
 using namespace saffrel;
@@ -33,30 +34,7 @@ public:
     int pumps = 0;
 };
 
-class NullProgress : public ProgressView {
-public:
-    void SetCaption(const QString& c) override { benchmark::DoNotOptimize(c.size()); }
-    void SetPathText(const QString& p) override { benchmark::DoNotOptimize(p.size()); }
-    void SetRange(int) override {}
-    void SetValue(int) override {}
-    void SetPicture(int) override {}
-};
 
-class NullView : public MainView {
-public:
-    QString PanelText(int) const override { return {}; }
-    void SetPanelText(int, const QString&) override {}
-    DetailTexts Details() const override { return {}; }
-    void SetDetails(const DetailTexts&) override {}
-    int OuterWidthTwips() const override { return 9520; }
-    void SetMainEnabled(bool) override {}
-    void SetListShown(bool) override {}
-    void SetOverlayShown(bool) override {}
-    void SetOverlayCaption(const QString&) override {}
-    std::unique_ptr<ProgressView> CreateProgressWindow(bool&) override { return std::make_unique<NullProgress>(); }
-    QString BrowseForFolder(const QString&, const QString&) override { return {}; }
-    void EnsureVisible(int) override {}
-};
 
 void Append(QByteArray& out, const QByteArray& id, const QByteArray& text) {
     const QByteArray data = QByteArray(1, '\0') + text;  // encoding 0, then the text
@@ -121,7 +99,7 @@ void LoadFolderTree(benchmark::State& state) {
         collection = std::make_unique<Collection>(total / perFolder, perFolder);
 
     QuietInteraction ui;
-    NullView view;
+    HeadlessView view;
     Session session(ui, view);
     session.settings.SubFolder = 1;
     // Warm the cache and the icon lookups once, outside the timing.

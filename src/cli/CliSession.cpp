@@ -11,15 +11,6 @@ namespace saffrel::cli {
 
 namespace {
 
-class SilentProgress : public ProgressView {
-public:
-    void SetCaption(const QString&) override {}
-    void SetPathText(const QString&) override {}
-    void SetRange(int) override {}
-    void SetValue(int) override {}
-    void SetPicture(int) override {}
-};
-
 // The window program sits beside this one; both use its settings file.
 QString WindowProgramPath() {
     QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
@@ -36,19 +27,6 @@ void Warn(const SettingsReadResult& failure) {
 }
 
 }  // namespace
-
-MsgAnswer HeadlessInteraction::MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon, const QString&) {
-    messages_.append(prompt);
-    return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes : MsgAnswer::Ok;
-}
-
-QStringList HeadlessInteraction::TakeMessages() {
-    QStringList taken;
-    taken.swap(messages_);
-    return taken;
-}
-
-std::unique_ptr<ProgressView> HeadlessView::CreateProgressWindow(bool&) { return std::make_unique<SilentProgress>(); }
 
 HeadlessSession::HeadlessSession() : session(ui, view) {
     session.SettingsFilePath = SettingsFilePath(WindowProgramPath());
