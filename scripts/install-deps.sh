@@ -7,7 +7,7 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang
   # Qt 6 widgets, its Japanese translations, GL headers its CMake files want
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   # Japanese font for the user interface
@@ -22,14 +22,20 @@ packages=(
   xvfb xauth x11-apps imagemagick
 )
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# The libFuzzer runtime is versioned with clang (14 on Debian 12, newer on recent Ubuntu) and is
+# installed after clang; only the opt-in fuzz build needs it.
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! installed "$p"; then
     missing+=("$p")
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+have_fuzz_runtime=false
+for v in 14 15 16 17 18 19; do installed "libclang-rt-$v-dev" && have_fuzz_runtime=true; done
+if [ ${#missing[@]} -eq 0 ] && $have_fuzz_runtime; then
   exit 0
 fi
 
@@ -41,4 +47,14 @@ fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if ! $have_fuzz_runtime; then
+  major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+  if [ -n "$major" ] && apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "libclang-rt-$major-dev"
+  else
+    echo "note: no libFuzzer runtime package for clang ${major:-?}; the fuzz build will not link"
+  fi
+fi
