@@ -204,7 +204,8 @@ private:
                     const int code = errno;
                     // A dangling link, a link loop, or an entry removed since the listing.
                     if (code == ENOENT || code == ELOOP || code == ENOTDIR) continue;
-                    return Fail(isRoot, code);
+                    // The folder itself was read; only this entry could not be followed.
+                    return Fail(false, code);
                 }
                 if (S_ISDIR(st.st_mode)) {
                     isFolder = true;

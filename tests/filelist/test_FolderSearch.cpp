@@ -307,6 +307,19 @@ TEST_F(FolderSearchTest, APathTooLongForTheSystemFailsAtTheRootOrFurtherIn) {
     EXPECT_TRUE(further.files[0].endsWith(QStringLiteral("/near.mp3")));
 }
 
+// The root itself was read; only an entry in it could not be followed. That is a failure of the
+// search, not a path that cannot be reached at all.
+TEST_F(FolderSearchTest, AnEntryOfTheRootThatCannotBeFollowedIsNoInaccessibleRoot) {
+    Touch(QStringLiteral("a.mp3"));
+    Link(QString(300, QLatin1Char('n')), QStringLiteral("overlong"));
+    for (const bool subFolders : {true, false}) {
+        const SearchOutcome out = Find(QString(), subFolders);
+        ASSERT_TRUE(out.failure) << subFolders;
+        EXPECT_FALSE(out.failure->pathInaccessible) << subFolders;
+        EXPECT_EQ(out.failure->code, ENAMETOOLONG) << subFolders;
+    }
+}
+
 TEST_F(FolderSearchTest, CancelDuringTheRootScanReturnsWhatWasFound) {
     for (int i = 0; i < 5; ++i) Touch(QStringLiteral("f%1.mp3").arg(i));
     Touch(QStringLiteral("sub/deep.mp3"));
