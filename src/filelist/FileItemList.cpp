@@ -130,12 +130,29 @@ Qt::ItemFlags FileItemList::flags(const QModelIndex& index) const {
 
 void FileItemList::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= ColumnCount) return;
-    emit layoutAboutToBeChanged();
-    std::stable_sort(items_.begin(), items_.end(), [&](const FileItem& a, const FileItem& b) {
-        const int c = QString::compare(ColumnText(a, column), ColumnText(b, column), Qt::CaseInsensitive);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<size_t> permutation(items_.size());
+    for (size_t i = 0; i < permutation.size(); ++i) permutation[i] = i;
+    std::stable_sort(permutation.begin(), permutation.end(), [&](size_t a, size_t b) {
+        const int c = QString::compare(ColumnText(items_[a], column), ColumnText(items_[b], column), Qt::CaseInsensitive);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    emit layoutChanged();
+    std::vector<FileItem> sorted;
+    sorted.reserve(items_.size());
+    std::vector<int> newRowOf(items_.size());
+    for (size_t to = 0; to < permutation.size(); ++to) {
+        sorted.push_back(std::move(items_[permutation[to]]));
+        newRowOf[permutation[to]] = static_cast<int>(to);
+    }
+    items_ = std::move(sorted);
+    // Views keep their selection and current row on the same items.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(index.isValid() ? this->index(newRowOf[static_cast<size_t>(index.row())], index.column()) : index);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace saffrel
