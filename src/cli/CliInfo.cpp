@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "cli/CliJson.h"
+#include "filelist/FolderSearch.h"
 #include "filelist/basFileControl.h"
 #include "mediainfo/basMediaInfoRecord.h"
 
@@ -277,6 +278,9 @@ std::vector<Entry> ListFolder(const QByteArray& folder, int* error) {
     *error = 0;
     while (const dirent* d = ::readdir(dir)) {
         if (d->d_name[0] == '.') continue;  // hidden, and the . and .. entries
+        // A name that is not UTF-8 cannot be turned into a path and back, so the file would be
+        // reported under a name that opens nothing; the folder loader skips such names too.
+        if (!IsValidUtf8(d->d_name, std::strlen(d->d_name))) continue;
         Entry entry{d->d_name, false};
         unsigned char type = d->d_type;
         if (type == DT_UNKNOWN || type == DT_LNK) {

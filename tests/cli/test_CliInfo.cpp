@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,25 @@ TEST_F(CliInfo, FoldersSkipHiddenEntriesAndRecurseOnlyWhenAsked) {
     Write(U("sub/.c.mid"), midi);
     Write(U("sub/deeper/d.mid"), midi);
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir_.filePath(U("pipe.mid"))).constData(), 0600), 0);
+    // Names that are not UTF-8 would come out under a path that opens nothing; they are left out,
+    // as the folder loader leaves them out.
+    // QTemporaryDir cannot remove such names itself.
+    struct RawNames {
+        QByteArray root;
+        ~RawNames() {
+            ::unlink(QByteArray(root + "/\xFF.mid").constData());
+            ::unlink(QByteArray(root + "/\xFEsub/e.mid").constData());
+            ::rmdir(QByteArray(root + "/\xFEsub").constData());
+        }
+    } const raw{QFile::encodeName(Root())};
+    const QByteArray& root = raw.root;
+    ASSERT_EQ(::mkdir(QByteArray(root + "/\xFEsub").constData(), 0700), 0);
+    for (const QByteArray& name : {QByteArray("/\xFF.mid"), QByteArray("/\xFEsub/e.mid")}) {
+        const int fd = ::open(QByteArray(root + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ASSERT_EQ(::write(fd, midi.data(), midi.size()), static_cast<ssize_t>(midi.size()));
+        ::close(fd);
+    }
 
     const auto paths = [](const CliRun& run) {
         std::set<QString> found;
