@@ -11,7 +11,7 @@
 
 #include <sys/stat.h>
 
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "support/QStringPrinter.h"
 
 namespace saffrel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "support/QStringPrinter.h"
 
 namespace saffrel {
 namespace {

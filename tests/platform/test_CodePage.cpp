@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "support/QStringPrinter.h"
 
 namespace saffrel {
 namespace {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/QStringPrinter.h"
+
 namespace saffrel::test {
 
 using Bytes = std::vector<std::byte>;
@@ -27,6 +29,3 @@ void PutLittleEndian(Bytes& out, std::uint64_t value, int width);
 void WriteFile(const QString& path, std::span<const std::byte> bytes);
 
 }  // namespace saffrel::test
-
-// Failure messages show texts as UTF-8 instead of a byte dump of the object.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
