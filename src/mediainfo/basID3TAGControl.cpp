@@ -273,6 +273,10 @@ ID3v1Tag ParseID3v1Tag(std::span<const std::byte> trailer) {
 
 ID3TagKind DetectID3Tag(const QString& path) {
     TagByteSource source(path);
+    return DetectID3Tag(source);
+}
+
+ID3TagKind DetectID3Tag(TagByteSource& source) {
     std::byte head[3];
     source.Copy(0, head);
     if (std::memcmp(head, "ID3", 3) == 0) return ID3TagKind::V2;
@@ -287,6 +291,10 @@ ID3TagKind DetectID3Tag(const QString& path) {
 
 ID3v1Tag ReadID3v1Tag(const QString& path) {
     TagByteSource source(path);
+    return ReadID3v1Tag(source);
+}
+
+ID3v1Tag ReadID3v1Tag(TagByteSource& source) {
     const std::uint64_t length = source.KnownEnd();
     if (length < 128) return {};
     std::byte trailer[128];

@@ -103,6 +103,12 @@ private:
     std::unique_ptr<File> file_;
 };
 
+// The readers over a source that is already open, so one file can be probed and read with a
+// single open and the first window read once.
+ID3TagKind DetectID3Tag(TagByteSource& source);
+ID3v1Tag ReadID3v1Tag(TagByteSource& source);
+ID3v2Tag ReadID3v2Tag(TagByteSource& source);
+
 // The largest frame that is read; a larger one leaves its field empty and the walk goes on at the
 // frame's declared end.
 inline constexpr std::size_t kLargestReadFrame = 2047;

@@ -301,6 +301,10 @@ ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart) {
 
 ID3v2Tag ReadID3v2Tag(const QString& path) {
     TagByteSource source(path);
+    return ReadID3v2Tag(source);
+}
+
+ID3v2Tag ReadID3v2Tag(TagByteSource& source) {
     if (source.KnownEnd() == 0) return {};
     return Walk(source);
 }

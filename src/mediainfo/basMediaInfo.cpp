@@ -14,15 +14,18 @@ QString WithoutTrailingSpaces(QString text) {
 }
 
 void ReadMP3Info(const QString& path, ListInfoWithRecord& out) {
-    switch (DetectID3Tag(path)) {
+    // One open serves the probe and the tag reader: the probe's first window already holds the
+    // header and usually every text frame.
+    TagByteSource source(path);
+    switch (DetectID3Tag(source)) {
     case ID3TagKind::V2: {
-        ID3v2Tag tag = ReadID3v2Tag(path);
+        ID3v2Tag tag = ReadID3v2Tag(source);
         out.result.info = {tag.Title, tag.Artist};
         out.record = std::move(tag);
         return;
     }
     case ID3TagKind::V1: {
-        ID3v1Tag tag = ReadID3v1Tag(path);
+        ID3v1Tag tag = ReadID3v1Tag(source);
         out.result.info = {tag.Title, tag.Artist};
         out.record = std::move(tag);
         return;
