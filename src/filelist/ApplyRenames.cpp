@@ -6,25 +6,13 @@
 #include "filelist/DetailText.h"
 #include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
+#include "platform/SpaceTrim.h"
 
 namespace saffrel {
 
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
-
-// Spaces only, as the rename name rules count them; tabs and other blanks are part of the name.
-QString WithoutTrailingSpaces(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
-    return text.left(end);
-}
-
-QString WithoutSurroundingSpaces(const QString& text) {
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == QLatin1Char(' ')) ++start;
-    return WithoutTrailingSpaces(text.mid(start));
-}
 
 ApplyResult ClassifyError(int error) {
     switch (error) {
@@ -82,7 +70,7 @@ void ReleasePlayerFile(Session& session, const QString& location) {
 }
 
 QString NewPath(const FileItem& item) {
-    QString path = FolderPart(item.Location) + WithoutTrailingSpaces(item.RenameName);
+    QString path = FolderPart(item.Location) + TrimTrailingSpaces(item.RenameName);
     const QString extension = FileExtension(item.Location);
     if (!extension.isEmpty()) path += QLatin1Char('.') + extension.toLower();
     return path;
@@ -111,7 +99,7 @@ ApplyResult ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
 
     ApplyResult result;
     int error = 0;
-    if (WithoutSurroundingSpaces(renameName).isEmpty()) {
+    if (TrimSpaces(renameName).isEmpty()) {
         result = ApplyResult::MissingName;
     } else if (FirstInvalidChar(renameName) != 0) {
         result = ApplyResult::InvalidChar;

@@ -5,6 +5,7 @@
 #include "mediainfo/basID3TAGControl.h"
 #include "mediainfo/basMIDIInfo.h"
 #include "mediainfo/basRIFFInfo.h"
+#include "platform/SpaceTrim.h"
 
 namespace saffrel {
 
@@ -13,14 +14,6 @@ namespace {
 const QString kMissing = QStringLiteral("---");
 
 QString OrMissing(const QString& text) { return text.isEmpty() ? kMissing : text; }
-
-// Only the space character counts, as for every trimmed text of the list.
-QString TrimSpaces(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
-    return text.mid(begin, end - begin);
-}
 
 QString Mp3Detail(const QString& artist, const QString& album, const QString& comment, const QString& year) {
     return QStringLiteral("アーティスト： ") + OrMissing(artist) + QStringLiteral(" / アルバム： ") + OrMissing(album) +
@@ -57,7 +50,7 @@ void ShowDetails(Session& session, ItemIndex index) {
     DetailTexts d = session.view.Details();
     if (session.list.Count() > 0) d.AlterTitleEnabled = true;
     d.AlterTitle = item.RenameName;
-    d.Title = TrimSpaces(item.Title);
+    d.Title = TrimSpaces(item.Title).toString();
     d.FileName = item.Location;
     const qint64 size = ParseSizeText(item.SizeText);
     if (size < 0) {

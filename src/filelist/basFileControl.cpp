@@ -1,4 +1,5 @@
 #include "filelist/basFileControl.h"
+#include "platform/SpaceTrim.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -101,11 +102,7 @@ QString ShortenPath(const QString& path, int maxLength, const PathSeparators& se
 }
 
 bool NoTitle(const QString& title) {
-    qsizetype begin = 0;
-    qsizetype end = title.size();
-    while (begin < end && title.at(begin) == QLatin1Char(' ')) ++begin;
-    while (end > begin && title.at(end - 1) == QLatin1Char(' ')) --end;
-    const QStringView trimmed = QStringView(title).mid(begin, end - begin);
+    const QStringView trimmed = TrimSpaces(title);
     return trimmed.isEmpty() || trimmed == QLatin1String("---");
 }
 

@@ -2,16 +2,10 @@
 
 #include "mediainfo/basHTMLFile.h"
 #include "mediainfo/basMediaInfoRecord.h"
+#include "platform/SpaceTrim.h"
 
 namespace saffrel {
 namespace {
-
-QString WithoutTrailingSpaces(QString text) {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
-    text.truncate(end);
-    return text;
-}
 
 void ReadMP3Info(const QString& path, ListInfoWithRecord& out) {
     // One open serves the probe and the tag reader: the probe's first window already holds the
@@ -82,8 +76,8 @@ ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& ki
         out.result.info = {kNoReaderText, kNoReaderText};
     }
     MediaInfo& info = out.result.info;
-    info.Title = WithoutTrailingSpaces(std::move(info.Title));
-    info.Artist = WithoutTrailingSpaces(std::move(info.Artist));
+    info.Title = TrimTrailingSpaces(info.Title).toString();
+    info.Artist = TrimTrailingSpaces(info.Artist).toString();
     return out;
 }
 
