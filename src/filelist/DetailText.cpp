@@ -72,15 +72,16 @@ void ShowDetails(Session& session, ItemIndex index) {
         d.FileDetail = QStringLiteral("著作権： ") + OrMissing(midi.Copyright) + QStringLiteral(" / 分解能： ") +
                        QString::number(midi.Division) + QStringLiteral(" / トラック数： ") + QString::number(midi.Tracks);
     } else if (item.Kind == QStringLiteral("MP3")) {
-        switch (DetectID3Tag(item.Location)) {
+        TagByteSource source(item.Location);
+        switch (DetectID3Tag(source)) {
             case ID3TagKind::V1: {
-                const ID3v1Tag tag = ReadID3v1Tag(item.Location);
+                const ID3v1Tag tag = ReadID3v1Tag(source);
                 d.FileInfo += QStringLiteral("種類： MP3 (ID3v1)") + playTime;
                 d.FileDetail = Mp3Detail(tag.Artist, tag.Album, tag.Comment, QString::number(tag.Year));
                 break;
             }
             case ID3TagKind::V2: {
-                const ID3v2Tag tag = ReadID3v2Tag(item.Location);
+                const ID3v2Tag tag = ReadID3v2Tag(source);
                 d.FileInfo += QStringLiteral("種類： MP3 (ID3v2)") + playTime;
                 d.FileDetail = Mp3Detail(tag.Artist, tag.Album, tag.Comment, QString::number(tag.Year));
                 break;
