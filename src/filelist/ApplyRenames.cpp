@@ -178,23 +178,24 @@ ApplyCounts ApplyItems(Session& session, bool all, FileSystemOps& fs) {
     return counts;
 }
 
-void CmdApplyChecked(Session& session, FileSystemOps& fs) {
+namespace {
+
+// Confirmations A (checked items) and B (all items).
+void ConfirmAndApply(Session& session, bool all, FileSystemOps& fs) {
+    const QString scope = all ? QStringLiteral("全アイテムのリネーム名をファイルに適応します")
+                              : QStringLiteral("チェックアイテムのリネーム名をファイルに適応します");
     if (!Confirm(session.ui, session.settings.Msgbox,
-                 QStringLiteral("チェックアイテムのリネーム名をファイルに適応します") + kLineBreak +
-                     QStringLiteral("この操作は元に戻せません。実行しますか"),
-                 MsgButtons::YesNo, MsgIcon::Question, kApplyTitle))
+                 scope + kLineBreak + QStringLiteral("この操作は元に戻せません。実行しますか"), MsgButtons::YesNo,
+                 MsgIcon::Question, kApplyTitle))
         return;
-    ApplyItems(session, false, fs);
+    ApplyItems(session, all, fs);
 }
 
-void CmdApplyAll(Session& session, FileSystemOps& fs) {
-    if (!Confirm(session.ui, session.settings.Msgbox,
-                 QStringLiteral("全アイテムのリネーム名をファイルに適応します") + kLineBreak +
-                     QStringLiteral("この操作は元に戻せません。実行しますか"),
-                 MsgButtons::YesNo, MsgIcon::Question, kApplyTitle))
-        return;
-    ApplyItems(session, true, fs);
-}
+}  // namespace
+
+void CmdApplyChecked(Session& session, FileSystemOps& fs) { ConfirmAndApply(session, false, fs); }
+
+void CmdApplyAll(Session& session, FileSystemOps& fs) { ConfirmAndApply(session, true, fs); }
 
 void CmdApplyThis(Session& session, FileSystemOps& fs) {
     const ItemIndex index = session.list.FirstSelectedIndex();

@@ -39,21 +39,23 @@ void RenameToTitle(Session& session, bool all, FileSystemOps& fs) {
     UpdateStatusCounts(session);
 }
 
-void CmdRenameToTitleChecked(Session& session, FileSystemOps& fs) {
-    if (!Confirm(session.ui, session.settings.Msgbox,
-                 QStringLiteral("チェックアイテムのリネーム名を、それぞれのタイトルに変更します"), MsgButtons::OkCancel,
-                 MsgIcon::Question, kRenameToTitleTitle))
+namespace {
+
+// Confirmations C (checked items) and D (all items).
+void ConfirmAndRenameToTitle(Session& session, bool all, FileSystemOps& fs) {
+    const QString prompt = all ? QStringLiteral("全アイテムのリネーム名を、それぞれのタイトルに変更します")
+                               : QStringLiteral("チェックアイテムのリネーム名を、それぞれのタイトルに変更します");
+    if (!Confirm(session.ui, session.settings.Msgbox, prompt, MsgButtons::OkCancel, MsgIcon::Question,
+                 kRenameToTitleTitle))
         return;
-    RenameToTitle(session, false, fs);
+    RenameToTitle(session, all, fs);
 }
 
-void CmdRenameToTitleAll(Session& session, FileSystemOps& fs) {
-    if (!Confirm(session.ui, session.settings.Msgbox,
-                 QStringLiteral("全アイテムのリネーム名を、それぞれのタイトルに変更します"), MsgButtons::OkCancel,
-                 MsgIcon::Question, kRenameToTitleTitle))
-        return;
-    RenameToTitle(session, true, fs);
-}
+}  // namespace
+
+void CmdRenameToTitleChecked(Session& session, FileSystemOps& fs) { ConfirmAndRenameToTitle(session, false, fs); }
+
+void CmdRenameToTitleAll(Session& session, FileSystemOps& fs) { ConfirmAndRenameToTitle(session, true, fs); }
 
 void CmdRenameToTitleThis(Session& session, FileSystemOps& fs) {
     const ItemIndex index = session.list.FirstSelectedIndex();
