@@ -43,7 +43,10 @@ void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const Settin
     // stays where it was put.
     if (window.OuterGeometryTwips().top() < 0) window.SetOuterTopTwips(0);
     if (window.OuterGeometryTwips().left() < 0) window.SetOuterLeftTwips(0);
-    if (readBefore(QStringLiteral("Col6_Width")) || !failure) window.SetColumnWidthsTwips(ws.ColWidth);
+    std::array<int, 6> widths = window.ColumnWidthsTwips();
+    for (size_t c = 0; c < widths.size(); ++c)
+        if (readBefore(QStringLiteral("Col%1_Width").arg(c + 1))) widths[c] = ws.ColWidth[c];
+    window.SetColumnWidthsTwips(widths);
 }
 
 void ShowInitialisationError(frmMain& window) {

@@ -162,6 +162,18 @@ private slots:
         QVERIFY(ValueOf(ReadAll(ini_), QStringLiteral("Window"), QStringLiteral("WindowWidth")).toInt() > 0);
     }
 
+    void columnsReadBeforeABrokenWidthKeepTheirValues() {
+        WriteAll(ini_, "[Window]\nCol1_Width=2400\nCol2_Width=1500\nCol3_Width=-1\nCol4_Width=3000\n");
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(!RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        const QByteArray file = ReadAll(ini_);
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col1_Width")), QStringLiteral("2400"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col2_Width")), QStringLiteral("1500"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col3_Width")), QStringLiteral("1800"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col4_Width")), QStringLiteral("660"));
+    }
+
     void frontIsRestored() {
         WriteAll(ini_, "[System]\nFront=true\n");
         RecordingQtInteraction ui;
