@@ -53,8 +53,7 @@ public:
     // The always-on-top switch: moves and resizes nothing, leaves the window shown.
     void SetTopmost(bool on);
 
-    // Runs the window's closing work (settings written back) unless the program ends without it.
-    void SetSkipShutdownWork(bool skip) { skipShutdownWork_ = skip; }
+    // The window's closing work (the settings written back); RestoreDefaultsAndExit ends without it.
     void SetShutdownHandler(std::function<void()> handler) { shutdownHandler_ = std::move(handler); }
 
     // MainView
