@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Saffrel twice (plain and with AddressSanitizer + UBSan) and runs
-# every test of both builds.
+# Installs what is missing, builds Saffrel three times (plain, with AddressSanitizer + UBSan, and an
+# optimised Release build whose -O3 diagnostics differ) with warnings as errors, and runs every test of
+# each build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -8,10 +9,14 @@ jobs=$(nproc)
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAFFREL_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DSAFFREL_SANITIZE=ON -DSAFFREL_BUILD_BENCH=OFF
+cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DSAFFREL_SANITIZE=ON -DSAFFREL_BUILD_BENCH=OFF -DSAFFREL_WERROR=ON
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+cmake -S . -B build-release "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DSAFFREL_BUILD_BENCH=OFF -DSAFFREL_WERROR=ON
+cmake --build build-release -j"$jobs"
+ctest --test-dir build-release --output-on-failure -j"$jobs"

@@ -2,10 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 
 class QLocalServer;
-class QWidget;
 
 namespace saffrel {
 

@@ -72,7 +72,10 @@ Bytes Terminator(std::uint8_t encoding) {
 }  // namespace
 
 Bytes TextData(std::uint8_t encoding, const Bytes& text, bool terminate) {
-    Bytes out{static_cast<std::byte>(encoding)};
+    // Reserved up front: GCC 12 at -O3 misreads growing a one-byte vector as an out-of-bounds copy.
+    Bytes out;
+    out.reserve(1 + text.size() + 2);
+    out.push_back(static_cast<std::byte>(encoding));
     out.insert(out.end(), text.begin(), text.end());
     if (terminate) {
         const Bytes end = Terminator(encoding);

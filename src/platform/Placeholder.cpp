@@ -1,2 +1,0 @@
-// placeholder until the first unit of this layer lands
-namespace saffrel {}
