@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "filelist/ApplyRenames.h"
-#include "filelist/HeadlessWindow.h"
+#include "headless/HeadlessWindow.h"
 
 namespace saffrel {
 namespace {
@@ -33,7 +33,8 @@ void BM_ApplyItems(benchmark::State& state) {
     HeadlessInteraction ui;
     HeadlessView view;
     Session session(ui, view);
-    session.settings.ErrSkip = 1;
+    CollectingReporter reporter;
+    const ApplyPolicy policy{false};
     std::vector<FileItem> items;
     for (int i = 0; i < count; ++i) {
         FileItem item;
@@ -49,7 +50,7 @@ void BM_ApplyItems(benchmark::State& state) {
         ++round;
         for (ItemIndex i = 1; i <= count; ++i) session.list.SetRenameName(i, Numbered("Title ", i, round));
         state.ResumeTiming();
-        const ApplyCounts counts = ApplyItems(session, true);
+        const ApplyCounts counts = ApplyItems(session, true, policy, reporter);
         if (counts.applied != count) state.SkipWithError("not every file was renamed");
     }
     state.SetItemsProcessed(state.iterations() * count);

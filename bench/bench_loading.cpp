@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "filelist/FolderLoader.h"
-#include "filelist/HeadlessWindow.h"
+#include "headless/HeadlessWindow.h"
 #include "filelist/ListCommands.h"
 
 using namespace saffrel;
@@ -101,19 +101,20 @@ void LoadFolderTree(benchmark::State& state) {
     QuietInteraction ui;
     HeadlessView view;
     Session session(ui, view);
+    CollectingReporter reporter;
     session.settings.SubFolder = 1;
     // Warm the cache and the icon lookups once, outside the timing.
-    LoadFolderFromArgument(session, collection->dir.path());
+    LoadFolderFromArgument(session, collection->dir.path(), reporter);
     if (session.list.Count() != total) state.SkipWithError("not every file was loaded");
 
     for (auto _ : state) {
         state.PauseTiming();
         session.list.RemoveAll();
         state.ResumeTiming();
-        LoadFolderFromArgument(session, collection->dir.path());
+        LoadFolderFromArgument(session, collection->dir.path(), reporter);
         benchmark::DoNotOptimize(session.list.Count());
     }
-    if (ui.boxes != 0) state.SkipWithError("the load reported a failure");
+    if (!reporter.TakeMessages().isEmpty()) state.SkipWithError("the load reported a failure");
     state.counters["files"] = total;
     state.counters["files/s"] = benchmark::Counter(static_cast<double>(total) * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);

@@ -51,17 +51,19 @@ Settings AllRules(qint16 findCtrl) {
 void RunBatch(benchmark::State& state, qint16 findCtrl) {
     const int count = static_cast<int>(state.range(0));
     const bool regex = findCtrl != 0;
-    if (regex && !OpenRegexLibrary()) {
+    const RegexLibrary library(RegexLibraryFile());
+    if (regex && !library.IsOpen()) {
         state.SkipWithError("the regular-expression library is not installed");
         return;
     }
     const std::vector<QString> names = Names(count);
     const Settings settings = AllRules(findCtrl);
     QuietInteraction ui;
+    EventPacer pacer(ui);
     for (auto _ : state) {
         for (const QString& original : names) {
             QString name = original;
-            benchmark::DoNotOptimize(ModifyName(name, settings, regex, ui));
+            benchmark::DoNotOptimize(ModifyName(name, settings, regex ? &library : nullptr, pacer));
         }
     }
     state.SetItemsProcessed(state.iterations() * count);

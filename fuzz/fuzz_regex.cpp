@@ -14,11 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString command = QString::fromUtf8(split < 0 ? input : input.first(split));
     const QString target = split < 0 ? QString() : QString::fromUtf8(input.sliced(split + 1));
 
+    static const saffrel::RegexLibrary library(saffrel::RegexLibraryFile());
     const std::optional<saffrel::RegexCommand> parsed = saffrel::ParseRegexCommand(command);
-    const QString result = saffrel::Replace(command, target);
+    const QString result = library.Replace(command, target);
     // A command the parser refuses must come back as the command error, never reach the engine.
     if (!parsed && result != saffrel::kRegexCommandError) __builtin_trap();
-    if (saffrel::OpenRegexLibrary() && parsed && result == saffrel::kRegexMissingError) __builtin_trap();
+    if (library.IsOpen() && parsed && result == saffrel::kRegexMissingError) __builtin_trap();
     (void)saffrel::IsRegexErrorText(result);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "filelist/FolderSearch.h"
 #include "filelist/basFileControl.h"
 #include "mediainfo/basMediaInfoRecord.h"
+#include "platform/SystemError.h"
 
 namespace saffrel::cli {
 namespace {
@@ -25,8 +26,6 @@ struct Options {
     bool recursive = false;
     QStringList paths;
 };
-
-QString ErrnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 // The fields of each record, in the order and with the names the record declares, handed to a sink
 // with Record(name), Text(name, QString), Number(name, integer) and Flag(name, bool).
@@ -304,7 +303,7 @@ void WalkFolder(const QString& folder, bool recursive, Reporter& reporter) {
     int error = 0;
     const std::vector<Entry> entries = ListFolder(QFile::encodeName(folder), &error);
     if (error != 0) {
-        reporter.Error(folder, ErrnoText(error));
+        reporter.Error(folder, SystemErrorText(error));
         return;
     }
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -352,7 +351,7 @@ int RunInfo(const QStringList& args) {
     for (const QString& path : options.paths) {
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-            reporter.Error(path, ErrnoText(errno));
+            reporter.Error(path, SystemErrorText(errno));
         } else if (S_ISDIR(st.st_mode)) {
             WalkFolder(path, options.recursive, reporter);
         } else if (S_ISREG(st.st_mode)) {

@@ -10,6 +10,7 @@
 #include "cli/CliSession.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/MessageTexts.h"
 #include "filelist/ModifyRules.h"
 #include "filelist/basFileControl.h"
 
@@ -65,7 +66,7 @@ QString Absolute(const QString& path) {
 }
 
 // Adds what the paths name, in order, each file once.
-bool LoadPaths(Session& session, HeadlessInteraction& ui, const Options& options) {
+bool LoadPaths(Session& session, CollectingReporter& reporter, const Options& options) {
     bool failed = false;
     for (const QString& argument : options.paths) {
         const QString path = Absolute(argument);
@@ -81,9 +82,11 @@ bool LoadPaths(Session& session, HeadlessInteraction& ui, const Options& options
             continue;
         }
         session.settings.DirPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-        LoadFolder(session, false);
+        LoadPolicy policy = LoadPolicy::Added(session.settings);
+        policy.subfolders = policy.subfolders || options.recursive;
+        LoadFolder(session, policy, reporter);
         // A folder that could not be searched is reported the way the window reports it.
-        for (const QString& message : ui.TakeMessages()) {
+        for (const QString& message : reporter.TakeMessages()) {
             Print((QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QLatin1Char('\n')).toUtf8(), stderr);
             failed = true;
         }
@@ -99,26 +102,23 @@ int RunRename(const QStringList& args) {
 
     HeadlessSession headless;
     Session& session = headless.session;
-    Settings& settings = session.settings;
-    // Only --apply writes to the disk, and every item is tried: no automatic applying, no confirmations,
-    // errors skipped instead of ending the run.
-    settings.AutoUpdate = 0;
-    settings.Msgbox = 1;
-    settings.ErrSkip = 1;
-    settings.LoadRemove = 0;
-    if (options.recursive) settings.SubFolder = 1;
-    if (options.modify) settings.RenameModify = 0;  // modified once, below
+    const Settings& settings = session.settings;
+    // With --modify the rules run once over every name, below, so the title run leaves them out.
+    const bool modifyTitles = !options.modify && settings.RenameModify == 1;
+    if (options.modify || modifyTitles) session.OpenRegexLibrary();
 
-    const bool loaded = LoadPaths(session, headless.ui, options);
+    const bool loaded = LoadPaths(session, headless.reporter, options);
     const int count = session.list.Count();
     if (options.toTitle) {
-        RenameToTitle(session, true);
-        headless.ui.TakeMessages();
+        // Only --apply writes to the disk: the titles are never applied as they are set.
+        RenameToTitle(session, true, TitleRenamePolicy{false, modifyTitles, {}}, headless.reporter);
+        headless.reporter.TakeMessages();
     }
     if (options.modify) {
+        EventPacer pacer(headless.ui);
         for (ItemIndex i = 1; i <= count; ++i) {
             QString name = session.list.Item(i).RenameName;
-            ModifyName(name, settings, session.RegexAvailable, headless.ui);
+            ModifyName(name, settings, session.Regex(), pacer);
             session.list.SetRenameName(i, name);
         }
     }
@@ -134,14 +134,12 @@ int RunRename(const QStringList& args) {
         QString reason;
         int result = 0;
         if (options.apply) {
-            headless.ui.TakeMessages();
-            result = static_cast<int>(ApplyOne(session, i));
-            if (result != 0) {
+            // Every item is tried: a failure is written beside its item and the run goes on.
+            const ApplyOutcome outcome = ApplyOne(session, i);
+            result = static_cast<int>(outcome.result);
+            if (!outcome.Applied()) {
                 anyFailed = true;
-                const QStringList messages = headless.ui.TakeMessages();
-                reason = result == static_cast<int>(ApplyResult::Reported) && !messages.isEmpty()
-                             ? messages.front().section(QStringLiteral("\r\n"), 0, 0)
-                             : ApplyReasonLine(static_cast<ApplyResult>(result));
+                reason = ApplyFailureLine(outcome);
             }
             object.emplace_back(QStringLiteral("result"), JsonValue(static_cast<std::int64_t>(result)));
             object.emplace_back(QStringLiteral("reason"), reason);

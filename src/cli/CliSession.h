@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "filelist/HeadlessWindow.h"
+#include "headless/HeadlessWindow.h"
 #include "filelist/Session.h"
 
 namespace saffrel::cli {
@@ -13,6 +13,7 @@ struct HeadlessSession {
     HeadlessSession();
     HeadlessInteraction ui;
     HeadlessView view;
+    CollectingReporter reporter;
     Session session;
 };
 

@@ -7,47 +7,39 @@ namespace {
 
 const QString kAutoModeText = QStringLiteral("自動適応モード");
 const QString kManualModeText = QStringLiteral("手動適応モード");
-const QString kSwitchedOff = QStringLiteral("自動適応モードが無効になりました");
-const QString kSwitchedOn = QStringLiteral("自動適応モードが有効になりました");
-const QString kSwitchPending = QStringLiteral("この設定は 次回起動時 または 「再読み込み」「リストクリア」 実行後に有効となります");
-const QString kTitle = QStringLiteral("設定");
-
-void Inform(Session& session, const QString& text) {
-    session.ui.MessageBox(text, MsgButtons::Ok, MsgIcon::Information, kTitle);
-}
 
 }  // namespace
 
 void ShowModeText(Session& session) {
-    session.view.SetPanelText(1, session.settings.AutoUpdate == 1 ? kAutoModeText : kManualModeText);
+    session.Panels().SetPanelText(1, session.settings.AutoUpdate == 1 ? kAutoModeText : kManualModeText);
 }
 
-void SwitchApplyModeFromPanel(Session& session, const QString& panelText) {
+void SwitchApplyModeFromPanel(Session& session, const QString& panelText, Reporter& reporter) {
     // A failed write of the settings file is not reported: the switch holds for this run anyway.
     if (panelText == kAutoModeText) {
-        session.view.SetPanelText(1, kManualModeText);
-        Inform(session, kSwitchedOff);
+        session.Panels().SetPanelText(1, kManualModeText);
+        reporter.Report(ApplyModeChanged{ModeNotice::SwitchedOff});
         WriteAutoUpdate(session.SettingsFilePath, 0);
         session.settings.AutoUpdate = 0;
     } else if (panelText == kManualModeText) {
         if (session.list.Count() > 0) {
             // Items loaded in manual mode keep it until the list is emptied; the file already holds
             // the wish, so the next start, clear or reload switches on.
-            Inform(session, kSwitchPending);
+            reporter.Report(ApplyModeChanged{ModeNotice::SwitchPending});
             WriteAutoUpdate(session.SettingsFilePath, 1);
         } else {
-            session.view.SetPanelText(1, kAutoModeText);
-            Inform(session, kSwitchedOn);
+            session.Panels().SetPanelText(1, kAutoModeText);
+            reporter.Report(ApplyModeChanged{ModeNotice::SwitchedOn});
             WriteAutoUpdate(session.SettingsFilePath, 1);
             session.settings.AutoUpdate = 1;
         }
     }
 }
 
-void PickUpPendingAutoUpdate(Session& session) {
+void PickUpPendingAutoUpdate(Session& session, Reporter& reporter) {
     if (session.settings.AutoUpdate == 0) {
         session.settings.AutoUpdate = ReadAutoUpdateFromFile(session.SettingsFilePath);
-        if (session.settings.AutoUpdate == 1) Inform(session, kSwitchedOn);
+        if (session.settings.AutoUpdate == 1) reporter.Report(ApplyModeChanged{ModeNotice::SwitchedOn});
     }
     ShowModeText(session);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "filelist/Outcome.h"
 #include "filelist/Session.h"
 
 namespace saffrel {
@@ -11,10 +12,10 @@ void ShowModeText(Session& session);
 
 // A double click on a status-bar panel: only the clicked panel's text decides. Switching on with
 // items in the list is only recorded in the settings file and takes effect later.
-void SwitchApplyModeFromPanel(Session& session, const QString& panelText);
+void SwitchApplyModeFromPanel(Session& session, const QString& panelText, Reporter& reporter);
 
 // After the list was emptied (list clear, reload): a switch recorded in the file while the list held
 // items takes effect now.
-void PickUpPendingAutoUpdate(Session& session);
+void PickUpPendingAutoUpdate(Session& session, Reporter& reporter);
 
 }  // namespace saffrel

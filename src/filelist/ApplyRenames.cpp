@@ -12,8 +12,6 @@ namespace saffrel {
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
-
 ApplyResult ClassifyError(int error) {
     switch (error) {
         case ENOENT:
@@ -27,7 +25,7 @@ ApplyResult ClassifyError(int error) {
         case EBUSY:
         case EROFS:
         case ETXTBSY: return ApplyResult::NoAccess;
-        default: return ApplyResult::Reported;
+        default: return ApplyResult::Unexpected;
     }
 }
 
@@ -40,24 +38,17 @@ bool FileSystemTakesName(const QString& newPath, FileSystemOps& fs) {
     return bytes.size() <= fs.NameMax(QFile::encodeName(FolderPart(newPath)));
 }
 
-void SelectOnly(FileItemList& list, ItemIndex index) {
-    for (ItemIndex i = 1; i <= list.Count(); ++i)
-        if (i != index && list.Item(i).Selected) list.SetSelected(i, false);
-    if (!list.Item(index).Selected) list.SetSelected(index, true);
-}
-
-ApplyResult Succeed(Session& session, ItemIndex index, const QString& newPath) {
+void Succeed(Session& session, ItemIndex index, const QString& newPath) {
     const bool uncheck = session.settings.UpdateRemChk == 1 && session.settings.AutoUpdate != 1;
     const bool selected = session.list.Item(index).Selected;
     session.list.Modify(index, [&](FileItem& item) { item.Location = newPath; });
     // Looking up the first selected item walks the list, so only a selected item pays for it.
     if (selected && session.list.FirstSelectedIndex() == index) {
-        DetailTexts details = session.view.Details();
+        DetailTexts details = session.Details().Details();
         details.FileName = newPath;
-        session.view.SetDetails(details);
+        session.Details().SetDetails(details);
     }
     if (uncheck) session.list.SetChecked(index, false);
-    return ApplyResult::Applied;
 }
 
 }  // namespace
@@ -66,7 +57,7 @@ void ReleasePlayerFile(Session& session, const QString& location) {
     // The player panel closes its device here once it has one; until then the path is all it holds.
     if (location == session.player.PlayingPath) session.player.PlayingPath.clear();
     session.player.SelectedMediaPath.clear();
-    session.view.SetPanelText(2, kPlayerWaitingText);
+    session.Panels().SetPanelText(2, kPlayerWaitingText);
 }
 
 QString NewPath(const FileItem& item) {
@@ -76,74 +67,74 @@ QString NewPath(const FileItem& item) {
     return path;
 }
 
-QString ApplyReasonLine(ApplyResult result) {
-    switch (result) {
-        case ApplyResult::MissingName: return QStringLiteral("リネーム名が存在しません");
-        case ApplyResult::InvalidChar: return QStringLiteral("リネーム名に不正な文字が含まれています");
-        case ApplyResult::NameTaken: return QStringLiteral("リネーム名と同名のファイルが存在します");
-        case ApplyResult::NoAccess: return QStringLiteral("ファイルにアクセスできません");
-        case ApplyResult::BadName: return QStringLiteral("リネーム名が無効 または 長すぎます");
-        default: return {};
-    }
-}
-
-ApplyResult ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
-    const QString location = session.list.Item(index).Location;
-    ReleasePlayerFile(session, location);
+ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
+    ApplyOutcome outcome;
+    outcome.index = index;
+    outcome.location = session.list.Item(index).Location;
+    ReleasePlayerFile(session, outcome.location);
 
     const QString renameName = session.list.Item(index).RenameName;
-    const QString newPath = NewPath(session.list.Item(index));
+    outcome.newPath = NewPath(session.list.Item(index));
     // A file that already carries its name is done, whatever the name holds: on this system names
     // may well contain characters that a new rename name may not.
-    if (newPath == location) return Succeed(session, index, newPath);
+    if (outcome.newPath == outcome.location) {
+        Succeed(session, index, outcome.newPath);
+        return outcome;
+    }
 
-    ApplyResult result;
-    int error = 0;
     if (TrimSpaces(renameName).isEmpty()) {
-        result = ApplyResult::MissingName;
+        outcome.result = ApplyResult::MissingName;
     } else if (FirstInvalidChar(renameName) != 0) {
-        result = ApplyResult::InvalidChar;
-    } else if (!FileSystemTakesName(newPath, fs)) {
-        result = ApplyResult::BadName;
+        outcome.result = ApplyResult::InvalidChar;
+    } else if (!FileSystemTakesName(outcome.newPath, fs)) {
+        outcome.result = ApplyResult::BadName;
     } else {
-        error = SafeRename(QFile::encodeName(location), QFile::encodeName(newPath), fs);
-        if (error == 0) return Succeed(session, index, newPath);
-        result = ClassifyError(error);
+        outcome.error =
+            SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), fs);
+        if (outcome.error == 0) {
+            Succeed(session, index, outcome.newPath);
+            return outcome;
+        }
+        outcome.result = ClassifyError(outcome.error);
     }
-
-    if (result == ApplyResult::Reported) {
-        session.ui.MessageBox(QString::number(error) + QLatin1Char(' ') + SystemErrorText(error) + kLineBreak +
-                                  QStringLiteral("リネームに適応できませんでした"),
-                              MsgButtons::Ok, MsgIcon::Critical, kApplyTitle);
-    } else {
-        if (session.settings.ErrSkip != 0) return result;
-        session.ui.MessageBox(ApplyReasonLine(result) + kLineBreak + QStringLiteral("ファイルに適応できませんでした"),
-                              MsgButtons::Ok, MsgIcon::Exclamation, kApplyTitle);
-    }
-    ReportApplyError(session, index);
-    return ApplyResult::Reported;
+    return outcome;
 }
 
-void ReportApplyError(Session& session, ItemIndex index) {
-    session.view.SetMainEnabled(true);
-    session.view.FocusList();
-    SelectOnly(session.list, index);
+AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const ApplyPolicy& policy,
+                            Reporter& reporter) {
+    if (outcome.Applied()) return AfterApply::Applied;
+    if (outcome.result != ApplyResult::Unexpected && !policy.tellClassifiedFailures) return AfterApply::Skipped;
+    const Reply reply = reporter.Report(outcome);
+    ShowFailingItem(session, outcome.index);
+    return reply == Reply::GoOn ? AfterApply::Skipped : AfterApply::Stop;
+}
+
+AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter,
+                           FileSystemOps& fs) {
+    return TellApplyOutcome(session, ApplyOne(session, index, fs), policy, reporter);
+}
+
+void ShowFailingItem(Session& session, ItemIndex index) {
+    session.Surface().SetMainEnabled(true);
+    session.Surface().FocusList();
+    session.list.SelectOnly(index);
     ShowDetails(session, index);
 }
 
-ApplyCounts ApplyItems(Session& session, bool all, FileSystemOps& fs) {
+ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Reporter& reporter,
+                       FileSystemOps& fs) {
     ApplyCounts counts;
     BusyPointer busy(session.ui);
-    session.view.SetMainEnabled(false);
+    session.Surface().SetMainEnabled(false);
 
     ItemIndex failed = 0;
     const int itemCount = session.list.Count();
     for (ItemIndex i = 1; i <= itemCount; ++i) {
         if (!all && !session.list.Item(i).Checked) continue;
-        const ApplyResult result = ApplyOne(session, i, fs);
-        if (result == ApplyResult::Applied) {
+        const AfterApply after = ApplyOneAndTell(session, i, policy, reporter, fs);
+        if (after == AfterApply::Applied) {
             ++counts.applied;
-        } else if (result == ApplyResult::Reported) {
+        } else if (after == AfterApply::Stop) {
             failed = i;
             break;
         } else {
@@ -152,28 +143,16 @@ ApplyCounts ApplyItems(Session& session, bool all, FileSystemOps& fs) {
         }
     }
 
-    const QString appliedLine = QString::number(counts.applied) + QStringLiteral(" 個のファイルを適応しました");
     if (failed != 0) {
         counts.aborted = true;
         if (session.settings.UpdateErrChk == 1) session.list.SetChecked(failed, true);
-        if (counts.applied >= 1)
-            session.ui.MessageBox(appliedLine + kLineBreak + QStringLiteral("エラーにより処理が中断されました"),
-                                  MsgButtons::Ok, MsgIcon::Exclamation, kApplyTitle);
+        if (counts.applied >= 1) reporter.Report(ApplyStopped{counts.applied});
         UpdateStatusCounts(session);
         return counts;
     }
 
-    if (counts.applied + counts.skipped > 0) {
-        const QString first =
-            counts.applied >= 1 ? appliedLine : QStringLiteral("正常に適応が完了したファイルはありません");
-        const QString second =
-            counts.skipped >= 1
-                ? QString::number(counts.skipped) + QStringLiteral(" 個のファイルがエラーでスキップされました")
-                : QStringLiteral("エラーでスキップされたファイルはありません");
-        session.ui.MessageBox(first + kLineBreak + second, MsgButtons::Ok,
-                              counts.skipped == 0 ? MsgIcon::Information : MsgIcon::Exclamation, kApplyTitle);
-    }
-    session.view.SetMainEnabled(true);
+    if (counts.applied + counts.skipped > 0) reporter.Report(ApplyFinished{counts.applied, counts.skipped});
+    session.Surface().SetMainEnabled(true);
     UpdateStatusCounts(session);
     return counts;
 }
@@ -181,35 +160,27 @@ ApplyCounts ApplyItems(Session& session, bool all, FileSystemOps& fs) {
 namespace {
 
 // Confirmations A (checked items) and B (all items).
-void ConfirmAndApply(Session& session, bool all, FileSystemOps& fs) {
-    const QString scope = all ? QStringLiteral("全アイテムのリネーム名をファイルに適応します")
-                              : QStringLiteral("チェックアイテムのリネーム名をファイルに適応します");
-    if (!Confirm(session.ui, session.settings.Msgbox,
-                 scope + kLineBreak + QStringLiteral("この操作は元に戻せません。実行しますか"), MsgButtons::YesNo,
-                 MsgIcon::Question, kApplyTitle))
-        return;
-    ApplyItems(session, all, fs);
+void ConfirmAndApply(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
+    if (!Confirm(reporter, session.settings.Msgbox, all ? Question::ApplyAll : Question::ApplyChecked)) return;
+    ApplyItems(session, all, ApplyPolicy::FromSettings(session.settings), reporter, fs);
 }
 
 }  // namespace
 
-void CmdApplyChecked(Session& session, FileSystemOps& fs) { ConfirmAndApply(session, false, fs); }
+void CmdApplyChecked(Session& session, Reporter& reporter, FileSystemOps& fs) {
+    ConfirmAndApply(session, false, reporter, fs);
+}
 
-void CmdApplyAll(Session& session, FileSystemOps& fs) { ConfirmAndApply(session, true, fs); }
+void CmdApplyAll(Session& session, Reporter& reporter, FileSystemOps& fs) { ConfirmAndApply(session, true, reporter, fs); }
 
-void CmdApplyThis(Session& session, FileSystemOps& fs) {
+void CmdApplyThis(Session& session, Reporter& reporter, FileSystemOps& fs) {
     const ItemIndex index = session.list.FirstSelectedIndex();
     if (index == 0) return;
     // A single item is applied on purpose, so its failure is always told.
-    const qint16 storedErrSkip = session.settings.ErrSkip;
-    session.settings.ErrSkip = 0;
-    const ApplyResult result = ApplyOne(session, index, fs);
-    session.settings.ErrSkip = storedErrSkip;
-
-    if (result == ApplyResult::Applied) {
+    const AfterApply after = ApplyOneAndTell(session, index, ApplyPolicy{true}, reporter, fs);
+    if (after == AfterApply::Applied) {
         if (session.settings.UpdateRemChk == 1) session.list.SetChecked(index, false);
-        session.ui.MessageBox(QStringLiteral("選択されたアイテムの適応が完了しました"), MsgButtons::Ok,
-                              MsgIcon::Information, kApplyTitle);
+        reporter.Report(ApplyThisDone{});
     } else if (session.settings.UpdateErrChk == 1) {
         session.list.SetChecked(index, true);
     }

@@ -33,10 +33,10 @@ QString PlayTimeText(qint64 lengthMs) {
 }
 
 void ShowSelection(Session& session) {
-    const QString status = session.view.PanelText(2);
+    const QString status = session.Panels().PanelText(2);
     if (status.startsWith(QStringLiteral("停止：")) || status.startsWith(kPlayerWaitingText) ||
         status.startsWith(QStringLiteral("選択：")))
-        session.view.SetPanelText(2, QStringLiteral("選択： ") + FileName(session.player.SelectedMediaPath));
+        session.Panels().SetPanelText(2, QStringLiteral("選択： ") + FileName(session.player.SelectedMediaPath));
 }
 
 void ShowDetails(Session& session) { ShowDetails(session, session.list.FirstSelectedIndex()); }
@@ -47,7 +47,7 @@ void ShowDetails(Session& session, ItemIndex index) {
     BusyPointer busy(session.ui);
     const FileItem item = session.list.Item(index);
 
-    DetailTexts d = session.view.Details();
+    DetailTexts d = session.Details().Details();
     if (session.list.Count() > 0) d.AlterTitleEnabled = true;
     d.AlterTitle = item.RenameName;
     d.Title = TrimSpaces(item.Title).toString();
@@ -55,7 +55,7 @@ void ShowDetails(Session& session, ItemIndex index) {
     const qint64 size = ParseSizeText(item.SizeText);
     if (size < 0) {
         // A size text without a number leaves the rest of the area as it was.
-        session.view.SetDetails(d);
+        session.Details().SetDetails(d);
         return;
     }
     d.FileInfo = QStringLiteral("サイズ： ") + FormatSize(size) + QStringLiteral(" バイト / ");
@@ -99,7 +99,7 @@ void ShowDetails(Session& session, ItemIndex index) {
         d.FileInfo += QStringLiteral("種類： ") + item.Kind + QLatin1Char(' ') + playTime;
         d.FileDetail = kMissing;
     }
-    session.view.SetDetails(d);
+    session.Details().SetDetails(d);
 }
 
 }  // namespace saffrel

@@ -35,6 +35,11 @@ void FileItemList::SetSelected(ItemIndex index, bool selected) {
     emit SelectionChangedByCommand();
 }
 
+void FileItemList::SelectOnly(ItemIndex index) {
+    for (size_t i = 0; i < items_.size(); ++i) items_[i].Selected = static_cast<ItemIndex>(i + 1) == index;
+    emit SelectionChangedByCommand();
+}
+
 void FileItemList::AssignSelectionFromView(const std::vector<int>& selectedRows) {
     for (FileItem& item : items_) item.Selected = false;
     for (int row : selectedRows)

@@ -41,6 +41,8 @@ public:
     void SetRenameName(ItemIndex index, const QString& name);
     void SetChecked(ItemIndex index, bool checked);
     void SetSelected(ItemIndex index, bool selected);
+    // Makes index the only selected item, with one notice for the whole selection.
+    void SelectOnly(ItemIndex index);
     // The view's selection, taken over after the user changed it (rows are 0-based; no signal).
     void AssignSelectionFromView(const std::vector<int>& selectedRows);
 

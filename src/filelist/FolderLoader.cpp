@@ -14,13 +14,11 @@
 #include "filelist/FolderSearch.h"
 #include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
+#include "platform/SystemError.h"
 
 namespace saffrel {
 
 namespace {
-
-const QString kFolderTitle = QStringLiteral("フォルダ参照");
-constexpr int kFolderPicture = 102;
 
 QString ExtensionKey(const QString& path) {
     const QString name = FileName(path);
@@ -72,7 +70,7 @@ FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
     struct stat st {};
     if (::stat(path.toUtf8().constData(), &st) != 0) {
         const int code = errno;
-        out.error = ReadError{code, QString::fromLocal8Bit(std::strerror(code))};
+        out.error = ReadError{code, SystemErrorText(code)};
         return out;
     }
     item.RenameName = BaseName(path);
@@ -98,53 +96,54 @@ namespace {
 // failed (one message), or "browse again" when the user asks for another folder.
 class FolderLoad {
 public:
-    FolderLoad(Session& session, bool showDialog, int pumpIntervalMs)
-        : s_(session), showDialog_(showDialog), pacer_(session.ui, pumpIntervalMs) {}
+    FolderLoad(Session& session, const LoadPolicy& policy, Reporter& reporter)
+        : s_(session), policy_(policy), reporter_(reporter),
+          pacer_(session.ui, policy.pumpIntervalMs) {}
 
     // True when the user asked to pick another folder.
     bool Run() {
         Settings& settings = s_.settings;
         s_.CancelRequested = false;
         const QString remembered = settings.DirPath;
-        if (showDialog_)
-            settings.DirPath = s_.view.BrowseForFolder(
+        if (policy_.showDialog)
+            settings.DirPath = s_.Folders().BrowseForFolder(
                 QStringLiteral("リネームするファイルが格納されているフォルダを選択してください"), settings.DirPath);
         if (settings.DirPath.isEmpty()) {
             settings.DirPath = remembered;
             return false;
         }
         if (!settings.DirPath.endsWith(QLatin1Char('/'))) settings.DirPath += QLatin1Char('/');
-        if (showDialog_ && settings.SubFolder == 0 && AlreadyLoaded(settings.DirPath)) return false;
+        if (policy_.showDialog && !policy_.subfolders && AlreadyLoaded(settings.DirPath)) return false;
 
         const QString filter = BuildFilterText(settings);
-        progress_ = s_.view.CreateProgressWindow(s_.CancelRequested);
-        progress_->SetPicture(kFolderPicture);
-        s_.view.SetOverlayCaption(QStringLiteral("フォルダ内を検索しています...") + QLatin1Char('\n') +
+        progress_ = s_.Progress().CreateProgressWindow(s_.CancelRequested);
+        progress_->SetPicture(ProgressPicture::FolderSearch);
+        s_.Surface().SetOverlayCaption(QStringLiteral("フォルダ内を検索しています...") + QLatin1Char('\n') +
                                   QStringLiteral("検索対象 : ") + ShortenPath(settings.DirPath, 30));
-        s_.view.SetMainEnabled(false);
-        s_.view.SetListShown(false);
-        s_.view.SetOverlayShown(true);
+        s_.Surface().SetMainEnabled(false);
+        s_.Surface().SetListShown(false);
+        s_.Surface().SetOverlayShown(true);
 
         SearchContext context{s_.ui, s_.CancelRequested, pacer_, progress_.get()};
-        SearchOutcome found = SearchFolder(settings.DirPath, filter, settings.SubFolder == 1, context);
+        SearchOutcome found = SearchFolder(settings.DirPath, filter, policy_.subfolders, context);
         if (found.failure) {
             Fail(*found.failure);
             return false;
         }
         // A search the user stopped goes straight on to finishing: "no files found" would be untrue.
-        if (showDialog_ && !found.cancelled && (found.files.empty() || IsTrashPath(found.files.front())))
+        if (policy_.showDialog && !found.cancelled && (found.files.empty() || IsTrashPath(found.files.front())))
             return AskForAnotherFolder();
 
         busy_.emplace(s_.ui);
-        if (settings.LoadRemove == 1) ClearListWithoutAsking(s_);
+        if (policy_.clearListFirst) ClearListWithoutAsking(s_);
         if (!ReadFiles(found.files)) return false;
         s_.CancelRequested = false;
         PadSizeColumn(s_.list);
         progress_.reset();
         UpdateStatusCounts(s_);
         busy_.reset();
-        s_.view.SetListShown(true);
-        s_.view.SetOverlayShown(false);
+        s_.Surface().SetListShown(true);
+        s_.Surface().SetOverlayShown(false);
         return false;
     }
 
@@ -152,21 +151,17 @@ private:
     bool AlreadyLoaded(const QString& folder) {
         for (const FileItem& item : s_.list.Items()) {
             if (FolderPart(item.Location) != folder) continue;
-            s_.ui.MessageBox(folder + QStringLiteral("\r\n\r\n") + QStringLiteral("既にこのフォルダは読み込まれています"),
-                             MsgButtons::Ok, MsgIcon::Exclamation, kFolderTitle);
+            reporter_.Report(FolderAlreadyLoaded{folder});
             return true;
         }
         return false;
     }
 
     bool AskForAnotherFolder() {
-        s_.view.SetListShown(true);
-        s_.view.SetOverlayShown(false);
+        s_.Surface().SetListShown(true);
+        s_.Surface().SetOverlayShown(false);
         progress_.reset();
-        const MsgAnswer answer = s_.ui.MessageBox(QStringLiteral("指定されたフォルダ内にファイルが見つかりませんでした") +
-                                                      QStringLiteral("\r\n") + QStringLiteral("別のフォルダを参照しますか"),
-                                                  MsgButtons::YesNo, MsgIcon::Question, kFolderTitle);
-        return answer == MsgAnswer::Yes;
+        return Affirmative(reporter_.Report(Asked{Question::BrowseAnotherFolder}));
     }
 
     // False when a file ended the load with a failure.
@@ -214,27 +209,22 @@ private:
 
     void Fail(const SearchFailure& failure) {
         if (failure.pathInaccessible) {
-            s_.ui.MessageBox(
-                QStringLiteral("指定されたパスにアクセスできません。メディアが挿入されているか確認してください") +
-                    QStringLiteral("\r\n") + QStringLiteral("ファイルを読み込めませんでした"),
-                MsgButtons::Ok, MsgIcon::Exclamation, kFolderTitle);
+            reporter_.Report(FolderUnreachable{});
         } else {
-            s_.ui.MessageBox(QStringLiteral("検索中にエラーが発生しました") + QStringLiteral("\r\n") +
-                                 QStringLiteral("ファイルの読み込みを中断しました (") + QString::number(failure.code) +
-                                 QLatin1Char(')'),
-                             MsgButtons::Ok, MsgIcon::Critical, kFolderTitle);
+            reporter_.Report(FolderSearchFailed{failure.code});
         }
         s_.settings.DirPath.clear();
         PadSizeColumn(s_.list);
-        s_.view.SetListShown(true);
+        s_.Surface().SetListShown(true);
         UpdateStatusCounts(s_);
         busy_.reset();
-        s_.view.SetOverlayShown(false);
+        s_.Surface().SetOverlayShown(false);
         progress_.reset();
     }
 
     Session& s_;
-    bool showDialog_;
+    LoadPolicy policy_;
+    Reporter& reporter_;
     EventPacer pacer_;
     std::unique_ptr<ProgressView> progress_;
     std::optional<BusyPointer> busy_;
@@ -242,24 +232,25 @@ private:
 
 }  // namespace
 
-void LoadFolder(Session& session, bool showDialog, int pumpIntervalMs) {
+void LoadFolder(Session& session, const LoadPolicy& policy, Reporter& reporter) {
     // "Browse again" starts a fresh run with the dialog; a loop rather than a nested call keeps the
     // stack flat however often the user answers yes.
-    bool again = FolderLoad(session, showDialog, pumpIntervalMs).Run();
-    while (again) again = FolderLoad(session, true, pumpIntervalMs).Run();
+    bool again = FolderLoad(session, policy, reporter).Run();
+    LoadPolicy withDialog = policy;
+    withDialog.showDialog = true;
+    while (again) again = FolderLoad(session, withDialog, reporter).Run();
 }
 
-void LoadFolderFromArgument(Session& session, const QString& folder, int pumpIntervalMs) {
+void LoadFolderFromArgument(Session& session, const QString& folder, Reporter& reporter, int pumpIntervalMs) {
     if (folder.isEmpty()) return;
     // The list holds full paths; a relative argument is taken from the folder the program started in.
     QString path = folder;
     if (!path.startsWith(QLatin1Char('/'))) path = QDir::currentPath() + QLatin1Char('/') + path;
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     session.settings.DirPath = path;
-    const qint16 loadRemove = session.settings.LoadRemove;
-    session.settings.LoadRemove = 0;
-    LoadFolder(session, false, pumpIntervalMs);
-    session.settings.LoadRemove = loadRemove;
+    LoadPolicy policy = LoadPolicy::Added(session.settings);
+    policy.pumpIntervalMs = pumpIntervalMs;
+    LoadFolder(session, policy, reporter);
 }
 
 }  // namespace saffrel

@@ -5,6 +5,7 @@
 
 #include "filelist/EventPacer.h"
 #include "filelist/FileItem.h"
+#include "filelist/Outcome.h"
 #include "filelist/Session.h"
 #include "mediainfo/basMediaInfo.h"
 
@@ -28,13 +29,27 @@ FileItemResult MakeFileItem(const QString& path, const Settings& settings);
 // Appends the item of one path to the list; the error when it could not be built.
 std::optional<ReadError> AddFile(Session& session, const QString& path);
 
-// Fills the list from a folder: with showDialog the folder dialog picks it and the interactive checks
-// run; without, DirPath names it and only failures are reported. Window events run at most every
-// pumpIntervalMs while the work goes on.
-void LoadFolder(Session& session, bool showDialog, int pumpIntervalMs = EventPacer::kDefaultIntervalMs);
+// How one folder load runs.
+struct LoadPolicy {
+    bool showDialog = true;       // the folder dialog picks the folder and the interactive checks run
+    bool clearListFirst = false;  // the found files replace the list instead of joining it
+    bool subfolders = false;      // the search goes down into every subfolder
+    int pumpIntervalMs = EventPacer::kDefaultIntervalMs;  // window events run at most this often
+
+    // The folder command of the menus and the toolbar.
+    static LoadPolicy FolderCommand(const Settings& settings) {
+        return {true, settings.LoadRemove == 1, settings.SubFolder == 1};
+    }
+    // A folder named on the command line or dropped on the list: added, never replacing the list.
+    static LoadPolicy Added(const Settings& settings) { return {false, false, settings.SubFolder == 1}; }
+};
+
+// Fills the list from a folder: with the dialog the user picks it; without, DirPath names it and
+// only failures are reported.
+void LoadFolder(Session& session, const LoadPolicy& policy, Reporter& reporter);
 
 // A folder named on the command line: loaded without the dialog and without clearing the list.
-void LoadFolderFromArgument(Session& session, const QString& folder,
+void LoadFolderFromArgument(Session& session, const QString& folder, Reporter& reporter,
                             int pumpIntervalMs = EventPacer::kDefaultIntervalMs);
 
 }  // namespace saffrel

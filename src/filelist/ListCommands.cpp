@@ -43,8 +43,8 @@ qint64 ParseSizeText(const QString& sizeText) {
 }
 
 void UpdateStatusCounts(Session& session) {
-    session.view.SetPanelText(3, QStringLiteral("チェック数： ") + QString::number(session.list.CheckedCount()));
-    session.view.SetPanelText(4, QStringLiteral("アイテム数：  ") + QString::number(session.list.Count()));
+    session.Panels().SetPanelText(3, QStringLiteral("チェック数： ") + QString::number(session.list.CheckedCount()));
+    session.Panels().SetPanelText(4, QStringLiteral("アイテム数：  ") + QString::number(session.list.Count()));
 }
 
 void PadSizeColumn(FileItemList& list) {
@@ -68,7 +68,7 @@ void ClearDetails(Session& session) {
     d.Title.clear();
     d.FileName.clear();
     d.AlterTitleEnabled = false;
-    session.view.SetDetails(d);
+    session.Details().SetDetails(d);
 }
 
 void ClearListWithoutAsking(Session& session) {
@@ -77,16 +77,14 @@ void ClearListWithoutAsking(Session& session) {
     // The player has no file of the list left to hold or to play next.
     session.player.SelectedMediaPath.clear();
     session.player.PlayingPath.clear();
-    session.view.SetPanelText(2, kPlayerWaitingText);
+    session.Panels().SetPanelText(2, kPlayerWaitingText);
     UpdateStatusCounts(session);
 }
 
-bool ClearList(Session& session) {
-    if (!Confirm(session.ui, session.settings.Msgbox, QStringLiteral("現在の編集内容を破棄して、リストをクリアします"),
-                 MsgButtons::OkCancel, MsgIcon::Question, QStringLiteral("リストクリア")))
-        return false;
+bool ClearList(Session& session, Reporter& reporter) {
+    if (!Confirm(reporter, session.settings.Msgbox, Question::ClearList)) return false;
     ClearListWithoutAsking(session);
-    PickUpPendingAutoUpdate(session);
+    PickUpPendingAutoUpdate(session, reporter);
     return true;
 }
 
@@ -107,21 +105,16 @@ void RevertThisItem(Session& session) {
     UpdateStatusCounts(session);
 }
 
-void RevertChecked(Session& session) {
+void RevertChecked(Session& session, Reporter& reporter) {
     if (AutoApplyOn(session) || session.list.FirstCheckedIndex() == 0) return;
-    if (!Confirm(session.ui, session.settings.Msgbox,
-                 QStringLiteral("チェックアイテムのリネーム名を現在のファイル名に戻します"), MsgButtons::OkCancel,
-                 MsgIcon::Information, QStringLiteral("元に戻す")))
-        return;
+    if (!Confirm(reporter, session.settings.Msgbox, Question::RevertChecked)) return;
     RevertNames(session.list, RevertScope::Checked);
     UpdateStatusCounts(session);
 }
 
-void RevertAll(Session& session) {
+void RevertAll(Session& session, Reporter& reporter) {
     if (AutoApplyOn(session) || session.list.Count() == 0) return;
-    if (!Confirm(session.ui, session.settings.Msgbox, QStringLiteral("全アイテムのリネーム名を現在のファイル名に戻します"),
-                 MsgButtons::OkCancel, MsgIcon::Information, QStringLiteral("元に戻す")))
-        return;
+    if (!Confirm(reporter, session.settings.Msgbox, Question::RevertAll)) return;
     RevertNames(session.list, RevertScope::All);
     UpdateStatusCounts(session);
 }

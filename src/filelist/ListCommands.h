@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "filelist/FileItemList.h"
+#include "filelist/Outcome.h"
 #include "filelist/Session.h"
 
 namespace saffrel {
@@ -29,7 +30,7 @@ void ClearDetails(Session& session);
 void ClearListWithoutAsking(Session& session);
 
 // The list-clear command; false when the user cancelled.
-bool ClearList(Session& session);
+bool ClearList(Session& session, Reporter& reporter);
 
 enum class RevertScope { ThisItem, Checked, All };
 
@@ -39,7 +40,7 @@ void RevertNames(FileItemList& list, RevertScope scope);
 // The three revert commands with their confirmations. They do nothing in automatic apply mode,
 // where a rename name is applied as soon as it changes.
 void RevertThisItem(Session& session);
-void RevertChecked(Session& session);
-void RevertAll(Session& session);
+void RevertChecked(Session& session, Reporter& reporter);
+void RevertAll(Session& session, Reporter& reporter);
 
 }  // namespace saffrel

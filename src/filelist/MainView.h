@@ -15,6 +15,9 @@ struct DetailTexts {
     bool AlterTitleEnabled = false;
 };
 
+// The pictures of the program's resources that the progress window shows.
+enum class ProgressPicture { FolderSearch = 102, BatchEdit = 104 };
+
 // The progress window of long operations. Destroying it unloads the window, which enables the main
 // window again.
 class ProgressView {
@@ -24,45 +27,73 @@ public:
     virtual void SetPathText(const QString& path) = 0;
     virtual void SetRange(int maximum) = 0;
     virtual void SetValue(int value) = 0;
-    // Which picture of the program's resources the window shows (102: the folder search icon).
-    virtual void SetPicture(int resourceId) = 0;
+    virtual void SetPicture(ProgressPicture picture) = 0;
 };
 
-// What the list commands change on the main window. frmMain implements it; tests use a recording
-// fake, so every command runs without a display.
-class MainView {
-public:
-    virtual ~MainView() = default;
+// The ports through which the logic changes the main window, one per job. frmMain implements them
+// all; tests use recording fakes, so every command runs without a display.
 
-    // Status bar, panels 1 to 4.
+// The status bar, panels 1 to 4.
+class StatusPanels {
+public:
+    virtual ~StatusPanels() = default;
     virtual QString PanelText(int panel) const = 0;
     virtual void SetPanelText(int panel, const QString& text) = 0;
+};
 
+class DetailArea {
+public:
+    virtual ~DetailArea() = default;
     virtual DetailTexts Details() const = 0;
     virtual void SetDetails(const DetailTexts& details) = 0;
-
     // Outer width of the main window in twips (the file-name box shortens paths to fit it).
     virtual int OuterWidthTwips() const = 0;
+};
 
+// The window as a whole while long work runs.
+class MainSurface {
+public:
+    virtual ~MainSurface() = default;
     // "The main window is disabled": its menus, toolbar, contents and status bar stop taking input,
     // while windows it owns (the progress window) stay usable.
     virtual void SetMainEnabled(bool enabled) = 0;
     virtual void SetListShown(bool shown) = 0;
     virtual void SetOverlayShown(bool shown) = 0;
     virtual void SetOverlayCaption(const QString& caption) = 0;
-
-    // Loads the progress window hidden; it shows itself when the work takes long.
-    virtual std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) = 0;
-
-    // The folder dialog; empty when cancelled.
-    virtual QString BrowseForFolder(const QString& title, const QString& initialFolder) = 0;
-
     // Brings the item at a 1-based position into view.
     virtual void EnsureVisible(int index) = 0;
-
     // Gives the keyboard focus to the file list; a list hidden behind the loading overlay keeps
     // things as they are.
-    virtual void FocusList() {}
+    virtual void FocusList() = 0;
+};
+
+class ProgressWindows {
+public:
+    virtual ~ProgressWindows() = default;
+    // Loads the progress window hidden; it shows itself when the work takes long.
+    virtual std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) = 0;
+};
+
+class FolderPicker {
+public:
+    virtual ~FolderPicker() = default;
+    // The folder dialog; empty when cancelled.
+    virtual QString BrowseForFolder(const QString& title, const QString& initialFolder) = 0;
+};
+
+// The ports of one main window, as the session hands them to the logic.
+struct MainView {
+    StatusPanels* panels = nullptr;
+    DetailArea* details = nullptr;
+    MainSurface* surface = nullptr;
+    ProgressWindows* progress = nullptr;
+    FolderPicker* folders = nullptr;
+
+    // The ports of one object that implements all of them.
+    template <typename Window>
+    static MainView Of(Window& window) {
+        return {&window, &window, &window, &window, &window};
+    }
 };
 
 }  // namespace saffrel

@@ -1,7 +1,5 @@
 #include "filelist/ModifyRules.h"
 
-#include <QElapsedTimer>
-
 #include "filelist/basFileControl.h"
 #include "filelist/basString.h"
 #include "platform/WidthConversion.h"
@@ -9,17 +7,6 @@
 namespace saffrel {
 
 namespace {
-
-// A batch runs ModifyName for thousands of names in a row; giving the window a turn on every pass
-// would cost more than the editing itself, so pending events run at most this often.
-constexpr qint64 kPumpIntervalMs = 15;
-
-void LetEventsRun(Interaction& ui) {
-    thread_local QElapsedTimer sinceLastPump;
-    if (sinceLastPump.isValid() && sinceLastPump.elapsed() < kPumpIntervalMs) return;
-    ui.PumpEvents();
-    sinceLastPump.start();
-}
 
 // One pass over the name: each invalid character is replaced by reviceText. What the replacement
 // brings in stays, even if it is itself invalid, so the step always ends.
@@ -74,22 +61,23 @@ QString ToProper(const QString& text) {
 
 }  // namespace
 
-QString ModifyName(QString& name, const Settings& settings, bool regexAvailable, Interaction& ui) {
+QString ModifyName(QString& name, const Settings& settings, const RegexLibrary* regex, EventPacer& pacer) {
     if (settings.ReviceFlag == 1) {
-        LetEventsRun(ui);
+        pacer.PumpIfDue();
         name = ReplaceInvalidCharacters(name, settings.ReviceText);
     }
 
     // Regular-expression pairs need the library; without it they are left out rather than read as
     // plain text, which would search for the pattern's own characters.
     const bool regexMode = settings.FindCtrl != 0;
+    const bool regexAvailable = regex != nullptr && regex->IsOpen();
     if (!regexMode || regexAvailable) {
         const bool ignoreCase = settings.IgnoreCase == 1;
         for (const ReplacePair& pair : settings.Replace) {
             if (pair.ReplaceFlag != 1) continue;
-            LetEventsRun(ui);
+            pacer.PumpIfDue();
             if (regexMode) {
-                name = RegexReplace(name, pair.ReplaceObject, pair.ReplaceRepace, ignoreCase);
+                name = RegexReplace(*regex, name, pair.ReplaceObject, pair.ReplaceRepace, ignoreCase);
             } else {
                 name = ReplaceText(name, pair.ReplaceObject, pair.ReplaceRepace, 1, -1, ignoreCase ? 1 : 0);
             }

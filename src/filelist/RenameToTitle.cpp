@@ -5,27 +5,28 @@
 
 namespace saffrel {
 
-void RenameToTitle(Session& session, bool all, FileSystemOps& fs) {
+void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, Reporter& reporter,
+                   FileSystemOps& fs) {
     BusyPointer busy(session.ui);
     const Settings& settings = session.settings;
-    const bool autoApply = settings.AutoUpdate == 1;
+    EventPacer pacer(session.ui);
 
     const int itemCount = session.list.Count();
     for (ItemIndex i = 1; i <= itemCount; ++i) {
         if (!all && !session.list.Item(i).Checked) continue;
         const QString previousName = session.list.Item(i).RenameName;
 
-        if (!autoApply && settings.NoTitleSkip == 1 && NoTitle(session.list.Item(i).Title)) {
+        if (!policy.autoApply && settings.NoTitleSkip == 1 && NoTitle(session.list.Item(i).Title)) {
             if (settings.RenameErrChk == 1) session.list.SetChecked(i, true);
             continue;
         }
 
         QString name = session.list.Item(i).Title;
-        if (settings.RenameModify == 1) ModifyName(name, settings, session.RegexAvailable, session.ui);
+        if (policy.modify) ModifyName(name, settings, session.Regex(), pacer);
         session.list.SetRenameName(i, name);
 
-        if (autoApply) {
-            if (ApplyOne(session, i, fs) != ApplyResult::Applied) {
+        if (policy.autoApply) {
+            if (ApplyOneAndTell(session, i, policy.apply, reporter, fs) != AfterApply::Applied) {
                 // The file kept its name, so the item keeps the name that matches it.
                 session.list.SetRenameName(i, previousName);
                 if (settings.UpdateErrChk == 1) session.list.SetChecked(i, true);
@@ -42,35 +43,38 @@ void RenameToTitle(Session& session, bool all, FileSystemOps& fs) {
 namespace {
 
 // Confirmations C (checked items) and D (all items).
-void ConfirmAndRenameToTitle(Session& session, bool all, FileSystemOps& fs) {
-    const QString prompt = all ? QStringLiteral("全アイテムのリネーム名を、それぞれのタイトルに変更します")
-                               : QStringLiteral("チェックアイテムのリネーム名を、それぞれのタイトルに変更します");
-    if (!Confirm(session.ui, session.settings.Msgbox, prompt, MsgButtons::OkCancel, MsgIcon::Question,
-                 kRenameToTitleTitle))
+void ConfirmAndRenameToTitle(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
+    if (!Confirm(reporter, session.settings.Msgbox,
+                 all ? Question::RenameToTitleAll : Question::RenameToTitleChecked))
         return;
-    RenameToTitle(session, all, fs);
+    RenameToTitle(session, all, TitleRenamePolicy::FromSettings(session.settings), reporter, fs);
 }
 
 }  // namespace
 
-void CmdRenameToTitleChecked(Session& session, FileSystemOps& fs) { ConfirmAndRenameToTitle(session, false, fs); }
+void CmdRenameToTitleChecked(Session& session, Reporter& reporter, FileSystemOps& fs) {
+    ConfirmAndRenameToTitle(session, false, reporter, fs);
+}
 
-void CmdRenameToTitleAll(Session& session, FileSystemOps& fs) { ConfirmAndRenameToTitle(session, true, fs); }
+void CmdRenameToTitleAll(Session& session, Reporter& reporter, FileSystemOps& fs) {
+    ConfirmAndRenameToTitle(session, true, reporter, fs);
+}
 
-void CmdRenameToTitleThis(Session& session, FileSystemOps& fs) {
+void CmdRenameToTitleThis(Session& session, Reporter& reporter, FileSystemOps& fs) {
     const ItemIndex index = session.list.FirstSelectedIndex();
     if (index == 0) return;
     const QString title = session.list.Item(index).Title;
     session.list.SetRenameName(index, title);
-    DetailTexts details = session.view.Details();
+    DetailTexts details = session.Details().Details();
     details.AlterTitle = title;
-    session.view.SetDetails(details);
+    session.Details().SetDetails(details);
 
     if (session.settings.AutoUpdate == 1) {
         if (title.isEmpty()) {
-            session.ui.MessageBox(QStringLiteral("タイトルが存在しないため適応できません"), MsgButtons::Ok,
-                                  MsgIcon::Exclamation, kAutoModeTitle);
-        } else if (ApplyOne(session, index, fs) != ApplyResult::Applied && session.settings.UpdateErrChk == 1) {
+            reporter.Report(NoTitleToApply{});
+        } else if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter, fs) !=
+                       AfterApply::Applied &&
+                   session.settings.UpdateErrChk == 1) {
             session.list.SetChecked(index, true);
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "filelist/FileItemList.h"
 #include "filelist/MainView.h"
 #include "platform/Interaction.h"
+#include "platform/RegexLibrary.h"
 #include "settings/Settings.h"
 
 namespace saffrel {
@@ -16,20 +18,40 @@ struct PlayerState {
 };
 
 // The shared state of one running program, handed to the procedures that use it. The application
-// owns one; every test builds a fresh one with a scripted Interaction and a fake MainView.
+// owns one and the main window binds its ports to it; every test builds a fresh one with a scripted
+// Interaction and fake ports.
 struct Session {
-    Session(Interaction& ui, MainView& view) : ui(ui), view(view) {}
+    explicit Session(Interaction& ui) : ui(ui) {}
+    Session(Interaction& ui, const MainView& view) : ui(ui), view(view) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     Interaction& ui;
-    MainView& view;
+    MainView view;
     Settings settings;
     FileItemList list;
     PlayerState player;
     QString SettingsFilePath;
+    // The regular-expression library opened at start-up; RegexAvailable says whether that worked.
+    std::unique_ptr<RegexLibrary> regexLibrary;
     bool RegexAvailable = false;
     bool CancelRequested = false;
     // The item whose details the detail area shows (the rename-name box edits it); 0 when none.
     ItemIndex CurrentItem = 0;
+
+    StatusPanels& Panels() const { return *view.panels; }
+    DetailArea& Details() const { return *view.details; }
+    MainSurface& Surface() const { return *view.surface; }
+    ProgressWindows& Progress() const { return *view.progress; }
+    FolderPicker& Folders() const { return *view.folders; }
+    // The library for the modify rules; null when it is not available.
+    const RegexLibrary* Regex() const { return RegexAvailable ? regexLibrary.get() : nullptr; }
+    // Opens the library the program uses (the environment may name another file) and sets
+    // RegexAvailable from the result.
+    void OpenRegexLibrary() {
+        regexLibrary = std::make_unique<RegexLibrary>(RegexLibraryFile());
+        RegexAvailable = regexLibrary->IsOpen();
+    }
 };
 
 }  // namespace saffrel

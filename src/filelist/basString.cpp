@@ -35,13 +35,14 @@ QString RegexCommandText(const QString& pattern, const QString& replacement, boo
 }
 
 bool IsRegexErrorText(const QString& result) {
-    return result.compare(QStringLiteral("invalidtargetparameter"), Qt::CaseInsensitive) == 0 ||
-           result.compare(QStringLiteral("invalid target parameter"), Qt::CaseInsensitive) == 0 ||
-           result.startsWith(QStringLiteral("unmatched"), Qt::CaseInsensitive);
+    return result.compare(kRegexMissingError, Qt::CaseInsensitive) == 0 ||
+           result.compare(kRegexCommandError, Qt::CaseInsensitive) == 0 ||
+           result.startsWith(kRegexErrorPrefix, Qt::CaseInsensitive);
 }
 
-QString RegexReplace(const QString& target, const QString& pattern, const QString& replacement, bool ignoreCase) {
-    const QString result = Replace(RegexCommandText(pattern, replacement, ignoreCase), target);
+QString RegexReplace(const RegexLibrary& library, const QString& target, const QString& pattern,
+                     const QString& replacement, bool ignoreCase) {
+    const QString result = library.Replace(RegexCommandText(pattern, replacement, ignoreCase), target);
     return IsRegexErrorText(result) ? target : result;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/RegexLibrary.h"
+
 namespace saffrel {
 
 // Replaces occurrences of find in source, searching from the 1-based position start, at most count
@@ -20,6 +22,7 @@ bool IsRegexErrorText(const QString& result);
 
 // Replaces every match of pattern in target through the regular-expression library. An error of the
 // library (a refused pattern, the library missing) leaves the target as it is.
-QString RegexReplace(const QString& target, const QString& pattern, const QString& replacement, bool ignoreCase);
+QString RegexReplace(const RegexLibrary& library, const QString& target, const QString& pattern,
+                     const QString& replacement, bool ignoreCase);
 
 }  // namespace saffrel

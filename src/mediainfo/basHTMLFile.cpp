@@ -14,6 +14,7 @@
 
 #include "mediainfo/ReaderFile.h"
 #include "platform/CodePage.h"
+#include "platform/SystemError.h"
 
 namespace saffrel {
 namespace {
@@ -176,11 +177,11 @@ HTMLTitleResult ReadHTMLTitle(const QString& path) {
     ReaderFile file(path);
     if (!file.IsOpen()) {
         const int code = file.OpenError();
-        return {{}, ReadError{code, QString::fromLocal8Bit(std::strerror(code))}};
+        return {{}, ReadError{code, SystemErrorText(code)}};
     }
     int error = 0;
     const std::vector<std::byte> bytes = file.ReadHead(kReaderByteLimit, &error);
-    if (error != 0) return {{}, ReadError{error, QString::fromLocal8Bit(std::strerror(error))}};
+    if (error != 0) return {{}, ReadError{error, SystemErrorText(error)}};
     return {ParseHTMLTitle(bytes), std::nullopt};
 }
 

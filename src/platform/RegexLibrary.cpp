@@ -284,15 +284,4 @@ QString RegexLibraryFile() {
     return named.isEmpty() ? QString::fromLatin1(kRegexDefaultLibrary) : named;
 }
 
-namespace {
-const RegexLibrary& ProgramLibrary() {
-    static const RegexLibrary library(RegexLibraryFile());
-    return library;
-}
-}  // namespace
-
-bool OpenRegexLibrary() { return ProgramLibrary().IsOpen(); }
-
-QString Replace(const QString& command, const QString& target) { return ProgramLibrary().Replace(command, target); }
-
 }  // namespace saffrel

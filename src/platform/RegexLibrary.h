@@ -48,7 +48,7 @@ struct RegexCommand {
 // Parses the command text; nothing when it is not of the documented form.
 std::optional<RegexCommand> ParseRegexCommand(const QString& command);
 
-// One opened copy of the engine library. A library that cannot be opened, lacks a function we need
+// One opened copy of the engine library; the session holds the program's own. A library that cannot be opened, lacks a function we need
 // or was built without Unicode support counts as absent.
 class RegexLibrary {
 public:
@@ -67,12 +67,5 @@ private:
 
 // The library file the program opens: SAFFREL_REGEX_LIBRARY when set and not empty, else the default.
 QString RegexLibraryFile();
-
-// Opens the program's copy of the library on the first call and answers from it afterwards (start-up
-// sets RegexAvailable from it).
-bool OpenRegexLibrary();
-
-// Replace on the program's copy, opening it on first use.
-QString Replace(const QString& command, const QString& target);
 
 }  // namespace saffrel

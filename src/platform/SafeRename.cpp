@@ -120,6 +120,4 @@ int SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) 
     return RenameThroughTemporary(from, to, fs);
 }
 
-QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 }  // namespace saffrel

@@ -42,7 +42,4 @@ FileSystemOps& PosixFileSystem();
 // Returns 0 on success or the errno of the failure; on failure no name has changed.
 int SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem());
 
-// The system's description of an errno, as the user reads it.
-QString SystemErrorText(int error);
-
 }  // namespace saffrel

@@ -15,22 +15,18 @@ namespace saffrel {
 
 namespace {
 
-constexpr int kPictureFolderSearch = 102;
-constexpr int kPictureBatchEdit = 104;
-
-QIcon PictureFor(int resourceId, const QStyle* style) {
-    switch (resourceId) {
-        case kPictureFolderSearch: {
+QIcon PictureFor(ProgressPicture picture, const QStyle* style) {
+    switch (picture) {
+        case ProgressPicture::FolderSearch: {
             const QIcon themed = QIcon::fromTheme(QStringLiteral("folder-open"));
             return themed.isNull() ? style->standardIcon(QStyle::SP_DirOpenIcon) : themed;
         }
-        case kPictureBatchEdit: {
+        case ProgressPicture::BatchEdit: {
             const QIcon themed = QIcon::fromTheme(QStringLiteral("document-edit"));
             return themed.isNull() ? style->standardIcon(QStyle::SP_FileDialogDetailedView) : themed;
         }
-        default:
-            return style->standardIcon(QStyle::SP_FileIcon);
     }
+    return style->standardIcon(QStyle::SP_FileIcon);
 }
 
 }  // namespace
@@ -108,8 +104,8 @@ void frmFolderRef::SetRange(int maximum) { pbrFolderRef->setRange(0, std::max(0,
 
 void frmFolderRef::SetValue(int value) { pbrFolderRef->setValue(std::clamp(value, 0, pbrFolderRef->maximum())); }
 
-void frmFolderRef::SetPicture(int resourceId) {
-    picImage->setPixmap(PictureFor(resourceId, style()).pixmap(picImage->size()));
+void frmFolderRef::SetPicture(ProgressPicture picture) {
+    picImage->setPixmap(PictureFor(picture, style()).pixmap(picImage->size()));
 }
 
 }  // namespace saffrel

@@ -31,7 +31,7 @@ public:
     void SetPathText(const QString& path) override;
     void SetRange(int maximum) override;
     void SetValue(int value) override;
-    void SetPicture(int resourceId) override;
+    void SetPicture(ProgressPicture picture) override;
 
     int TickCount() const { return ticks_; }
 

@@ -34,7 +34,9 @@ const std::array<int, 4> kPanelWidthsTwips = {3175, 2540, 2822, 2822};
 
 }  // namespace
 
-frmMain::frmMain(QtInteraction& ui, QWidget* parent) : QMainWindow(parent), ui_(ui), session_(ui, *this) {
+frmMain::frmMain(Session& session, QtInteraction& ui, QWidget* parent)
+    : QMainWindow(parent), session_(session), ui_(ui), reporter_(ui) {
+    session_.view = MainView::Of(*this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Saffrel"));
     ui_.SetOwner(this);
@@ -253,6 +255,21 @@ void frmMain::SetTopmost(bool on) {
         move(frame.topLeft());
         show();
     }
+}
+
+void frmMain::SetFront(bool on) {
+    mnuFront->setChecked(on);
+    SetTopmost(on);
+}
+
+qint16 frmMain::RepeatState() const {
+    const Qt::CheckState state = chkRepeat->checkState();
+    return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+}
+
+void frmMain::SetRepeatState(qint16 state) {
+    chkRepeat->setTristate(state == 2);
+    chkRepeat->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
 void frmMain::ToggleFront() {

@@ -8,6 +8,7 @@
 
 #include "filelist/MainView.h"
 #include "filelist/Session.h"
+#include "ui/MessageBoxReporter.h"
 #include "ui/QtInteraction.h"
 
 class QAction;
@@ -30,14 +31,21 @@ class IconDecoratedModel;
 // The one window through which every command is reached. Controls carry their program names so the
 // handlers and the tests speak of the same things. Positions are laid out in twips by the rules of
 // MainLayout on every resize.
-class frmMain : public QMainWindow, public MainView {
+class frmMain : public QMainWindow,
+                public StatusPanels,
+                public DetailArea,
+                public MainSurface,
+                public ProgressWindows,
+                public FolderPicker {
     Q_OBJECT
 public:
-    explicit frmMain(QtInteraction& ui, QWidget* parent = nullptr);
+    // The window shows the session it is given and binds its ports to it; the application owns both.
+    frmMain(Session& session, QtInteraction& ui, QWidget* parent = nullptr);
     ~frmMain() override;
 
     Session& session() { return session_; }
     QtInteraction& interaction() { return ui_; }
+    Reporter& reporter() { return reporter_; }
 
     int TwipsPerPixel() const;
 
@@ -52,11 +60,17 @@ public:
     bool IsFront() const;
     // The always-on-top switch: moves and resizes nothing, leaves the window shown.
     void SetTopmost(bool on);
+    // The menu's always-on-top mark and the window's state together, as start-up restores them.
+    void SetFront(bool on);
+
+    // The repeat box: 0 off, 1 on, 2 greyed.
+    qint16 RepeatState() const;
+    void SetRepeatState(qint16 state);
 
     // The window's closing work (the settings written back); RestoreDefaultsAndExit ends without it.
     void SetShutdownHandler(std::function<void()> handler) { shutdownHandler_ = std::move(handler); }
 
-    // MainView
+    // The ports of the logic
     QString PanelText(int panel) const override;
     void SetPanelText(int panel, const QString& text) override;
     DetailTexts Details() const override;
@@ -84,7 +98,15 @@ public:
     void EvaluatePopupNow();
     void EvaluateDropDownsNow();
 
-    // Controls, named as the program names them.
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Controls, named as the program names them; tests find them by these object names.
     QWidget* client = nullptr;
     QToolBar* Toolbar = nullptr;
     std::array<QToolButton*, 9> toolButtons{};
@@ -151,14 +173,6 @@ public:
     QAction* tbrAllModify = nullptr;
     QAction* tbrAllMove = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void BuildControls();
     void BuildMenus();
     void BuildToolbar();
@@ -173,8 +187,9 @@ private:
     int Px(int twips) const;
     QSize FrameExtra() const;
 
+    Session& session_;
     QtInteraction& ui_;
-    Session session_;
+    MessageBoxReporter reporter_;
     IconDecoratedModel* listModel_ = nullptr;
     bool skipShutdownWork_ = false;
     bool clampingSize_ = false;

@@ -46,7 +46,7 @@ void frmMain::RestoreDefaultsAndExit() {
     close();
 }
 
-void frmMain::OnPanelDoubleClicked(int panel) { SwitchApplyModeFromPanel(session_, PanelText(panel)); }
+void frmMain::OnPanelDoubleClicked(int panel) { SwitchApplyModeFromPanel(session_, PanelText(panel), reporter_); }
 
 std::unique_ptr<ProgressView> frmMain::CreateProgressWindow(bool& cancelRequested) {
     return std::make_unique<frmFolderRef>(cancelRequested, this, [this] { SetMainEnabled(true); });
@@ -93,31 +93,33 @@ void frmMain::ConnectCommands() {
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     };
     Session& s = session_;
-    on(mnuFolderReference, [&s] { LoadFolder(s, true); });
-    on(mnuAllClear, [&s] { ClearList(s); });
-    on(mnuUpdate, [&s] { CmdApplyChecked(s); });
-    on(mnuAllUpdate, [&s] { CmdApplyAll(s); });
-    on(mnuRename, [&s] { CmdRenameToTitleChecked(s); });
-    on(mnuAllRename, [&s] { CmdRenameToTitleAll(s); });
-    on(mnuUndo, [&s] { RevertChecked(s); });
-    on(mnuAllUndo, [&s] { RevertAll(s); });
+    Reporter& r = reporter_;
+    const auto loadFolder = [&s, &r] { LoadFolder(s, LoadPolicy::FolderCommand(s.settings), r); };
+    on(mnuFolderReference, loadFolder);
+    on(mnuAllClear, [&s, &r] { ClearList(s, r); });
+    on(mnuUpdate, [&s, &r] { CmdApplyChecked(s, r); });
+    on(mnuAllUpdate, [&s, &r] { CmdApplyAll(s, r); });
+    on(mnuRename, [&s, &r] { CmdRenameToTitleChecked(s, r); });
+    on(mnuAllRename, [&s, &r] { CmdRenameToTitleAll(s, r); });
+    on(mnuUndo, [&s, &r] { RevertChecked(s, r); });
+    on(mnuAllUndo, [&s, &r] { RevertAll(s, r); });
     on(mnuThisUndo, [&s] { RevertThisItem(s); });
-    on(mnuThisRename, [&s] { CmdRenameToTitleThis(s); });
-    on(mnuThisUpdate, [&s] { CmdApplyThis(s); });
+    on(mnuThisRename, [&s, &r] { CmdRenameToTitleThis(s, r); });
+    on(mnuThisUpdate, [&s, &r] { CmdApplyThis(s, r); });
 
     auto onButton = [this](size_t index, std::function<void()> command) {
         connect(toolButtons[index], &QToolButton::clicked, this, [this, command] { RunCommand(command); });
     };
-    onButton(0, [&s] { LoadFolder(s, true); });
+    onButton(0, loadFolder);
     // A click whose condition fails does nothing and shows nothing.
-    onButton(2, [&s] {
-        if (s.settings.AutoUpdate != 1 && s.list.CheckedCount() > 0) CmdApplyChecked(s);
+    onButton(2, [&s, &r] {
+        if (s.settings.AutoUpdate != 1 && s.list.CheckedCount() > 0) CmdApplyChecked(s, r);
     });
-    onButton(4, [&s] {
-        if (s.list.CheckedCount() > 0) CmdRenameToTitleChecked(s);
+    onButton(4, [&s, &r] {
+        if (s.list.CheckedCount() > 0) CmdRenameToTitleChecked(s, r);
     });
-    on(tbrAllUpdate, [&s] { CmdApplyAll(s); });
-    on(tbrAllRename, [&s] { CmdRenameToTitleAll(s); });
+    on(tbrAllUpdate, [&s, &r] { CmdApplyAll(s, r); });
+    on(tbrAllRename, [&s, &r] { CmdRenameToTitleAll(s, r); });
 }
 
 }  // namespace saffrel

@@ -175,6 +175,10 @@ void frmMain::BuildToolbar() {
     tbrAllRename = dropActions[4];
     tbrAllModify = dropActions[5];
     tbrAllMove = dropActions[6];
+    tbrAllUpdate->setObjectName(QStringLiteral("tbrAllUpdate"));
+    tbrAllRename->setObjectName(QStringLiteral("tbrAllRename"));
+    tbrAllModify->setObjectName(QStringLiteral("tbrAllModify"));
+    tbrAllMove->setObjectName(QStringLiteral("tbrAllMove"));
 }
 
 static MenuState CurrentMenuState(Session& s) {

@@ -11,6 +11,7 @@
 #include "filelist/Session.h"
 #include "support/FakeMainView.h"
 #include "support/ScriptedInteraction.h"
+#include "ui/MessageBoxReporter.h"
 
 namespace saffrel::test {
 
@@ -74,6 +75,16 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     const FileItem& Item(ItemIndex i) const { return session.list.Item(i); }
+    // One item applied as a command applies it: the failure told as ErrSkip says.
+    struct Applied {
+        ApplyResult result;
+        bool told;
+    };
+    Applied Apply(ItemIndex i, FileSystemOps& ops = PosixFileSystem()) {
+        const ApplyOutcome outcome = ApplyOne(session, i, ops);
+        const AfterApply after = TellApplyOutcome(session, outcome, ApplyPolicy::FromSettings(session.settings), reporter);
+        return {outcome.result, after == AfterApply::Stop};
+    }
     void Select(ItemIndex i) { session.list.SetSelected(i, true); }
     std::vector<QString> Prompts() const {
         std::vector<QString> prompts;
@@ -85,6 +96,7 @@ protected:
     ScriptedInteraction ui;
     FakeMainView view;
     Session session{ui, view};
+    MessageBoxReporter reporter{ui};
     AnsweringFileSystem fs;
 };
 

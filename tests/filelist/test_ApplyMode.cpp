@@ -8,6 +8,7 @@
 #include "settings/SettingsStore.h"
 #include "support/FakeMainView.h"
 #include "support/ScriptedInteraction.h"
+#include "ui/MessageBoxReporter.h"
 
 namespace saffrel {
 namespace {
@@ -48,6 +49,7 @@ protected:
     test::ScriptedInteraction ui_;
     test::FakeMainView view_;
     Session session_{ui_, view_};
+    MessageBoxReporter reporter{ui_};
 };
 
 TEST_F(ApplyModeTest, ShowModeTextOnlyOneMeansAutomatic) {
@@ -90,7 +92,7 @@ TEST_F(ApplyModeTest, PanelDoubleClick) {
         view_.panels[0] = kManual;  // what a click on another panel must leave alone
         if (c.panelText == kAuto) view_.panels[0] = kAuto;
 
-        SwitchApplyModeFromPanel(session_, c.panelText);
+        SwitchApplyModeFromPanel(session_, c.panelText, reporter);
 
         EXPECT_EQ(view_.panels[0], c.panelAfter);
         EXPECT_EQ(session_.settings.AutoUpdate, c.after);
@@ -133,7 +135,7 @@ TEST_F(ApplyModeTest, PickUpPendingSwitch) {
         session_.settings.AutoUpdate = c.before;
         view_.panels[0].clear();
 
-        PickUpPendingAutoUpdate(session_);
+        PickUpPendingAutoUpdate(session_, reporter);
 
         EXPECT_EQ(session_.settings.AutoUpdate, c.after);
         EXPECT_EQ(view_.panels[0], c.after == 1 ? kAuto : kManual);
@@ -148,20 +150,20 @@ TEST_F(ApplyModeTest, PickUpPendingSwitch) {
 TEST_F(ApplyModeTest, DeferredSwitchBecomesAutomaticAfterTheListIsEmptied) {
     AddItems(2);
     ShowModeText(session_);
-    SwitchApplyModeFromPanel(session_, view_.panels[0]);
+    SwitchApplyModeFromPanel(session_, view_.panels[0], reporter);
     EXPECT_EQ(view_.panels[0], kManual);
     EXPECT_EQ(session_.settings.AutoUpdate, 0);
     ExpectOneBox(kPending);
 
     ui_.boxes.clear();
     session_.list.RemoveAll();
-    PickUpPendingAutoUpdate(session_);
+    PickUpPendingAutoUpdate(session_, reporter);
     EXPECT_EQ(view_.panels[0], kAuto);
     ExpectOneBox(kOn);
 
     // Shown once: the next clear finds the mode already on.
     ui_.boxes.clear();
-    PickUpPendingAutoUpdate(session_);
+    PickUpPendingAutoUpdate(session_, reporter);
     EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ(view_.panels[0], kAuto);
 
@@ -180,11 +182,11 @@ TEST_F(ApplyModeTest, UnwritableFileStillSwitchesForThisRun) {
     }
     session_.SettingsFilePath = blocker + QStringLiteral("/saffrel.ini");
     ShowModeText(session_);
-    SwitchApplyModeFromPanel(session_, view_.panels[0]);
+    SwitchApplyModeFromPanel(session_, view_.panels[0], reporter);
     EXPECT_EQ(session_.settings.AutoUpdate, 1);
     EXPECT_EQ(view_.panels[0], kAuto);
     ExpectOneBox(kOn);
-    SwitchApplyModeFromPanel(session_, view_.panels[0]);
+    SwitchApplyModeFromPanel(session_, view_.panels[0], reporter);
     EXPECT_EQ(session_.settings.AutoUpdate, 0);
     EXPECT_EQ(view_.panels[0], kManual);
 }

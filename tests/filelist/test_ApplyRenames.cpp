@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "filelist/ListCommands.h"
+#include "filelist/MessageTexts.h"
 #include "RenameFixture.h"
 
 namespace saffrel::test {
@@ -31,7 +32,7 @@ TEST_P(ApplyOneOnDisk, SilentWhenErrorsAreSkipped) {
     const OnDiskCase& c = GetParam();
     session.settings.ErrSkip = 1;
     const ItemIndex i = AddFile(c.fileName, c.renameName);
-    EXPECT_EQ(ApplyOne(session, i), c.result);
+    EXPECT_EQ(Apply(i).result, c.result);
     EXPECT_EQ(Names(), QStringList{c.nameAfter});
     EXPECT_EQ(ContentOf(c.nameAfter), c.fileName.toUtf8()) << "the file itself must move, not a copy";
     EXPECT_EQ(Item(i).Location, PathOf(c.result == ApplyResult::Applied ? c.nameAfter : c.fileName));
@@ -42,14 +43,14 @@ TEST_P(ApplyOneOnDisk, SilentWhenErrorsAreSkipped) {
 TEST_P(ApplyOneOnDisk, ReportedOtherwise) {
     const OnDiskCase& c = GetParam();
     const ItemIndex i = AddFile(c.fileName, c.renameName);
-    const ApplyResult result = ApplyOne(session, i);
+    const Applied applied = Apply(i);
     EXPECT_EQ(Names(), QStringList{c.nameAfter});
     if (c.result == ApplyResult::Applied) {
-        EXPECT_EQ(result, ApplyResult::Applied);
+        EXPECT_EQ(applied.result, ApplyResult::Applied);
         EXPECT_TRUE(ui.boxes.empty());
         return;
     }
-    EXPECT_EQ(result, ApplyResult::Reported);
+    EXPECT_TRUE(applied.told);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].prompt, Lines(ApplyReasonLine(c.result), kFailedToApply));
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
@@ -84,7 +85,7 @@ TEST_F(ApplyOneTest, NeverReplacesAnotherFile) {
     session.settings.ErrSkip = 1;
     const ItemIndex a = AddFile("a.mp3", "b");
     AddFile("b.mp3", "b");
-    EXPECT_EQ(ApplyOne(session, a), ApplyResult::NameTaken);
+    EXPECT_EQ(Apply(a).result, ApplyResult::NameTaken);
     EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3"}));
     EXPECT_EQ(ContentOf("a.mp3"), "a.mp3");
     EXPECT_EQ(ContentOf("b.mp3"), "b.mp3");
@@ -94,7 +95,7 @@ TEST_F(ApplyOneTest, VanishedFileIsAnInvalidName) {
     const ItemIndex i = AddFile("a.mp3", "b");
     QFile::remove(PathOf("a.mp3"));
     session.settings.ErrSkip = 1;
-    EXPECT_EQ(ApplyOne(session, i), ApplyResult::BadName);
+    EXPECT_EQ(Apply(i).result, ApplyResult::BadName);
     EXPECT_TRUE(Names().isEmpty());
 }
 
@@ -104,7 +105,7 @@ TEST_F(ApplyOneTest, UnchangedPathIsDoneWithoutTouchingTheDisk) {
     const ItemIndex gone = AddFile("gone.mp3", "gone");
     QFile::remove(PathOf("gone.mp3"));
     for (ItemIndex i : {odd, gone}) {
-        EXPECT_EQ(ApplyOne(session, i, fs), ApplyResult::Applied);
+        EXPECT_EQ(Apply(i, fs).result, ApplyResult::Applied);
         EXPECT_FALSE(Item(i).Checked) << "counts as applied";
     }
     EXPECT_EQ(fs.changes, 0);
@@ -117,8 +118,8 @@ TEST_F(ApplyOneTest, FolderLimitOnNameLengthIsAsked) {
     session.settings.ErrSkip = 1;
     const ItemIndex fits = AddFile("a.mp3", "123456");      // 10 bytes with ".mp3"
     const ItemIndex tooLong = AddFile("b.mp3", "1234567");  // 11
-    EXPECT_EQ(ApplyOne(session, fits, fs), ApplyResult::Applied);
-    EXPECT_EQ(ApplyOne(session, tooLong, fs), ApplyResult::BadName);
+    EXPECT_EQ(Apply(fits, fs).result, ApplyResult::Applied);
+    EXPECT_EQ(Apply(tooLong, fs).result, ApplyResult::BadName);
 }
 
 TEST_F(ApplyOneTest, ErrorKindsOfTheSystem) {
@@ -135,11 +136,11 @@ TEST_F(ApplyOneTest, ErrorKindsOfTheSystem) {
     for (const auto& c : cases) {
         fs.answer = c.error;
         session.settings.ErrSkip = 1;
-        EXPECT_EQ(ApplyOne(session, i, fs), c.result) << std::strerror(c.error);
+        EXPECT_EQ(Apply(i, fs).result, c.result) << std::strerror(c.error);
         EXPECT_TRUE(ui.boxes.empty());
 
         session.settings.ErrSkip = 0;
-        EXPECT_EQ(ApplyOne(session, i, fs), ApplyResult::Reported);
+        EXPECT_TRUE(Apply(i, fs).told);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].prompt, Lines(ApplyReasonLine(c.result), kFailedToApply));
         ui.boxes.clear();
@@ -151,7 +152,7 @@ TEST_F(ApplyOneTest, UnexpectedErrorIsReportedEvenWhenErrorsAreSkipped) {
     session.settings.ErrSkip = 1;
     const ItemIndex i = AddFile("a.mp3", "b");
     fs.answer = EIO;
-    EXPECT_EQ(ApplyOne(session, i, fs), ApplyResult::Reported);
+    EXPECT_TRUE(Apply(i, fs).told);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].prompt, Lines(QString::number(EIO) + " " + QString::fromLocal8Bit(std::strerror(EIO)),
                                         QStringLiteral("リネームに適応できませんでした")));
@@ -181,7 +182,7 @@ TEST_F(ApplyOneTest, SuccessUpdatesTheItemAndTheDetailArea) {
         const QString from = QString::number(n) + ".mp3";
         const ItemIndex i = AddFile(from, "new" + QString::number(n));
         if (c.selected) Select(i);
-        EXPECT_EQ(ApplyOne(session, i), ApplyResult::Applied);
+        EXPECT_EQ(Apply(i).result, ApplyResult::Applied);
         const QString newPath = PathOf("new" + QString::number(n) + ".mp3");
         EXPECT_EQ(Item(i).Location, newPath);
         EXPECT_EQ(Item(i).Checked, c.checkedAfter) << n;
@@ -197,7 +198,7 @@ TEST_F(ApplyOneTest, OnlyTheFirstSelectedItemShowsItsNewPath) {
     Select(first);
     Select(second);
     view.details.FileName = "shown";
-    EXPECT_EQ(ApplyOne(session, second), ApplyResult::Applied);
+    EXPECT_EQ(Apply(second).result, ApplyResult::Applied);
     EXPECT_EQ(view.details.FileName, "shown");
 }
 
@@ -209,7 +210,7 @@ TEST_F(ApplyOneTest, ReleasesThePlayersHoldFirst) {
     session.player.PlayingPath = Item(playing).Location;
     session.player.SelectedMediaPath = Item(playing).Location;
     view.panels[1] = "再生中： p.mp3";
-    EXPECT_EQ(ApplyOne(session, playing), ApplyResult::InvalidChar);
+    EXPECT_EQ(Apply(playing).result, ApplyResult::InvalidChar);
     EXPECT_TRUE(session.player.PlayingPath.isEmpty());
     EXPECT_TRUE(session.player.SelectedMediaPath.isEmpty());
     EXPECT_EQ(view.panels[1], kPlayerWaitingText);
@@ -217,7 +218,7 @@ TEST_F(ApplyOneTest, ReleasesThePlayersHoldFirst) {
     session.player.PlayingPath = "/elsewhere/x.mp3";
     session.player.SelectedMediaPath = Item(other).Location;
     view.panels[1] = "選択： o.mp3";
-    EXPECT_EQ(ApplyOne(session, other), ApplyResult::Applied);
+    EXPECT_EQ(Apply(other).result, ApplyResult::Applied);
     EXPECT_EQ(session.player.PlayingPath, "/elsewhere/x.mp3");
     EXPECT_TRUE(session.player.SelectedMediaPath.isEmpty());
     EXPECT_EQ(view.panels[1], kPlayerWaitingText);
@@ -230,7 +231,7 @@ TEST_F(ApplyOneTest, ReportedErrorShowsTheFailingItem) {
     Select(a);
     Select(c);
     view.mainEnabled = false;
-    EXPECT_EQ(ApplyOne(session, b), ApplyResult::Reported);
+    EXPECT_TRUE(Apply(b).told);
     EXPECT_TRUE(view.mainEnabled);
     EXPECT_EQ(view.listFocusCount, 1);
     EXPECT_FALSE(Item(a).Selected);
@@ -277,7 +278,7 @@ protected:
 TEST_F(ApplyItemsTest, SkippedErrorsLetTheBatchGoOn) {
     session.settings.ErrSkip = 1;
     AddThree();
-    const ApplyCounts counts = ApplyItems(session, false);
+    const ApplyCounts counts = ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(counts.applied, 2);
     EXPECT_EQ(counts.skipped, 1);
     EXPECT_FALSE(counts.aborted);
@@ -302,7 +303,7 @@ TEST_F(ApplyItemsTest, FailureCheckMarkFollowsUpdateErrChk) {
             session.settings.ErrSkip = errSkip;
             session.settings.UpdateErrChk = updateErrChk;
             AddFile(QString::number(errSkip) + QString::number(updateErrChk) + ".mp3", "bad?", false);
-            ApplyItems(session, true);
+            ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter);
             EXPECT_EQ(Item(1).Checked, updateErrChk == 1) << errSkip;
         }
     }
@@ -313,7 +314,7 @@ TEST_F(ApplyItemsTest, ReportedErrorStopsTheBatch) {
     view.mainEnabled = true;
     bool disabledDuringBatch = false;
     fs.onChange = [&] { disabledDuringBatch = !view.mainEnabled && ui.busyDepth > 0; };
-    const ApplyCounts counts = ApplyItems(session, false, fs);
+    const ApplyCounts counts = ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, fs);
     EXPECT_TRUE(disabledDuringBatch);
     EXPECT_TRUE(counts.aborted);
     EXPECT_EQ(counts.applied, 1);
@@ -333,7 +334,7 @@ TEST_F(ApplyItemsTest, ReportedErrorStopsTheBatch) {
 TEST_F(ApplyItemsTest, AbortBeforeAnySuccessShowsOnlyTheError) {
     AddFile("1.mp3", "");
     AddFile("2.mp3", "two");
-    ApplyItems(session, true);
+    ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(Prompts(), std::vector<QString>{Lines(QStringLiteral("リネーム名が存在しません"), kFailedToApply)});
     EXPECT_EQ(Names(), (QStringList{"1.mp3", "2.mp3"}));
 }
@@ -359,7 +360,7 @@ TEST_F(ApplyItemsTest, SummaryTexts) {
         session.list.RemoveAll();
         ui.boxes.clear();
         for (const QString& name : c.renameNames) AddFile(QString::number(n++) + ".mp3", name);
-        ApplyItems(session, false);
+        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].prompt, c.prompt);
         EXPECT_EQ(ui.boxes[0].icon, c.icon);
@@ -368,7 +369,7 @@ TEST_F(ApplyItemsTest, SummaryTexts) {
 
 TEST_F(ApplyItemsTest, NothingToDoShowsNothing) {
     AddFile("1.mp3", "one", false);
-    const ApplyCounts counts = ApplyItems(session, false);
+    const ApplyCounts counts = ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(counts.applied + counts.skipped, 0);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Names(), QStringList{"1.mp3"});
@@ -379,7 +380,7 @@ TEST_F(ApplyItemsTest, NothingToDoShowsNothing) {
 TEST_F(ApplyItemsTest, AllItemsIncludesUncheckedOnes) {
     AddFile("1.mp3", "one", false);
     AddFile("2.mp3", "two", true);
-    ApplyItems(session, true);
+    ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(Names(), (QStringList{"one.mp3", "two.mp3"}));
 }
 
@@ -387,7 +388,7 @@ TEST_F(ApplyItemsTest, SwappingTwoNamesFailsRatherThanOverwriting) {
     session.settings.ErrSkip = 1;
     AddFile("a.mp3", "b");
     AddFile("b.mp3", "a");
-    const ApplyCounts counts = ApplyItems(session, true);
+    const ApplyCounts counts = ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(counts.skipped, 2);
     EXPECT_EQ(ContentOf("a.mp3"), "a.mp3");
     EXPECT_EQ(ContentOf("b.mp3"), "b.mp3");
@@ -400,7 +401,7 @@ using ApplyCommandTest = RenameFixture;
 TEST_F(ApplyCommandTest, ConfirmationsOfTheBatches) {
     const QString lastLine = QStringLiteral("この操作は元に戻せません。実行しますか");
     const struct {
-        void (*command)(Session&, FileSystemOps&);
+        void (*command)(Session&, Reporter&, FileSystemOps&);
         QString firstLine;
         QStringList renamedWhenYes;
     } commands[] = {
@@ -419,7 +420,7 @@ TEST_F(ApplyCommandTest, ConfirmationsOfTheBatches) {
                 AddFile("2.mp3", "two", false);
                 if (msgbox == 0) ui.Answer(answer);
 
-                cmd.command(session, PosixFileSystem());
+                cmd.command(session, reporter, PosixFileSystem());
                 if (msgbox == 0) {
                     ASSERT_GE(ui.boxes.size(), 1u);
                     EXPECT_EQ(ui.boxes[0].prompt, Lines(cmd.firstLine, lastLine));
@@ -443,7 +444,7 @@ TEST_F(ApplyCommandTest, ApplyThisReportsEveryErrorAndKeepsErrSkip) {
     session.settings.ErrSkip = 1;
     const ItemIndex i = AddFile("1.mp3", "bad?", false);
     Select(i);
-    CmdApplyThis(session);
+    CmdApplyThis(session, reporter);
     EXPECT_EQ(Prompts(), std::vector<QString>{Lines(QStringLiteral("リネーム名に不正な文字が含まれています"), kFailedToApply)});
     EXPECT_EQ(session.settings.ErrSkip, 1);
     EXPECT_TRUE(Item(i).Checked);
@@ -451,7 +452,7 @@ TEST_F(ApplyCommandTest, ApplyThisReportsEveryErrorAndKeepsErrSkip) {
 
     session.settings.UpdateErrChk = 0;
     session.list.SetChecked(i, false);
-    CmdApplyThis(session);
+    CmdApplyThis(session, reporter);
     EXPECT_FALSE(Item(i).Checked);
 }
 
@@ -463,7 +464,7 @@ TEST_F(ApplyCommandTest, ApplyThisSuccess) {
         const QString from = QString::number(updateRemChk) + ".mp3";
         const ItemIndex i = AddFile(from, "done" + QString::number(updateRemChk), true);
         Select(i);
-        CmdApplyThis(session);
+        CmdApplyThis(session, reporter);
         EXPECT_TRUE(QFile::exists(PathOf("done" + QString::number(updateRemChk) + ".mp3")));
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].prompt, QStringLiteral("選択されたアイテムの適応が完了しました"));
@@ -476,7 +477,7 @@ TEST_F(ApplyCommandTest, ApplyThisSuccess) {
 TEST_F(ApplyCommandTest, ApplyThisWithoutSelectionDoesNothing) {
     AddFile("1.mp3", "one");
     view.panels[2] = "before";
-    CmdApplyThis(session);
+    CmdApplyThis(session, reporter);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Names(), QStringList{"1.mp3"});
     EXPECT_EQ(view.panels[2], "before");

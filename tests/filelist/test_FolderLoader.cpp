@@ -11,6 +11,7 @@
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"
 #include "support/ScriptedInteraction.h"
+#include "ui/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMainView;
@@ -36,6 +37,7 @@ protected:
     ScriptedInteraction ui;
     FakeMainView view;
     Session session{ui, view};
+    MessageBoxReporter reporter{ui};
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
@@ -50,7 +52,10 @@ protected:
         t::WriteFile(path, bytes);
         return path;
     }
-    void Load(bool showDialog) { LoadFolder(session, showDialog, 0); }
+    void Load(bool showDialog) {
+        const Settings& settings = session.settings;
+        LoadFolder(session, LoadPolicy{showDialog, settings.LoadRemove == 1, settings.SubFolder == 1, 0}, reporter);
+    }
     void LoadWithDialog(const QString& folder) {
         view.folderAnswers.push_back(folder);
         Load(true);
@@ -209,7 +214,7 @@ TEST_F(FolderLoaderTest, NoFilesAsksForAnotherFolder) {
 TEST_F(FolderLoaderTest, WithoutTheDialogNothingFoundShowsNothing) {
     QDir().mkpath(Dir() + QStringLiteral("empty"));
     for (const QString& folder : QStringList{Dir() + QStringLiteral("empty"), Dir() + QStringLiteral("missing")}) {
-        LoadFolderFromArgument(session, folder, 0);
+        LoadFolderFromArgument(session, folder, reporter, 0);
         EXPECT_TRUE(ui.boxes.empty()) << folder.toStdString();
         EXPECT_EQ(session.list.Count(), 0);
         EXPECT_EQ(session.settings.DirPath, folder + QLatin1Char('/'));
@@ -226,7 +231,7 @@ TEST_F(FolderLoaderTest, TrashFoldersAreNeverLoaded) {
     EXPECT_EQ(ui.boxes[0].prompt, kNoFilesPrompt);
     EXPECT_EQ(session.list.Count(), 0);
 
-    LoadFolderFromArgument(session, trash, 0);
+    LoadFolderFromArgument(session, trash, reporter, 0);
     EXPECT_EQ(session.list.Count(), 0);
 
     for (const char* path : {"/media/u/.Trash-1000/files/a.mp3", "/mnt/.trash/a.mp3", "/home/u/.LOCAL/share/trash/a"})
@@ -243,7 +248,7 @@ TEST_F(FolderLoaderTest, ReplacingTheListAndTheCommandLineThatNeverDoes) {
     session.player.SelectedMediaPath = Dir() + QStringLiteral("one/a.mp3");
     session.settings.LoadRemove = 1;
 
-    LoadFolderFromArgument(session, Dir() + QStringLiteral("two"), 0);
+    LoadFolderFromArgument(session, Dir() + QStringLiteral("two"), reporter, 0);
     EXPECT_EQ(session.settings.LoadRemove, 1);
     EXPECT_EQ(session.list.Count(), 2);
 
@@ -258,7 +263,7 @@ TEST_F(FolderLoaderTest, ARelativeCommandLineFolderBecomesAFullPath) {
     Write(QStringLiteral("rel/a.mp3"));
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(tmp.path()));
-    LoadFolderFromArgument(session, QStringLiteral("rel"), 0);
+    LoadFolderFromArgument(session, QStringLiteral("rel"), reporter, 0);
     QDir::setCurrent(previous);
     EXPECT_EQ(Locations(), QStringList{QDir(tmp.path()).canonicalPath() + QStringLiteral("/rel/a.mp3")});
 }

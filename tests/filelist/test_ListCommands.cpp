@@ -5,6 +5,7 @@
 #include "filelist/ListCommands.h"
 #include "support/FakeMainView.h"
 #include "support/ScriptedInteraction.h"
+#include "ui/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMainView;
@@ -26,6 +27,7 @@ protected:
     ScriptedInteraction ui;
     FakeMainView view;
     Session session{ui, view};
+    MessageBoxReporter reporter{ui};
 
     void Fill() {
         session.list.Append(Item(QStringLiteral("/m/one.mp3"), QStringLiteral("edited one"), QStringLiteral("1"), true));
@@ -119,7 +121,7 @@ TEST_F(ListCommandsTest, ClearListCancelledLeavesItemsAndDetails) {
     view.details.AlterTitle = QStringLiteral("edited one");
     view.details.AlterTitleEnabled = true;
     ui.Answer(MsgAnswer::Cancel);
-    EXPECT_FALSE(ClearList(session));
+    EXPECT_FALSE(ClearList(session, reporter));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].prompt, QStringLiteral("現在の編集内容を破棄して、リストをクリアします"));
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("リストクリア"));
@@ -137,7 +139,7 @@ TEST_F(ListCommandsTest, ClearListResetsEverythingThatDependedOnTheList) {
     view.panels[1] = QStringLiteral("再生中： one.mp3");
     view.details.AlterTitleEnabled = true;
     session.settings.Msgbox = 1;  // confirmations off: no box at all
-    EXPECT_TRUE(ClearList(session));
+    EXPECT_TRUE(ClearList(session, reporter));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(session.list.Count(), 0);
     EXPECT_EQ(view.details.FileDetail, QStringLiteral("著作権： --- / 分解能： 0 / トラック数： 0"));
@@ -159,7 +161,7 @@ TEST_F(ListCommandsTest, ClearListPicksUpAPendingSwitchToAutomaticApply) {
     ini.write("[Update]\r\nAutoUpdate=1\r\n");
     ini.close();
     Fill();
-    EXPECT_TRUE(ClearList(session));
+    EXPECT_TRUE(ClearList(session, reporter));
     EXPECT_EQ(session.settings.AutoUpdate, 1);
     EXPECT_EQ(view.panels[0], QStringLiteral("自動適応モード"));
     ASSERT_EQ(ui.boxes.size(), 2u);
@@ -186,11 +188,11 @@ TEST_F(ListCommandsTest, ClearListWithoutAskingLeavesTheApplyModeAlone) {
 TEST_F(ListCommandsTest, RevertScopesTouchOnlyTheirItems) {
     struct Case {
         const char* name;
-        std::function<void(Session&)> command;
+        std::function<void(Session&, Reporter&)> command;
         QStringList expected;
     };
     const Case cases[] = {
-        {"this item", RevertThisItem, {QStringLiteral("edited one"), QStringLiteral("two.tar"), QStringLiteral("edited three")}},
+        {"this item", [](Session& s, Reporter&) { RevertThisItem(s); }, {QStringLiteral("edited one"), QStringLiteral("two.tar"), QStringLiteral("edited three")}},
         {"checked", RevertChecked, {QStringLiteral("one"), QStringLiteral("edited two"), QStringLiteral("README")}},
         {"all", RevertAll, {QStringLiteral("one"), QStringLiteral("two.tar"), QStringLiteral("README")}},
     };
@@ -198,7 +200,7 @@ TEST_F(ListCommandsTest, RevertScopesTouchOnlyTheirItems) {
         session.list.RemoveAll();
         Fill();
         session.list.SetSelected(2, true);
-        c.command(session);
+        c.command(session, reporter);
         EXPECT_EQ(Names(), c.expected) << c.name;
         // Checks and paths stay as they were.
         EXPECT_TRUE(session.list.Item(1).Checked) << c.name;
@@ -209,7 +211,7 @@ TEST_F(ListCommandsTest, RevertScopesTouchOnlyTheirItems) {
 
 TEST_F(ListCommandsTest, RevertConfirmationsAndTheirCancel) {
     struct Case {
-        std::function<void(Session&)> command;
+        std::function<void(Session&, Reporter&)> command;
         QString prompt;
     };
     const Case cases[] = {
@@ -222,7 +224,7 @@ TEST_F(ListCommandsTest, RevertConfirmationsAndTheirCancel) {
         Fill();
         const QStringList before = Names();
         ui.Answer(MsgAnswer::Cancel);
-        c.command(session);
+        c.command(session, reporter);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].prompt, c.prompt);
         EXPECT_EQ(ui.boxes[0].title, QStringLiteral("元に戻す"));
@@ -244,8 +246,8 @@ TEST_F(ListCommandsTest, RevertDoesNothingInAutomaticApplyModeOrWithoutItsItems)
     session.settings.AutoUpdate = 1;
     const QStringList before = Names();
     RevertThisItem(session);
-    RevertChecked(session);
-    RevertAll(session);
+    RevertChecked(session, reporter);
+    RevertAll(session, reporter);
     EXPECT_EQ(Names(), before);
     EXPECT_TRUE(ui.boxes.empty());
 
@@ -254,7 +256,7 @@ TEST_F(ListCommandsTest, RevertDoesNothingInAutomaticApplyModeOrWithoutItsItems)
     session.list.SetChecked(1, false);
     session.list.SetChecked(3, false);
     RevertThisItem(session);
-    RevertChecked(session);
+    RevertChecked(session, reporter);
     EXPECT_EQ(Names(), before);
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -262,7 +264,7 @@ TEST_F(ListCommandsTest, RevertDoesNothingInAutomaticApplyModeOrWithoutItsItems)
 TEST_F(ListCommandsTest, RevertRunsAtOnceWithConfirmationsOff) {
     Fill();
     session.settings.Msgbox = 1;
-    RevertAll(session);
+    RevertAll(session, reporter);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("one"), QStringLiteral("two.tar"), QStringLiteral("README")}));
 }

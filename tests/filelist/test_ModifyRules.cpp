@@ -24,7 +24,8 @@ protected:
     // Runs the rules and checks the name was changed in place and no message was shown.
     QString Modify(const char* name, bool regexAvailable = false) {
         QString text = U(name);
-        const QString returned = ModifyName(text, settings, regexAvailable, ui);
+        EventPacer pacer(ui);
+        const QString returned = ModifyName(text, settings, regexAvailable ? &library : nullptr, pacer);
         EXPECT_EQ(returned, text);
         EXPECT_TRUE(ui.boxes.empty());
         return text;
@@ -32,6 +33,7 @@ protected:
 
     Settings settings;
     test::ScriptedInteraction ui;
+    const RegexLibrary library{QString::fromLatin1(kRegexDefaultLibrary)};
 };
 
 TEST_F(ModifyNameTest, NoRulesLeaveTheName) {
@@ -96,7 +98,7 @@ TEST_F(ModifyNameTest, PlainPairsRunOnceEachInIndexOrder) {
 }
 
 TEST_F(ModifyNameTest, RegularExpressionPairs) {
-    if (!OpenRegexLibrary()) GTEST_SKIP() << "the regular-expression library is not installed";
+    if (!library.IsOpen()) GTEST_SKIP() << "the regular-expression library is not installed";
     settings.FindCtrl = 1;
     SetPair(settings, 0, "^", "01 ");
     EXPECT_EQ(Modify("song", true), U("01 song"));
@@ -172,7 +174,8 @@ TEST_F(ModifyNameTest, ProperCaseStartsEveryWord) {
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name.toStdString());
         QString text = name;
-        EXPECT_EQ(ModifyName(text, settings, false, ui), expected);
+        EventPacer pacer(ui);
+        EXPECT_EQ(ModifyName(text, settings, nullptr, pacer), expected);
     }
 }
 

@@ -51,7 +51,7 @@ TEST_F(RenameToTitleTest, OptionsInManualMode) {
         session.settings.RenameErrChk = c.renameErrChk;
         session.settings.RenameModify = c.renameModify;
         session.settings.InjusticeChk = c.injusticeChk;
-        RenameToTitle(session, true);
+        RenameToTitle(session, true, TitleRenamePolicy::FromSettings(session.settings), reporter);
         EXPECT_EQ(RenameNames(), c.names) << c.what;
         EXPECT_EQ(Checks(), c.checks) << c.what;
         EXPECT_EQ(ui.busyDepth, 0);
@@ -64,7 +64,7 @@ TEST_F(RenameToTitleTest, OptionsInManualMode) {
 TEST_F(RenameToTitleTest, CheckedScopeLeavesTheOthers) {
     AddFile("1.mp3", "old1", true, "One");
     AddFile("2.mp3", "old2", false, "Two");
-    RenameToTitle(session, false);
+    RenameToTitle(session, false, TitleRenamePolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(RenameNames(), (std::vector<QString>{"One", "old2"}));
 }
 
@@ -73,7 +73,7 @@ TEST_F(RenameToTitleTest, AutomaticModeAppliesEachAndStopsAtTheFirstFailure) {
     session.settings.NoTitleSkip = 1;  // no effect in this mode
     session.settings.InjusticeChk = 1;
     AddTitled({"One", "---", "", "Four"}, true);
-    RenameToTitle(session, false);
+    RenameToTitle(session, false, TitleRenamePolicy::FromSettings(session.settings), reporter);
 
     EXPECT_EQ(Names(), (QStringList{"---.mp3", "3.mp3", "4.mp3", "One.mp3"}));
     EXPECT_EQ(RenameNames(), (std::vector<QString>{"One", "---", "old3", "old4"}));
@@ -92,7 +92,7 @@ TEST_F(RenameToTitleTest, AutomaticModeFailureMarksTheItem) {
             session.settings.ErrSkip = errSkip;
             session.settings.UpdateErrChk = updateErrChk;
             AddTitled({"bad?", "Fine"});
-            RenameToTitle(session, true);
+            RenameToTitle(session, true, TitleRenamePolicy::FromSettings(session.settings), reporter);
             EXPECT_EQ(Item(1).RenameName, "old1");
             EXPECT_EQ(Item(1).Checked, updateErrChk == 1);
             EXPECT_EQ(Item(2).RenameName, "old2") << "the run has stopped";
@@ -104,7 +104,7 @@ TEST_F(RenameToTitleTest, AutomaticModeFailureMarksTheItem) {
 
 TEST_F(RenameToTitleTest, ConfirmationsOfTheBatches) {
     const struct {
-        void (*command)(Session&, FileSystemOps&);
+        void (*command)(Session&, Reporter&, FileSystemOps&);
         QString prompt;
         std::vector<QString> namesWhenOk;
     } commands[] = {
@@ -122,7 +122,7 @@ TEST_F(RenameToTitleTest, ConfirmationsOfTheBatches) {
                 AddFile("1.mp3", "old1", true, "One");
                 AddFile("2.mp3", "old2", false, "Two");
                 if (msgbox == 0) ui.Answer(answer);
-                cmd.command(session, PosixFileSystem());
+                cmd.command(session, reporter, PosixFileSystem());
 
                 ASSERT_EQ(ui.boxes.size(), msgbox == 0 ? 1u : 0u);
                 if (msgbox == 0) {
@@ -144,7 +144,7 @@ TEST_F(RenameToTitleTest, ThisItemTakesTheTitleExactly) {
     session.settings.NoTitleSkip = 1;
     AddTitled({"first", "---"});
     Select(2);
-    CmdRenameToTitleThis(session);
+    CmdRenameToTitleThis(session, reporter);
     EXPECT_EQ(RenameNames(), (std::vector<QString>{"old1", "---"}));
     EXPECT_EQ(view.details.AlterTitle, "---");
     EXPECT_TRUE(ui.boxes.empty());
@@ -156,7 +156,7 @@ TEST_F(RenameToTitleTest, ThisItemInAutomaticMode) {
     AddTitled({"", "---", "x?"});
 
     Select(1);
-    CmdRenameToTitleThis(session);
+    CmdRenameToTitleThis(session, reporter);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].prompt, QStringLiteral("タイトルが存在しないため適応できません"));
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
@@ -166,20 +166,20 @@ TEST_F(RenameToTitleTest, ThisItemInAutomaticMode) {
     session.list.SetSelected(1, false);
     Select(2);
     ui.boxes.clear();
-    CmdRenameToTitleThis(session);
+    CmdRenameToTitleThis(session, reporter);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Names(), (QStringList{"---.mp3", "1.mp3", "3.mp3"}));
 
     session.list.SetSelected(2, false);
     Select(3);
-    CmdRenameToTitleThis(session);
+    CmdRenameToTitleThis(session, reporter);
     EXPECT_EQ(Prompts(), std::vector<QString>{Lines(QStringLiteral("リネーム名に不正な文字が含まれています"), kFailedToApply)});
     EXPECT_TRUE(Item(3).Checked);
 }
 
 TEST_F(RenameToTitleTest, ThisItemWithoutSelectionDoesNothing) {
     AddTitled({"One"});
-    CmdRenameToTitleThis(session);
+    CmdRenameToTitleThis(session, reporter);
     EXPECT_EQ(Item(1).RenameName, "old1");
 }
 

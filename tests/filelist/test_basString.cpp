@@ -90,7 +90,8 @@ struct RegexReplaceCase {
 };
 
 TEST(RegexReplace, SubstitutesOrLeavesTheTargetOnError) {
-    if (!OpenRegexLibrary()) GTEST_SKIP() << "the regular-expression library is not installed";
+    const RegexLibrary library(QString::fromLatin1(kRegexDefaultLibrary));
+    if (!library.IsOpen()) GTEST_SKIP() << "the regular-expression library is not installed";
     const RegexReplaceCase cases[] = {
         {"01 - Song", "^\\d+ - ", "", false, "Song"},
         {"Artist - Title", "(.*) - (.*)", "$2 ($1)", false, "Title (Artist)"},
@@ -108,7 +109,7 @@ TEST(RegexReplace, SubstitutesOrLeavesTheTargetOnError) {
     };
     for (const RegexReplaceCase& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(RegexReplace(U(c.target), U(c.pattern), U(c.replacement), c.ignoreCase), U(c.expected));
+        EXPECT_EQ(RegexReplace(library, U(c.target), U(c.pattern), U(c.replacement), c.ignoreCase), U(c.expected));
     }
 }
 

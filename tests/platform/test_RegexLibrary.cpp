@@ -58,8 +58,11 @@ TEST(ParseRegexCommand, TakesCommandsApart) {
 class RegexReplaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!OpenRegexLibrary()) GTEST_SKIP() << "the regular-expression library is not installed";
+        if (!library_.IsOpen()) GTEST_SKIP() << "the regular-expression library is not installed";
     }
+    QString Replace(const QString& command, const QString& target) const { return library_.Replace(command, target); }
+
+    const RegexLibrary library_{QString::fromLatin1(kRegexDefaultLibrary)};
 };
 
 struct ReplaceCase {
@@ -160,34 +163,31 @@ TEST(RegexLibrary, MissingOrUnfitLibraryCountsAsAbsent) {
     }
 }
 
-// The program's copy is opened once per process, so each setting of the variable needs a process of
-// its own; the threadsafe style starts the test binary afresh.
-class ProgramLibraryTest : public ::testing::Test {
+// The environment names the file the program opens, so tests can run it without the library.
+class LibraryFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override { unsetenv(kRegexLibraryVariable); }
 };
 
-TEST_F(ProgramLibraryTest, VariableNamingAMissingFileLeavesItUnavailable) {
-    EXPECT_EXIT(
-        {
-            setenv(kRegexLibraryVariable, "/nonexistent/libpcre2-8.so.0", 1);
-            const bool open = OpenRegexLibrary();
-            const bool reportsMissing = Replace(QStringLiteral("s/a/b/g"), QStringLiteral("a")) == kRegexMissingError;
-            _exit(!open && reportsMissing && !OpenRegexLibrary() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+TEST_F(LibraryFileTest, VariableNamingAMissingFileLeavesItUnavailable) {
+    setenv(kRegexLibraryVariable, "/nonexistent/libpcre2-8.so.0", 1);
+    const RegexLibrary library(RegexLibraryFile());
+    EXPECT_FALSE(library.IsOpen());
+    EXPECT_EQ(library.Replace(QStringLiteral("s/a/b/g"), QStringLiteral("a")), kRegexMissingError);
 }
 
-TEST_F(ProgramLibraryTest, DefaultNameOpensTheInstalledLibrary) {
+TEST_F(LibraryFileTest, DefaultNameOpensTheInstalledLibrary) {
     if (!RegexLibrary(QString::fromLatin1(kRegexDefaultLibrary)).IsOpen()) GTEST_SKIP() << "not installed";
-    EXPECT_EXIT(
-        {
-            unsetenv(kRegexLibraryVariable);
-            const bool named = RegexLibraryFile() == QString::fromLatin1(kRegexDefaultLibrary);
-            const bool works = Replace(QStringLiteral("s/a/b/g"), QStringLiteral("aa")) == QStringLiteral("bb");
-            _exit(named && OpenRegexLibrary() && works ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    unsetenv(kRegexLibraryVariable);
+    EXPECT_EQ(RegexLibraryFile(), QString::fromLatin1(kRegexDefaultLibrary));
+    const RegexLibrary library(RegexLibraryFile());
+    EXPECT_TRUE(library.IsOpen());
+    EXPECT_EQ(library.Replace(QStringLiteral("s/a/b/g"), QStringLiteral("aa")), QStringLiteral("bb"));
+}
+
+TEST_F(LibraryFileTest, EmptyVariableMeansTheDefault) {
+    setenv(kRegexLibraryVariable, "", 1);
+    EXPECT_EQ(RegexLibraryFile(), QString::fromLatin1(kRegexDefaultLibrary));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/SafeRename.h"
+#include "platform/SystemError.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,7 @@ TEST_F(SafeRenameOnDisk, ReportsTheSystemsAnswers) {
 TEST(SystemErrorText, DescribesTheError) {
     EXPECT_FALSE(SystemErrorText(ENOENT).isEmpty());
     EXPECT_NE(SystemErrorText(ENOENT), SystemErrorText(EACCES));
+    EXPECT_EQ(ErrnoText(ENOENT), QStringLiteral("2 ") + SystemErrorText(ENOENT));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ public:
     void SetPathText(const QString& p) override { owner_.progress.path = p; }
     void SetRange(int m) override { owner_.progress.range = m; }
     void SetValue(int v) override { owner_.progress.value = v; }
-    void SetPicture(int id) override { owner_.progress.picture = id; }
+    void SetPicture(ProgressPicture picture) override { owner_.progress.picture = static_cast<int>(picture); }
 
 private:
     FakeMainView& owner_;

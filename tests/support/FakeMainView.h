@@ -8,8 +8,15 @@
 namespace saffrel::test {
 
 // Records what the logic writes to the main window.
-class FakeMainView : public MainView {
+class FakeMainView : public StatusPanels,
+                     public DetailArea,
+                     public MainSurface,
+                     public ProgressWindows,
+                     public FolderPicker {
 public:
+    // The session takes all five ports of this one object.
+    operator MainView() { return MainView::Of(*this); }
+
     struct Progress {
         QString caption, path;
         int range = 0, value = 0, picture = 0;

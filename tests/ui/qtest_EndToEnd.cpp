@@ -10,12 +10,15 @@
 #include "RecordingQtInteraction.h"
 #include "support/ByteFiles.h"
 #include "support/Id3Builder.h"
-#include "ui/MainLifecycle.h"
+#include "app/MainLifecycle.h"
+#include "Controls.h"
+#include "app/Application.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {
 
 using test::RecordingQtInteraction;
+using namespace test;
 
 // A user's road through the window: a folder from the command line, a row clicked, every rename name
 // replaced by its title, and every item applied to the disk.
@@ -42,8 +45,9 @@ private slots:
         }
 
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {music}));
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {music}));
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         Session& s = w.session();
         QCOMPARE(s.list.Count(), 3);
@@ -51,27 +55,27 @@ private slots:
         QCOMPARE(w.PanelText(4), QStringLiteral("アイテム数：  3"));
 
         // A click on a row shows it in the detail area.
-        const QModelIndex first = w.lvwFiles->model()->index(0, 1);
-        QTest::mouseClick(w.lvwFiles->viewport(), Qt::LeftButton, {}, w.lvwFiles->visualRect(first).center());
+        const QModelIndex first = Control<QTreeView>(w, "lvwFiles")->model()->index(0, 1);
+        QTest::mouseClick(Control<QTreeView>(w, "lvwFiles")->viewport(), Qt::LeftButton, {}, Control<QTreeView>(w, "lvwFiles")->visualRect(first).center());
         QCOMPARE(s.list.FirstSelectedIndex(), 1);
-        QVERIFY(w.txtFileName->text().endsWith(QFileInfo(s.list.Item(1).Location).fileName()));
-        QCOMPARE(w.txtTitle->text(), s.list.Item(1).Title);
-        QVERIFY(w.txtAlterTitle->isEnabled());
+        QVERIFY(Control<QLineEdit>(w, "txtFileName")->text().endsWith(QFileInfo(s.list.Item(1).Location).fileName()));
+        QCOMPARE(Control<QLineEdit>(w, "txtTitle")->text(), s.list.Item(1).Title);
+        QVERIFY(Control<QLineEdit>(w, "txtAlterTitle")->isEnabled());
 
         // Clicking the check box of a row changes the checked count at once.
-        const QModelIndex check = w.lvwFiles->model()->index(1, 0);
-        w.lvwFiles->model()->setData(check, Qt::Unchecked, Qt::CheckStateRole);
+        const QModelIndex check = Control<QTreeView>(w, "lvwFiles")->model()->index(1, 0);
+        Control<QTreeView>(w, "lvwFiles")->model()->setData(check, Qt::Unchecked, Qt::CheckStateRole);
         QCOMPARE(w.PanelText(3), QStringLiteral("チェック数： 2"));
-        w.lvwFiles->model()->setData(check, Qt::Checked, Qt::CheckStateRole);
+        Control<QTreeView>(w, "lvwFiles")->model()->setData(check, Qt::Checked, Qt::CheckStateRole);
 
         ui.scripted.Answer(MsgAnswer::Ok);
-        w.mnuAllRename->trigger();
+        Action(w, "mnuAllRename")->trigger();
         QCOMPARE(ui.scripted.boxes.back().prompt, QStringLiteral("全アイテムのリネーム名を、それぞれのタイトルに変更します"));
         for (int i = 1; i <= 3; ++i) QCOMPARE(s.list.Item(i).RenameName, s.list.Item(i).Title);
 
         ui.scripted.Answer(MsgAnswer::Yes);
         ui.scripted.Answer(MsgAnswer::Ok);
-        w.mnuAllUpdate->trigger();
+        Action(w, "mnuAllUpdate")->trigger();
         const size_t n = ui.scripted.boxes.size();
         QCOMPARE(ui.scripted.boxes[n - 2].prompt,
                  QStringLiteral("全アイテムのリネーム名をファイルに適応します\r\nこの操作は元に戻せません。実行しますか"));
@@ -83,43 +87,45 @@ private slots:
         expected.sort();
         QCOMPARE(onDisk, expected);
         QCOMPARE(w.PanelText(3), QStringLiteral("チェック数： 0"));  // applied items are unchecked
-        QVERIFY(w.client->isEnabled());
+        QVERIFY(Control<QWidget>(w, "client")->isEnabled());
     }
 
     void menusAreEnabledAsTheyOpen() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        emit w.mnuFile->aboutToShow();
-        QVERIFY(!w.mnuReload->isEnabled() && !w.mnuAllClear->isEnabled() && !w.mnuUpdate->isEnabled() &&
-                !w.mnuAllUpdate->isEnabled());
-        QVERIFY(w.mnuFolderReference->isEnabled() && w.mnuExit->isEnabled());
+        Application app(ui);
+        frmMain& w = app.window();
+        emit Menu(w, "mnuFile")->aboutToShow();
+        QVERIFY(!Action(w, "mnuReload")->isEnabled() && !Action(w, "mnuAllClear")->isEnabled() && !Action(w, "mnuUpdate")->isEnabled() &&
+                !Action(w, "mnuAllUpdate")->isEnabled());
+        QVERIFY(Action(w, "mnuFolderReference")->isEnabled() && Action(w, "mnuExit")->isEnabled());
         FileItem item;
         item.Location = QStringLiteral("/x/a.mp3");
         item.Checked = true;
         w.session().list.Append(item);
         w.session().settings.AutoUpdate = 1;
-        emit w.mnuFile->aboutToShow();
-        QVERIFY(w.mnuReload->isEnabled() && w.mnuAllClear->isEnabled());
-        QVERIFY(!w.mnuUpdate->isEnabled() && !w.mnuAllUpdate->isEnabled());
-        emit w.mnuEdit->aboutToShow();
-        QVERIFY(w.mnuRename->isEnabled() && !w.mnuUndo->isEnabled() && !w.mnuAllUndo->isEnabled());
-        emit w.toolButtons[2]->menu()->aboutToShow();
-        QVERIFY(!w.tbrAllUpdate->isEnabled() && w.tbrAllRename->isEnabled());
+        emit Menu(w, "mnuFile")->aboutToShow();
+        QVERIFY(Action(w, "mnuReload")->isEnabled() && Action(w, "mnuAllClear")->isEnabled());
+        QVERIFY(!Action(w, "mnuUpdate")->isEnabled() && !Action(w, "mnuAllUpdate")->isEnabled());
+        emit Menu(w, "mnuEdit")->aboutToShow();
+        QVERIFY(Action(w, "mnuRename")->isEnabled() && !Action(w, "mnuUndo")->isEnabled() && !Action(w, "mnuAllUndo")->isEnabled());
+        emit ToolButton(w, 3)->menu()->aboutToShow();
+        QVERIFY(!Action(w, "tbrAllUpdate")->isEnabled() && Action(w, "tbrAllRename")->isEnabled());
     }
 
     void contextMenuFollowsTheSelection() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
+        Application app(ui);
+        frmMain& w = app.window();
         FileItem item;
         item.Location = QStringLiteral("/x/a.mp3");
         w.session().list.Append(item);
         w.EvaluatePopupNow();
-        QVERIFY(!w.mnuPlay->isEnabled());
-        w.lvwFiles->selectionModel()->select(w.lvwFiles->model()->index(0, 0),
+        QVERIFY(!Action(w, "mnuPlay")->isEnabled());
+        Control<QTreeView>(w, "lvwFiles")->selectionModel()->select(Control<QTreeView>(w, "lvwFiles")->model()->index(0, 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(w.session().list.FirstSelectedIndex(), 1);
         w.EvaluatePopupNow();
-        QVERIFY(w.mnuPlay->isEnabled() && w.mnuThisUpdate->isEnabled() && w.mnuThisDel->isEnabled());
+        QVERIFY(Action(w, "mnuPlay")->isEnabled() && Action(w, "mnuThisUpdate")->isEnabled() && Action(w, "mnuThisDel")->isEnabled());
     }
 };
 

@@ -7,13 +7,16 @@
 #include <QTreeView>
 
 #include "RecordingQtInteraction.h"
-#include "ui/MainLifecycle.h"
-#include "ui/SingleInstance.h"
+#include "app/MainLifecycle.h"
+#include "app/SingleInstance.h"
+#include "Controls.h"
+#include "app/Application.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {
 
 using test::RecordingQtInteraction;
+using namespace test;
 
 namespace {
 
@@ -81,8 +84,9 @@ private slots:
 
     void startsWithDefaultsAndWritesEveryKeyAtClose() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         QVERIFY(ui.scripted.boxes.empty());
         const int tpp = w.TwipsPerPixel();
         QVERIFY(qAbs(w.OuterGeometryTwips().width() - 9520) < tpp);
@@ -118,8 +122,9 @@ private slots:
         WriteAll(ini_, "[Update]\r\nErrSkip=1\r\n[List]\r\nLoadChk=abc\r\nDeltoTrashBox=False\r\n"
                        "[Find]\r\nExtHTMLText=xyz\r\n");
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(!RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(!RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         QCOMPARE(ui.scripted.boxes.size(), size_t{1});
         const test::RecordedBox& box = ui.scripted.boxes.front();
         QCOMPARE(box.title, QStringLiteral("初期化エラー"));
@@ -136,8 +141,9 @@ private slots:
 
         // The repaired file starts cleanly.
         RecordingQtInteraction ui2;
-        frmMain w2(ui2);
-        QVERIFY(RunStartupSequence(w2, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Application app2(ui2);
+        frmMain& w2 = app2.window();
+        QVERIFY(RunStartupSequence(app2, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         QVERIFY(ui2.scripted.boxes.empty());
         QCOMPARE(w2.session().settings.ErrSkip, qint16{1});
     }
@@ -145,8 +151,9 @@ private slots:
     void negativeTopIsRaisedAndFarLeftStays() {
         WriteAll(ini_, "[Window]\nTop=-300\nLeft=60000\nWindowHeight=7000\nWindowWidth=10000\n");
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         const int tpp = w.TwipsPerPixel();
         QCOMPARE(w.OuterGeometryTwips().top(), 0);
         QVERIFY(qAbs(w.OuterGeometryTwips().left() - 60000) < tpp);
@@ -156,8 +163,8 @@ private slots:
     void negativeWidthIsAStartupFailure() {
         WriteAll(ini_, "[Window]\nWindowWidth=-5\n");
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(!RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Application app(ui);
+        QVERIFY(!RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         QCOMPARE(ui.scripted.boxes.size(), size_t{1});
         QVERIFY(ValueOf(ReadAll(ini_), QStringLiteral("Window"), QStringLiteral("WindowWidth")).toInt() > 0);
     }
@@ -165,8 +172,8 @@ private slots:
     void columnsReadBeforeABrokenWidthKeepTheirValues() {
         WriteAll(ini_, "[Window]\nCol1_Width=2400\nCol2_Width=1500\nCol3_Width=-1\nCol4_Width=3000\n");
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(!RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Application app(ui);
+        QVERIFY(!RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         const QByteArray file = ReadAll(ini_);
         QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col1_Width")), QStringLiteral("2400"));
         QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col2_Width")), QStringLiteral("1500"));
@@ -177,8 +184,9 @@ private slots:
     void frontIsRestored() {
         WriteAll(ini_, "[System]\nFront=true\n");
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         QVERIFY(w.IsFront());
         QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
@@ -186,8 +194,9 @@ private slots:
     void restoreDefaultsDeletesTheFileAndWritesNothing() {
         WriteAll(ini_, "[Update]\nErrSkip=1\n");
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         ui.scripted.Answer(MsgAnswer::No);
         w.RestoreDefaultsAndExit();
         QCOMPARE(ui.scripted.boxes.back().prompt, QStringLiteral("設定をすべてデフォルトに戻して終了します"));
@@ -203,8 +212,9 @@ private slots:
     void restoreDefaultsWithoutConfirmations() {
         WriteAll(ini_, "[System]\nMsgbox=1\n");
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         w.RestoreDefaultsAndExit();
         QVERIFY(ui.scripted.boxes.empty());
         QVERIFY(!QFile::exists(ini_));
@@ -212,11 +222,12 @@ private slots:
 
     void doubleClickOnModePanelSwitchesAndStores() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
-        QTest::mouseDClick(w.panels[1], Qt::LeftButton);  // the player panel: nothing
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QTest::mouseDClick(Panel(w, 2), Qt::LeftButton);  // the player panel: nothing
         QVERIFY(ui.scripted.boxes.empty());
-        QTest::mouseDClick(w.panels[0], Qt::LeftButton);
+        QTest::mouseDClick(Panel(w, 1), Qt::LeftButton);
         QCOMPARE(w.PanelText(1), QStringLiteral("自動適応モード"));
         QCOMPARE(ui.scripted.boxes.back().prompt, QStringLiteral("自動適応モードが有効になりました"));
         QCOMPARE(ValueOf(ReadAll(ini_), QStringLiteral("Update"), QStringLiteral("AutoUpdate")), QStringLiteral("1"));
@@ -228,8 +239,9 @@ private slots:
         for (const char* name : {"a.mp3", "b.mid", "c.txt"}) WriteAll(dir_.filePath(QStringLiteral("music/") + QLatin1String(name)), "x");
         WriteAll(ini_, "[List]\nLoadRemove=1\n");
         RecordingQtInteraction ui;
-        frmMain w(ui);
-        QVERIFY(RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"),
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"),
                                    {dir_.filePath(QStringLiteral("music")), dir_.filePath(QStringLiteral("missing"))}));
         QVERIFY(ui.scripted.boxes.empty());
         QCOMPARE(w.session().list.Count(), 2);  // the default filter passes mp3 and mid

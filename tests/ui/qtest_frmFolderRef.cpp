@@ -116,7 +116,7 @@ private slots:
         view.SetPathText(QStringLiteral("/music/...\\a\nb.mp3"));
         view.SetRange(4);
         view.SetValue(2);
-        view.SetPicture(102);
+        view.SetPicture(ProgressPicture::FolderSearch);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("ファイル情報解析中...  50% 完了しました"));
         QCOMPARE(f.window->lblPath->text(), QStringLiteral("/music/...\\a\nb.mp3"));
         QCOMPARE(f.window->pbrFolderRef->maximum(), 4);

@@ -8,34 +8,39 @@
 #include <QTreeView>
 
 #include "RecordingQtInteraction.h"
+#include "Controls.h"
+#include "app/Application.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {
 
 using test::RecordingQtInteraction;
+using namespace test;
 
 class TestFrmMain : public QObject {
     Q_OBJECT
 private slots:
     void controlsCarryTheirInitialTexts() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
+        Application app(ui);
+        frmMain& w = app.window();
         QCOMPARE(w.windowTitle(), QStringLiteral("Saffrel"));
         QCOMPARE(w.PanelText(1), QStringLiteral("手動適応モード"));
         QCOMPARE(w.PanelText(2), QStringLiteral("プレイヤー待機中..."));
-        QCOMPARE(w.txtFileInfo->text(), QStringLiteral("サイズ： --- バイト / 種類： ---"));
-        QCOMPARE(w.txtFileDetail->text(), QStringLiteral("---"));
-        QCOMPARE(w.lblTime->text(), QStringLiteral("00:00 / 00:00"));
-        QVERIFY(!w.txtAlterTitle->isEnabled());
-        QVERIFY(w.txtFileName->isReadOnly());
-        QVERIFY(!w.txtAlterTitle->isReadOnly());
-        QCOMPARE(w.lvwFiles->model()->columnCount(), 6);
-        QCOMPARE(w.lvwFiles->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("著作権/アーティスト"));
+        QCOMPARE(Control<QLineEdit>(w, "txtFileInfo")->text(), QStringLiteral("サイズ： --- バイト / 種類： ---"));
+        QCOMPARE(Control<QLineEdit>(w, "txtFileDetail")->text(), QStringLiteral("---"));
+        QCOMPARE(Control<QLabel>(w, "lblTime")->text(), QStringLiteral("00:00 / 00:00"));
+        QVERIFY(!Control<QLineEdit>(w, "txtAlterTitle")->isEnabled());
+        QVERIFY(Control<QLineEdit>(w, "txtFileName")->isReadOnly());
+        QVERIFY(!Control<QLineEdit>(w, "txtAlterTitle")->isReadOnly());
+        QCOMPARE(Control<QTreeView>(w, "lvwFiles")->model()->columnCount(), 6);
+        QCOMPARE(Control<QTreeView>(w, "lvwFiles")->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("著作権/アーティスト"));
     }
 
     void menuBarHasFourMenusWithTheirCaptionsAndShortcuts() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
+        Application app(ui);
+        frmMain& w = app.window();
         const QList<QAction*> menus = w.menuBar()->actions();
         QCOMPARE(menus.size(), 4);
         QCOMPARE(menus[0]->text(), QStringLiteral("ファイル(&F)"));
@@ -48,19 +53,19 @@ private slots:
             QKeySequence key;
         };
         const Item items[] = {
-            {w.mnuFolderReference, "フォルダ参照(&F)...", QKeySequence(Qt::CTRL | Qt::Key_F)},
-            {w.mnuFileLoad, "ファイル読み込み(&S)...", QKeySequence(Qt::CTRL | Qt::Key_O)},
-            {w.mnuAllClear, "リストクリア(&C)", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
-            {w.mnuUpdate, "ファイルに適応(&U)", QKeySequence(Qt::CTRL | Qt::Key_U)},
-            {w.mnuRename, "タイトルにリネーム(&R)", QKeySequence(Qt::CTRL | Qt::Key_R)},
-            {w.mnuModify, "リネーム名を編集(&E)...", QKeySequence(Qt::CTRL | Qt::Key_E)},
-            {w.mnuMove, "ファイルを移動(&M)...", QKeySequence(Qt::CTRL | Qt::Key_M)},
-            {w.mnuAllChk, "すべてチェックを付ける(&C)", QKeySequence(Qt::CTRL | Qt::Key_A)},
-            {w.mnuTurnChk, "チェック反転(&T)", QKeySequence(Qt::CTRL | Qt::Key_T)},
-            {w.mnuShowHelp, "ヘルプの表示(&H)...", QKeySequence(Qt::Key_F1)},
-            {w.mnuExit, "閉じる(&X)", {}},
-            {w.mnuOptionDefaultExit, "設定をデフォルトに戻して終了(&D)", {}},
-            {w.mnuFront, "常に手前に表示(&F)", {}},
+            {Action(w, "mnuFolderReference"), "フォルダ参照(&F)...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+            {Action(w, "mnuFileLoad"), "ファイル読み込み(&S)...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {Action(w, "mnuAllClear"), "リストクリア(&C)", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+            {Action(w, "mnuUpdate"), "ファイルに適応(&U)", QKeySequence(Qt::CTRL | Qt::Key_U)},
+            {Action(w, "mnuRename"), "タイトルにリネーム(&R)", QKeySequence(Qt::CTRL | Qt::Key_R)},
+            {Action(w, "mnuModify"), "リネーム名を編集(&E)...", QKeySequence(Qt::CTRL | Qt::Key_E)},
+            {Action(w, "mnuMove"), "ファイルを移動(&M)...", QKeySequence(Qt::CTRL | Qt::Key_M)},
+            {Action(w, "mnuAllChk"), "すべてチェックを付ける(&C)", QKeySequence(Qt::CTRL | Qt::Key_A)},
+            {Action(w, "mnuTurnChk"), "チェック反転(&T)", QKeySequence(Qt::CTRL | Qt::Key_T)},
+            {Action(w, "mnuShowHelp"), "ヘルプの表示(&H)...", QKeySequence(Qt::Key_F1)},
+            {Action(w, "mnuExit"), "閉じる(&X)", {}},
+            {Action(w, "mnuOptionDefaultExit"), "設定をデフォルトに戻して終了(&D)", {}},
+            {Action(w, "mnuFront"), "常に手前に表示(&F)", {}},
         };
         for (const Item& item : items) {
             QCOMPARE(item.action->text(), QString::fromUtf8(item.caption));
@@ -72,33 +77,35 @@ private slots:
             for (QAction* a : m->actions()) n += a->isSeparator() ? 1 : 0;
             return n;
         };
-        QCOMPARE(separators(w.mnuFile), 3);
-        QCOMPARE(separators(w.mnuEdit), 5);
-        QCOMPARE(separators(w.mnulvwFiles_RClk_Menu), 3);
-        QCOMPARE(w.mnulvwFiles_RClk_Menu->defaultAction(), w.mnuPlay);
+        QCOMPARE(separators(Menu(w, "mnuFile")), 3);
+        QCOMPARE(separators(Menu(w, "mnuEdit")), 5);
+        QCOMPARE(separators(Menu(w, "mnulvwFiles_RClk_Menu")), 3);
+        QCOMPARE(Menu(w, "mnulvwFiles_RClk_Menu")->defaultAction(), Action(w, "mnuPlay"));
     }
 
     void toolbarHasSevenButtonsWithTooltips() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
+        Application app(ui);
+        frmMain& w = app.window();
         const std::array<const char*, 9> tips = {"フォルダ参照", "再読み込み", "ファイルに適応", nullptr, "タイトルにリネーム",
                                                  "リネーム名を編集", "ファイルを移動", nullptr, "設定"};
         for (size_t i = 0; i < tips.size(); ++i) {
             if (!tips[i]) {
-                QVERIFY(w.toolButtons[i] == nullptr);
+                QVERIFY(w.findChild<QToolButton*>(QStringLiteral("tbrButton%1").arg(i + 1)) == nullptr);
                 continue;
             }
-            QCOMPARE(w.toolButtons[i]->toolTip(), QString::fromUtf8(tips[i]));
+            QCOMPARE(ToolButton(w, i + 1)->toolTip(), QString::fromUtf8(tips[i]));
         }
-        QCOMPARE(w.tbrAllUpdate->text(), QStringLiteral("すべてファイルに適応(&A)"));
-        QCOMPARE(w.tbrAllRename->text(), QStringLiteral("すべてタイトルにリネーム(&R)"));
-        QCOMPARE(w.tbrAllModify->text(), QStringLiteral("すべてリネーム名を編集(&A)"));
-        QCOMPARE(w.tbrAllMove->text(), QStringLiteral("すべてファイルを移動(&A)"));
+        QCOMPARE(Action(w, "tbrAllUpdate")->text(), QStringLiteral("すべてファイルに適応(&A)"));
+        QCOMPARE(Action(w, "tbrAllRename")->text(), QStringLiteral("すべてタイトルにリネーム(&R)"));
+        QCOMPARE(Action(w, "tbrAllModify")->text(), QStringLiteral("すべてリネーム名を編集(&A)"));
+        QCOMPARE(Action(w, "tbrAllMove")->text(), QStringLiteral("すべてファイルを移動(&A)"));
     }
 
     void resizeLaysOutAndKeepsTheMinimum() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
+        Application app(ui);
+        frmMain& w = app.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int tpp = w.TwipsPerPixel();
@@ -107,14 +114,15 @@ private slots:
         QCOMPARE(w.OuterGeometryTwips().height() / tpp, 5580 / tpp);
         w.SetOuterSizeTwips(12000, 9000);
         QTRY_COMPARE(w.OuterGeometryTwips().width() / tpp, 12000 / tpp);
-        const int clientW = w.client->width() * tpp;
-        QCOMPARE(w.lvwFiles->width(), (clientW - 60) / tpp);
-        QCOMPARE(w.fraMusicPlayer->y(), (w.client->height() * tpp - 1125) / tpp);
+        const int clientW = Control<QWidget>(w, "client")->width() * tpp;
+        QCOMPARE(Control<QTreeView>(w, "lvwFiles")->width(), (clientW - 60) / tpp);
+        QCOMPARE(Control<QFrame>(w, "fraMusicPlayer")->y(), (Control<QWidget>(w, "client")->height() * tpp - 1125) / tpp);
     }
 
     void missingHelpFileIsReported() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
+        Application app(ui);
+        frmMain& w = app.window();
         w.ShowHelp();  // no page is named after a test executable
         QCOMPARE(ui.scripted.boxes.size(), size_t{1});
         QCOMPARE(ui.scripted.boxes[0].prompt, QStringLiteral("ヘルプファイルが開けませんでした"));
@@ -124,27 +132,29 @@ private slots:
 
     void disablingTheMainWindowKeepsOwnedWindowsUsable() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
+        Application app(ui);
+        frmMain& w = app.window();
         auto* owned = new QWidget(&w, Qt::Dialog);
         w.SetMainEnabled(false);
         QVERIFY(!w.menuBar()->isEnabled());
-        QVERIFY(!w.client->isEnabled());
+        QVERIFY(!Control<QWidget>(w, "client")->isEnabled());
         QVERIFY(owned->isEnabled());
         w.SetMainEnabled(true);
-        QVERIFY(w.client->isEnabled());
+        QVERIFY(Control<QWidget>(w, "client")->isEnabled());
     }
 
     void alwaysOnTopTogglesTheFlagAndTheMark() {
         RecordingQtInteraction ui;
-        frmMain w(ui);
+        Application app(ui);
+        frmMain& w = app.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.ToggleFront();
-        QVERIFY(w.mnuFront->isChecked());
+        QVERIFY(Action(w, "mnuFront")->isChecked());
         QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(w.isVisible());
         w.ToggleFront();
-        QVERIFY(!w.mnuFront->isChecked());
+        QVERIFY(!Action(w, "mnuFront")->isChecked());
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 };

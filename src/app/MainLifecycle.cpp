@@ -1,6 +1,5 @@
-#include "ui/MainLifecycle.h"
+#include "app/MainLifecycle.h"
 
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,9 +8,8 @@
 
 #include "filelist/ApplyMode.h"
 #include "filelist/FolderLoader.h"
-#include "platform/RegexLibrary.h"
 #include "settings/SettingsStore.h"
-#include "ui/frmMain.h"
+#include "app/Application.h"
 
 namespace saffrel {
 
@@ -49,8 +47,8 @@ void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const Settin
     window.SetColumnWidthsTwips(widths);
 }
 
-void ShowInitialisationError(frmMain& window) {
-    window.interaction().MessageBox(kInitErrorText, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("初期化エラー"));
+void ShowInitialisationError(Application& program) {
+    program.interaction().MessageBox(kInitErrorText, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("初期化エラー"));
 }
 
 bool IsOrdinaryFile(const QString& path) {
@@ -66,21 +64,22 @@ int CentredPosition(int screenPixels, int twipsPerPixel, int windowTwips) {
     return static_cast<int>(std::nearbyint(value));  // the default rounding mode: half to even
 }
 
-bool RunStartupSequence(frmMain& window, const QString& executablePath, const QStringList& arguments) {
-    Session& session = window.session();
-    window.SetShutdownHandler([&window] { RunShutdownSequence(window); });
+bool RunStartupSequence(Application& program, const QString& executablePath, const QStringList& arguments) {
+    Session& session = program.session();
+    frmMain& window = program.window();
+    window.SetShutdownHandler([&program] { RunShutdownSequence(program); });
 
     session.SettingsFilePath = SettingsFilePath(executablePath);
     const IniDocument ini = IniDocument::Load(session.SettingsFilePath);
-    auto fail = [&window] {
-        ShowInitialisationError(window);
+    auto fail = [&program, &window] {
+        ShowInitialisationError(program);
         window.close();  // the shutdown sequence rewrites the file from what was read so far
         return false;
     };
 
     if (ReadSystemPaths(ini, session.settings)) return fail();
 
-    session.RegexAvailable = OpenRegexLibrary();
+    session.OpenRegexLibrary();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
@@ -97,41 +96,37 @@ bool RunStartupSequence(frmMain& window, const QString& executablePath, const QS
     if (ReadRepeat(ini, repeat)) return fail();
     // The box holds 0 (off), 1 (on) or 2 (greyed); any other stored value cannot be shown in it.
     if (repeat < 0 || repeat > 2) return fail();
-    window.chkRepeat->setTristate(repeat == 2);
-    window.chkRepeat->setCheckState(repeat == 1 ? Qt::Checked : repeat == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    window.SetRepeatState(repeat);
 
     if (ReadRemainingSettings(ini, session.settings)) return fail();
 
     bool front = false;
     if (ReadFront(ini, front)) return fail();
-    window.mnuFront->setChecked(front);
-    window.SetTopmost(front);
+    window.SetFront(front);
 
     ShowModeText(session);
 
-    if (!arguments.isEmpty()) ProcessCommandLine(window, arguments);
+    if (!arguments.isEmpty()) ProcessCommandLine(program, arguments);
 
     window.show();
     return true;
 }
 
-void ProcessCommandLine(frmMain& window, const QStringList& arguments) {
-    Session& session = window.session();
-    const qint16 loadRemove = session.settings.LoadRemove;
-    session.settings.LoadRemove = 0;
+void ProcessCommandLine(Application& program, const QStringList& arguments) {
+    Session& session = program.session();
     for (const QString& argument : arguments) {
         if (argument.isEmpty()) continue;
         if (IsOrdinaryFile(argument)) {
             // Single files are added by the single-file loader, which comes with the open-file command.
             continue;
         }
-        LoadFolderFromArgument(session, argument);
+        LoadFolderFromArgument(session, argument, program.reporter());
     }
-    session.settings.LoadRemove = loadRemove;
 }
 
-void RunShutdownSequence(frmMain& window) {
-    Session& session = window.session();
+void RunShutdownSequence(Application& program) {
+    Session& session = program.session();
+    const frmMain& window = program.window();
     WindowState state;
     const QRect outer = window.OuterGeometryTwips();
     state.writeGeometry = !window.isMinimized() && !window.isMaximized();
@@ -140,8 +135,7 @@ void RunShutdownSequence(frmMain& window) {
     state.geometry.WindowHeight = outer.height();
     state.geometry.WindowWidth = outer.width();
     state.geometry.ColWidth = window.ColumnWidthsTwips();
-    const Qt::CheckState repeat = window.chkRepeat->checkState();
-    state.repeat = repeat == Qt::Checked ? 1 : repeat == Qt::PartiallyChecked ? 2 : 0;
+    state.repeat = window.RepeatState();
     state.front = window.IsFront();
     WriteAllSettings(session.SettingsFilePath, session.settings, state);  // a failed write loses the settings only
 }

@@ -5,20 +5,20 @@
 
 namespace saffrel {
 
-class frmMain;
+class Application;
 
 // The start-up sequence of the main window, in its fixed order: settings, regular-expression library,
 // geometry, columns, player, the remaining settings, always-on-top, apply mode, the command-line
 // arguments, and finally the window shown. Any failure on the way shows the initialisation error,
 // runs the shutdown sequence (which repairs the settings file) and returns false.
-bool RunStartupSequence(frmMain& window, const QString& executablePath, const QStringList& arguments);
+bool RunStartupSequence(Application& program, const QString& executablePath, const QStringList& arguments);
 
 // Writes every setting back; runs whenever the main window closes.
-void RunShutdownSequence(frmMain& window);
+void RunShutdownSequence(Application& program);
 
 // The command-line arguments, one path each as the shell split them: files are added, anything else
 // is searched as a folder; the list is never cleared by them.
-void ProcessCommandLine(frmMain& window, const QStringList& arguments);
+void ProcessCommandLine(Application& program, const QStringList& arguments);
 
 // The default top (or left) that centres the built-in window on the screen, rounded half to even.
 int CentredPosition(int screenPixels, int twipsPerPixel, int windowTwips);

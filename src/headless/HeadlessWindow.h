@@ -6,20 +6,26 @@
 #include <memory>
 
 #include "filelist/MainView.h"
+#include "filelist/Outcome.h"
 #include "platform/Interaction.h"
 
 namespace saffrel {
 
-// The list logic without a window, for the command-line tool and the benchmarks: messages are
-// collected instead of shown, questions are answered Yes/OK, and the main-window surface keeps its
-// texts in memory.
+// The list logic without a window, for the command-line tool and the benchmarks: no event loop, no
+// pointer, no beep.
 class HeadlessInteraction : public Interaction {
 public:
     MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override;
     void Beep() override {}
     void SetBusy(bool) override {}
     void PumpEvents() override {}
+};
 
+// Collects the composed text of every outcome and answers questions OK/Yes, so a run goes on as if
+// the user agreed to everything.
+class CollectingReporter : public Reporter {
+public:
+    Reply Report(const Outcome& outcome) override;
     // The messages since the last call, oldest first.
     QStringList TakeMessages();
 
@@ -27,8 +33,15 @@ private:
     QStringList messages_;
 };
 
-class HeadlessView : public MainView {
+// The main-window surface kept in memory.
+class HeadlessView : public StatusPanels,
+                     public DetailArea,
+                     public MainSurface,
+                     public ProgressWindows,
+                     public FolderPicker {
 public:
+    operator MainView() { return MainView::Of(*this); }
+
     QString PanelText(int panel) const override { return panels_.at(static_cast<size_t>(panel - 1)); }
     void SetPanelText(int panel, const QString& text) override { panels_.at(static_cast<size_t>(panel - 1)) = text; }
     DetailTexts Details() const override { return details_; }
@@ -38,9 +51,10 @@ public:
     void SetListShown(bool) override {}
     void SetOverlayShown(bool) override {}
     void SetOverlayCaption(const QString&) override {}
+    void EnsureVisible(int) override {}
+    void FocusList() override {}
     std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
     QString BrowseForFolder(const QString&, const QString&) override { return {}; }
-    void EnsureVisible(int) override {}
 
 private:
     std::array<QString, 4> panels_;

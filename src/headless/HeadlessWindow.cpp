@@ -1,4 +1,6 @@
-#include "filelist/HeadlessWindow.h"
+#include "headless/HeadlessWindow.h"
+
+#include "filelist/MessageTexts.h"
 
 namespace saffrel {
 
@@ -10,17 +12,22 @@ public:
     void SetPathText(const QString&) override {}
     void SetRange(int) override {}
     void SetValue(int) override {}
-    void SetPicture(int) override {}
+    void SetPicture(ProgressPicture) override {}
 };
 
 }  // namespace
 
-MsgAnswer HeadlessInteraction::MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon, const QString&) {
-    messages_.append(prompt);
+MsgAnswer HeadlessInteraction::MessageBox(const QString&, MsgButtons buttons, MsgIcon, const QString&) {
     return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes : MsgAnswer::Ok;
 }
 
-QStringList HeadlessInteraction::TakeMessages() {
+Reply CollectingReporter::Report(const Outcome& outcome) {
+    const MessageText text = ComposeMessage(outcome);
+    messages_.append(text.prompt);
+    return (text.buttons == MsgButtons::YesNo || text.buttons == MsgButtons::YesNoCancel) ? Reply::Yes : Reply::Ok;
+}
+
+QStringList CollectingReporter::TakeMessages() {
     QStringList taken;
     taken.swap(messages_);
     return taken;

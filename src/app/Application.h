@@ -1,0 +1,33 @@
+#pragma once
+
+#include "filelist/Session.h"
+#include "ui/QtInteraction.h"
+#include "ui/frmMain.h"
+
+namespace saffrel {
+
+// The running program: it owns the session (settings, file list, player state) and the main window
+// that shows it. Start-up and shutdown work on it (MainLifecycle); the window only shows the state
+// and turns the user's commands into calls of the logic.
+class Application {
+public:
+    explicit Application(QtInteraction& ui);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    Session& session() { return session_; }
+    frmMain& window() { return window_; }
+    QtInteraction& interaction() { return ui_; }
+    Reporter& reporter() { return window_.reporter(); }
+
+private:
+    QtInteraction& ui_;
+    // Declared before the window, which binds its ports to it and must go first.
+    Session session_;
+    frmMain window_;
+};
+
+// The program's entry: single instance, the application, its start-up, the event loop.
+int RunProgram(int argc, char** argv);
+
+}  // namespace saffrel

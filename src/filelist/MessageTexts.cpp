@@ -1,0 +1,152 @@
+#include "filelist/MessageTexts.h"
+
+#include "platform/SystemError.h"
+
+namespace saffrel {
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+QString Lines(const QString& first, const QString& second) { return first + kLineBreak + second; }
+
+MessageText QuestionText(Question question) {
+    switch (question) {
+        case Question::ApplyChecked:
+            return {Lines(QStringLiteral("チェックアイテムのリネーム名をファイルに適応します"),
+                          QStringLiteral("この操作は元に戻せません。実行しますか")),
+                    MsgButtons::YesNo, MsgIcon::Question, kApplyTitle};
+        case Question::ApplyAll:
+            return {Lines(QStringLiteral("全アイテムのリネーム名をファイルに適応します"),
+                          QStringLiteral("この操作は元に戻せません。実行しますか")),
+                    MsgButtons::YesNo, MsgIcon::Question, kApplyTitle};
+        case Question::RenameToTitleChecked:
+            return {QStringLiteral("チェックアイテムのリネーム名を、それぞれのタイトルに変更します"),
+                    MsgButtons::OkCancel, MsgIcon::Question, kRenameToTitleTitle};
+        case Question::RenameToTitleAll:
+            return {QStringLiteral("全アイテムのリネーム名を、それぞれのタイトルに変更します"), MsgButtons::OkCancel,
+                    MsgIcon::Question, kRenameToTitleTitle};
+        case Question::ClearList:
+            return {QStringLiteral("現在の編集内容を破棄して、リストをクリアします"), MsgButtons::OkCancel,
+                    MsgIcon::Question, QStringLiteral("リストクリア")};
+        case Question::RevertChecked:
+            return {QStringLiteral("チェックアイテムのリネーム名を現在のファイル名に戻します"), MsgButtons::OkCancel,
+                    MsgIcon::Information, QStringLiteral("元に戻す")};
+        case Question::RevertAll:
+            return {QStringLiteral("全アイテムのリネーム名を現在のファイル名に戻します"), MsgButtons::OkCancel,
+                    MsgIcon::Information, QStringLiteral("元に戻す")};
+        case Question::BrowseAnotherFolder:
+            return {Lines(QStringLiteral("指定されたフォルダ内にファイルが見つかりませんでした"),
+                          QStringLiteral("別のフォルダを参照しますか")),
+                    MsgButtons::YesNo, MsgIcon::Question, kFolderTitle};
+    }
+    return {};
+}
+
+QString AppliedLine(int applied) { return QString::number(applied) + QStringLiteral(" 個のファイルを適応しました"); }
+
+MessageText ApplyFailureText(const ApplyOutcome& outcome) {
+    QString prompt;
+    MsgIcon icon = MsgIcon::Exclamation;
+    if (outcome.result == ApplyResult::Unexpected) {
+        prompt = Lines(ApplyFailureLine(outcome), QStringLiteral("リネームに適応できませんでした"));
+        icon = MsgIcon::Critical;
+    } else {
+        prompt = Lines(ApplyFailureLine(outcome), QStringLiteral("ファイルに適応できませんでした"));
+    }
+    // A file that could be neither renamed nor put back must not be looked for under its old name.
+    if (!outcome.strandedAt.isEmpty())
+        prompt += kLineBreak + QStringLiteral("ファイルは次の名前で残っています: ") + outcome.strandedAt;
+    return {prompt, MsgButtons::Ok, icon, kApplyTitle};
+}
+
+MessageText ModeText(ModeNotice notice) {
+    switch (notice) {
+        case ModeNotice::SwitchedOff:
+            return {QStringLiteral("自動適応モードが無効になりました"), MsgButtons::Ok, MsgIcon::Information,
+                    kSettingsTitle};
+        case ModeNotice::SwitchedOn:
+            return {QStringLiteral("自動適応モードが有効になりました"), MsgButtons::Ok, MsgIcon::Information,
+                    kSettingsTitle};
+        case ModeNotice::SwitchPending:
+            return {QStringLiteral("この設定は 次回起動時 または 「再読み込み」「リストクリア」 実行後に有効となります"),
+                    MsgButtons::Ok, MsgIcon::Information, kSettingsTitle};
+    }
+    return {};
+}
+
+constexpr int kFoldersNamed = 10;
+
+struct Composer {
+    MessageText operator()(const Asked& asked) const { return QuestionText(asked.question); }
+    MessageText operator()(const ApplyOutcome& outcome) const { return ApplyFailureText(outcome); }
+    MessageText operator()(const ApplyStopped& stopped) const {
+        return {Lines(AppliedLine(stopped.applied), QStringLiteral("エラーにより処理が中断されました")), MsgButtons::Ok,
+                MsgIcon::Exclamation, kApplyTitle};
+    }
+    MessageText operator()(const ApplyFinished& done) const {
+        const QString first =
+            done.applied >= 1 ? AppliedLine(done.applied) : QStringLiteral("正常に適応が完了したファイルはありません");
+        const QString second =
+            done.skipped >= 1
+                ? QString::number(done.skipped) + QStringLiteral(" 個のファイルがエラーでスキップされました")
+                : QStringLiteral("エラーでスキップされたファイルはありません");
+        return {Lines(first, second), MsgButtons::Ok, done.skipped == 0 ? MsgIcon::Information : MsgIcon::Exclamation,
+                kApplyTitle};
+    }
+    MessageText operator()(const ApplyThisDone&) const {
+        return {QStringLiteral("選択されたアイテムの適応が完了しました"), MsgButtons::Ok, MsgIcon::Information,
+                kApplyTitle};
+    }
+    MessageText operator()(const NoTitleToApply&) const {
+        return {QStringLiteral("タイトルが存在しないため適応できません"), MsgButtons::Ok, MsgIcon::Exclamation,
+                kAutoModeTitle};
+    }
+    MessageText operator()(const ApplyModeChanged& changed) const { return ModeText(changed.notice); }
+    MessageText operator()(const FolderAlreadyLoaded& loaded) const {
+        return {loaded.folder + QStringLiteral("\r\n\r\n") + QStringLiteral("既にこのフォルダは読み込まれています"),
+                MsgButtons::Ok, MsgIcon::Exclamation, kFolderTitle};
+    }
+    MessageText operator()(const FolderUnreachable&) const {
+        return {Lines(QStringLiteral("指定されたパスにアクセスできません。メディアが挿入されているか確認してください"),
+                      QStringLiteral("ファイルを読み込めませんでした")),
+                MsgButtons::Ok, MsgIcon::Exclamation, kFolderTitle};
+    }
+    MessageText operator()(const FolderSearchFailed& failed) const {
+        return {Lines(QStringLiteral("検索中にエラーが発生しました"),
+                      QStringLiteral("ファイルの読み込みを中断しました (") + QString::number(failed.code) +
+                          QLatin1Char(')')),
+                MsgButtons::Ok, MsgIcon::Critical, kFolderTitle};
+    }
+    MessageText operator()(const FoldersPassedOver& passed) const {
+        QString prompt = QStringLiteral("次のフォルダは読み込めませんでした");
+        const qsizetype named = std::min<qsizetype>(passed.folders.size(), kFoldersNamed);
+        for (qsizetype i = 0; i < named; ++i) prompt += kLineBreak + passed.folders.at(i);
+        if (passed.folders.size() > named)
+            prompt += kLineBreak + QStringLiteral("ほか ") + QString::number(passed.folders.size() - named) +
+                      QStringLiteral(" 個のフォルダ");
+        return {prompt, MsgButtons::Ok, MsgIcon::Exclamation, kFolderTitle};
+    }
+};
+
+}  // namespace
+
+MessageText ComposeMessage(const Outcome& outcome) { return std::visit(Composer{}, outcome); }
+
+QString ApplyReasonLine(ApplyResult result) {
+    switch (result) {
+        case ApplyResult::MissingName: return QStringLiteral("リネーム名が存在しません");
+        case ApplyResult::InvalidChar: return QStringLiteral("リネーム名に不正な文字が含まれています");
+        case ApplyResult::NameTaken: return QStringLiteral("リネーム名と同名のファイルが存在します");
+        case ApplyResult::NoAccess: return QStringLiteral("ファイルにアクセスできません");
+        case ApplyResult::BadName: return QStringLiteral("リネーム名が無効 または 長すぎます");
+        default: return {};
+    }
+}
+
+QString ApplyFailureLine(const ApplyOutcome& outcome) {
+    if (outcome.result == ApplyResult::Unexpected) return ErrnoText(outcome.error);
+    return ApplyReasonLine(outcome.result);
+}
+
+}  // namespace saffrel

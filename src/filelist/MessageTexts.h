@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "filelist/Outcome.h"
+#include "platform/Interaction.h"
+
+namespace saffrel {
+
+// One message box as the user sees it: the lines joined by CR LF, the buttons, the icon, the title.
+struct MessageText {
+    QString prompt;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+    QString title;
+};
+
+inline const QString kApplyTitle = QStringLiteral("ファイルに適応");
+inline const QString kRenameToTitleTitle = QStringLiteral("タイトルにリネーム");
+inline const QString kAutoModeTitle = QStringLiteral("自動適応モード");
+inline const QString kFolderTitle = QStringLiteral("フォルダ参照");
+inline const QString kSettingsTitle = QStringLiteral("設定");
+
+// The box of an outcome, byte for byte as the window shows it. Every text the file-list logic
+// wants told is composed here, for the window and the command-line tool alike.
+MessageText ComposeMessage(const Outcome& outcome);
+
+// The reason line of a classified failure (results 1 to 5); empty for the others.
+QString ApplyReasonLine(ApplyResult result);
+
+// The first line of a failed apply's box: the reason line, or for an unexpected error its number,
+// a space and the system's description.
+QString ApplyFailureLine(const ApplyOutcome& outcome);
+
+}  // namespace saffrel

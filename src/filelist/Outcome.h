@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <variant>
+
+#include "filelist/FileItem.h"
+
+namespace saffrel {
+
+// What applying one rename name came to. Any value but Applied means the file kept its name (unless
+// strandedAt says where it was left); Unexpected is an error the classification does not know.
+enum class ApplyResult : int {
+    Applied = 0,
+    MissingName = 1,
+    InvalidChar = 2,
+    NameTaken = 3,
+    NoAccess = 4,
+    BadName = 5,
+    Unexpected = 16,
+};
+
+struct ApplyOutcome {
+    ApplyResult result = ApplyResult::Applied;
+    ItemIndex index = 0;
+    int error = 0;         // the errno behind NameTaken, NoAccess, BadName and Unexpected, when one
+    QString location;      // the path before the attempt
+    QString newPath;       // the path the rename name gives
+    QString strandedAt;    // where the file now is when a failed rename could not be taken back
+    bool Applied() const { return result == ApplyResult::Applied; }
+};
+
+// Questions asked before or during a command; each is answered OK/Yes or Cancel/No.
+enum class Question {
+    ApplyChecked,
+    ApplyAll,
+    RenameToTitleChecked,
+    RenameToTitleAll,
+    ClearList,
+    RevertChecked,
+    RevertAll,
+    BrowseAnotherFolder,  // the folder held no files
+};
+
+struct Asked {
+    Question question;
+};
+
+// The end of an apply batch that an error stopped, with the items applied before it.
+struct ApplyStopped {
+    int applied = 0;
+};
+// The end of an apply batch that ran through.
+struct ApplyFinished {
+    int applied = 0;
+    int skipped = 0;
+};
+struct ApplyThisDone {};
+struct NoTitleToApply {};
+
+enum class ModeNotice { SwitchedOff, SwitchedOn, SwitchPending };
+struct ApplyModeChanged {
+    ModeNotice notice;
+};
+
+struct FolderAlreadyLoaded {
+    QString folder;
+};
+struct FolderUnreachable {};
+struct FolderSearchFailed {
+    int code = 0;
+};
+struct FoldersPassedOver {
+    QStringList folders;
+};
+
+using Outcome = std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
+                             ApplyModeChanged, FolderAlreadyLoaded, FolderUnreachable, FolderSearchFailed,
+                             FoldersPassedOver>;
+
+// The answer to a reported outcome. A question is answered Ok/Yes or Cancel/No; after a reported
+// failure GoOn lets a batch continue, anything else ends it.
+enum class Reply { Ok, Cancel, Yes, No, GoOn };
+
+inline bool Affirmative(Reply reply) { return reply == Reply::Ok || reply == Reply::Yes; }
+
+// Turns outcomes into what the user sees: the window shows message boxes, the command-line tool
+// writes lines or JSON. The logic hands every outcome it wants told to the reporter its caller
+// passed in and never shows anything itself.
+class Reporter {
+public:
+    virtual ~Reporter() = default;
+    virtual Reply Report(const Outcome& outcome) = 0;
+};
+
+// A question that counts as answered OK/Yes while confirmations are switched off (Msgbox non-zero).
+inline bool Confirm(Reporter& reporter, qint16 msgboxSetting, Question question) {
+    return msgboxSetting != 0 || Affirmative(reporter.Report(Asked{question}));
+}
+
+}  // namespace saffrel

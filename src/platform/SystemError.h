@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace saffrel {
+
+// The system's description of an errno, as the user reads it.
+QString SystemErrorText(int error);
+
+// The number, a space and the description: how an unexpected error is shown.
+QString ErrnoText(int error);
+
+}  // namespace saffrel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "filelist/Outcome.h"
+#include "platform/Interaction.h"
+
+namespace saffrel {
+
+// The window's reporter: every outcome becomes the message box the user reads, composed by the one
+// text unit and shown through the message-box port.
+class MessageBoxReporter : public Reporter {
+public:
+    explicit MessageBoxReporter(Interaction& ui) : ui_(ui) {}
+    Reply Report(const Outcome& outcome) override;
+
+private:
+    Interaction& ui_;
+};
+
+}  // namespace saffrel
