@@ -6,6 +6,7 @@
 #include "filelist/DetailText.h"
 #include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
+#include "platform/SimpleCase.h"
 #include "platform/SpaceTrim.h"
 
 namespace saffrel {
@@ -27,6 +28,15 @@ ApplyResult ClassifyError(int error) {
         case ETXTBSY: return ApplyResult::NoAccess;
         default: return ApplyResult::Unexpected;
     }
+}
+
+// Linux takes control characters into a name, where they break every listing and script that meets
+// them, and a leading dot hides the file from file managers and from our own loads.
+bool IsRefusedName(const QString& fileName) {
+    if (fileName.startsWith(QLatin1Char('.'))) return true;
+    for (const QChar c : fileName)
+        if ((c.unicode() >= 0x01 && c.unicode() <= 0x1F) || c.unicode() == 0x7F) return true;
+    return false;
 }
 
 // The file system would take a name with a NUL as a shorter one, and a name it cannot store may come
@@ -63,7 +73,12 @@ void ReleasePlayerFile(Session& session, const QString& location) {
 QString NewPath(const FileItem& item) {
     QString path = FolderPart(item.Location) + TrimTrailingSpaces(item.RenameName);
     const QString extension = FileExtension(item.Location);
-    if (!extension.isEmpty()) path += QLatin1Char('.') + extension.toLower();
+    if (!extension.isEmpty()) {
+        path += QLatin1Char('.') + SimpleLower(extension);
+    } else if (item.Location.endsWith(QLatin1Char('.')) && !FileName(item.Location).isEmpty()) {
+        // "a." has an empty extension, not none: the dot belongs to the name and stays.
+        path += QLatin1Char('.');
+    }
     return path;
 }
 
@@ -86,7 +101,7 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
         outcome.result = ApplyResult::MissingName;
     } else if (FirstInvalidChar(renameName) != 0) {
         outcome.result = ApplyResult::InvalidChar;
-    } else if (!FileSystemTakesName(outcome.newPath, fs)) {
+    } else if (IsRefusedName(FileName(outcome.newPath)) || !FileSystemTakesName(outcome.newPath, fs)) {
         outcome.result = ApplyResult::BadName;
     } else {
         outcome.error =
@@ -105,7 +120,7 @@ AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const
     if (outcome.Applied()) return AfterApply::Applied;
     if (outcome.result != ApplyResult::Unexpected && !policy.tellClassifiedFailures) return AfterApply::Skipped;
     const Reply reply = reporter.Report(outcome);
-    ShowFailingItem(session, outcome.index);
+    ReportApplyError(session, outcome.index);
     return reply == Reply::GoOn ? AfterApply::Skipped : AfterApply::Stop;
 }
 
@@ -114,7 +129,7 @@ AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy&
     return TellApplyOutcome(session, ApplyOne(session, index, fs), policy, reporter);
 }
 
-void ShowFailingItem(Session& session, ItemIndex index) {
+void ReportApplyError(Session& session, ItemIndex index) {
     session.Surface().SetMainEnabled(true);
     session.Surface().FocusList();
     session.list.SelectOnly(index);

@@ -38,7 +38,7 @@ AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy&
                            FileSystemOps& fs = PosixFileSystem());
 
 // After a told error: the window takes input again and shows the failing item.
-void ShowFailingItem(Session& session, ItemIndex index);
+void ReportApplyError(Session& session, ItemIndex index);
 
 struct ApplyCounts {
     int applied = 0;

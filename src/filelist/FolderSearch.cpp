@@ -1,5 +1,7 @@
 #include "filelist/FolderSearch.h"
 
+#include "platform/SimpleCase.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,11 +26,11 @@ QString BuildFilterText(const Settings& s) {
 
 ExtensionFilter::ExtensionFilter(const QString& listText) : all_(listText.isEmpty()) {
     if (all_) return;
-    for (const QString& piece : listText.split(QLatin1Char(' '), Qt::KeepEmptyParts)) extensions_.insert(piece.toLower());
+    for (const QString& piece : listText.split(QLatin1Char(' '), Qt::KeepEmptyParts)) extensions_.insert(SimpleLower(piece));
 }
 
 bool ExtensionFilter::Matches(const QString& path) const {
-    return all_ || extensions_.contains(FileExtension(path).toLower());
+    return all_ || extensions_.contains(SimpleLower(FileExtension(path)));
 }
 
 bool MatchesExtensionList(const QString& path, const QString& listText) { return ExtensionFilter(listText).Matches(path); }

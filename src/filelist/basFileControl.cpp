@@ -1,4 +1,6 @@
 #include "filelist/basFileControl.h"
+
+#include "platform/SimpleCase.h"
 #include "platform/SpaceTrim.h"
 
 #include <QCoreApplication>
@@ -49,7 +51,7 @@ QString AppFolder(const PathSeparators& seps) {
 QString FileExtension(const QString& path, const PathSeparators& seps) {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         const QChar c = path.at(i);
-        if (c == QLatin1Char('.')) return path.mid(i + 1).toUpper();
+        if (c == QLatin1Char('.')) return SimpleUpper(path.mid(i + 1));
         if (seps.extensionStop.contains(c)) return {};
     }
     return {};

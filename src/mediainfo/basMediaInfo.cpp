@@ -1,5 +1,7 @@
 #include "mediainfo/basMediaInfo.h"
 
+#include "platform/SimpleCase.h"
+
 #include "mediainfo/basHTMLFile.h"
 #include "mediainfo/basMediaInfoRecord.h"
 #include "platform/SpaceTrim.h"
@@ -37,7 +39,7 @@ void ReadMP3Info(const QString& path, ListInfoWithRecord& out) {
 QString FileKindFromExtension(const QString& extension) {
     // Callers pass the upper-cased extension; comparing its upper-cased form keeps a stray lower-case
     // caller from turning an MP3 into the kind "mp3".
-    const QString upper = extension.toUpper();
+    const QString upper = SimpleUpper(extension);
     struct Entry {
         const char* extension;
         const char* kind;
@@ -49,7 +51,7 @@ QString FileKindFromExtension(const QString& extension) {
     };
     for (const Entry& entry : kTable)
         if (upper == QLatin1StringView(entry.extension)) return QString::fromLatin1(entry.kind);
-    return extension.toLower();
+    return SimpleLower(extension);
 }
 
 const QStringList& MediaKinds() {

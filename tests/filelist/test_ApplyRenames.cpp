@@ -66,7 +66,22 @@ const OnDiskCase kOnDiskCases[] = {
     {"no extension, no dot", "README", "notes", ApplyResult::Applied, "notes"},
     {"255 bytes", "a.mp3", QString(251, u'x'), ApplyResult::Applied, QString(251, u'x') + ".mp3"},
     {"255 bytes of kana", "a.mp3", Repeated("あ", 83) + "xx", ApplyResult::Applied, Repeated("あ", 83) + "xx.mp3"},
-    {"line feed is no invalid character", "a.mp3", "a\nb", ApplyResult::Applied, "a\nb.mp3"},
+    // Not among the invalid characters, but a name on disk would carry them.
+    {"line feed", "a.mp3", "a\nb", ApplyResult::BadName, "a.mp3"},
+    {"tab", "a.mp3", "a\tb", ApplyResult::BadName, "a.mp3"},
+    {"U+0001", "a.mp3", "a\x01", ApplyResult::BadName, "a.mp3"},
+    {"U+001F", "a.mp3", "a\x1f", ApplyResult::BadName, "a.mp3"},
+    {"DEL", "a.mp3", "a\x7f", ApplyResult::BadName, "a.mp3"},
+    {"U+0080 is no control character here", "a.mp3", QString(QChar(0x80)) + "x", ApplyResult::Applied,
+     QString(QChar(0x80)) + "x.mp3"},
+    // A leading dot would hide the file.
+    {"leading dot", "a.mp3", ".hidden", ApplyResult::BadName, "a.mp3"},
+    {"leading space then dot is visible", "a.mp3", " .x", ApplyResult::Applied, " .x.mp3"},
+    // The extension keeps its characters under letter case.
+    {"sharp s extension", "a.straße", "b", ApplyResult::Applied, "b.straße"},
+    // Full lower case makes "İ" two characters; the character's own mapping leaves it one.
+    {"dotted capital I extension", "a.MPİ", "b", ApplyResult::Applied, "b.mpİ"},
+    {"final dot kept", "a.", "b", ApplyResult::Applied, "b."},
     {"three spaces", "a.mp3", "   ", ApplyResult::MissingName, "a.mp3"},
     {"empty", "a.mp3", "", ApplyResult::MissingName, "a.mp3"},
     {"question mark", "a.mp3", "x?y", ApplyResult::InvalidChar, "a.mp3"},
@@ -103,14 +118,17 @@ TEST_F(ApplyOneTest, UnchangedPathIsDoneWithoutTouchingTheDisk) {
     // Names on this system may hold characters a rename name may not; an unchanged one is fine.
     const ItemIndex odd = AddFile("a:b?.mp3", "a:b?");
     const ItemIndex gone = AddFile("gone.mp3", "gone");
+    const ItemIndex dot = AddFile("c.", "c");
+    const ItemIndex hidden = AddFile(".hidden.mp3", ".hidden");
+    const ItemIndex lineFeed = AddFile("x\ny.mp3", "x\ny");
     QFile::remove(PathOf("gone.mp3"));
-    for (ItemIndex i : {odd, gone}) {
+    for (ItemIndex i : {odd, gone, dot, hidden, lineFeed}) {
         EXPECT_EQ(Apply(i, fs).result, ApplyResult::Applied);
         EXPECT_FALSE(Item(i).Checked) << "counts as applied";
     }
     EXPECT_EQ(fs.changes, 0);
     EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(Names(), QStringList{"a:b?.mp3"});
+    EXPECT_EQ(Names(), (QStringList{".hidden.mp3", "a:b?.mp3", "c.", "x\ny.mp3"}));
 }
 
 TEST_F(ApplyOneTest, FolderLimitOnNameLengthIsAsked) {
