@@ -10,6 +10,8 @@ packages=(
   clang
   # Qt 6 widgets, its Japanese translations, GL headers its CMake files want
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+  # the SVG plugins that draw the program icon
+  libqt6svg6
   # Japanese font for the user interface
   fonts-noto-cjk
   # media playback

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "platform/Interaction.h"
+#include "settings/Settings.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace saffrel {
+
+// What the options dialog needs from the program. It knows nothing of the main window: the owner
+// wires these up.
+struct frmOptionPorts {
+    Settings& settings;
+    QString settingsFilePath;
+    Interaction& ui;
+    // Whether the main window's list holds at least one item; asked when the apply mode is switched.
+    std::function<bool()> listHoldsItems;
+    // Runs after every way of closing: the owner enables the main window and shows the mode text.
+    std::function<void()> onClosed;
+    // Opens the modify dialog in its settings-only mode, owned by `owner`; the modify dialog calls
+    // `closed` when it goes away. Empty: the button does nothing.
+    std::function<void(QWidget* owner, std::function<void()> closed)> openModifySettings;
+};
+
+// The options dialog. It edits a copy of the behaviour settings: OK stores them, Cancel drops them.
+// The apply mode is the exception: its switch reaches the settings file at once, and Cancel writes
+// the value back that was in force when the dialog opened. One dialog can be opened again and again;
+// it keeps the tab that was last shown.
+class frmOption : public QDialog {
+    Q_OBJECT
+public:
+    frmOption(frmOptionPorts ports, QWidget* owner);
+    ~frmOption() override;
+
+    // Fills every control from the settings, takes the owner's always-on-top state and shows the
+    // dialog (modeless).
+    void Open(bool ownerTopmost);
+
+    bool IsLoading() const { return loading_; }
+    bool IsModifyDialogOpen() const { return modifyOpen_; }
+
+    // The modify dialog can be opened on top of this one while its own controls are locked.
+    void OpenModifySettings();
+
+    QTabWidget* tabOption = nullptr;
+
+    // 全般
+    QCheckBox* chkLoadRemove = nullptr;
+    QCheckBox* chkLoadChk = nullptr;
+    QLabel* lblDel = nullptr;
+    std::array<QRadioButton*, 2> optDel{};
+    QCheckBox* chkDel = nullptr;
+    // 検索
+    QCheckBox* chkSubFolder = nullptr;
+    QGroupBox* fraExtensionFilter = nullptr;
+    QCheckBox* chkExtensionFilter = nullptr;
+    QCheckBox* chkExtensionMusic = nullptr;
+    QLineEdit* txtExtensionMusic = nullptr;
+    QCheckBox* chkExtensionText = nullptr;
+    QLineEdit* txtExtensionText = nullptr;
+    QCheckBox* chkExtensionHTML = nullptr;
+    QLineEdit* txtExtensionHTML = nullptr;
+    QCheckBox* chkExtensionEtc = nullptr;
+    QLineEdit* txtExtensionEtc = nullptr;
+    // リネーム
+    QCheckBox* chkRenameModify = nullptr;
+    QPushButton* cmdModifyOption = nullptr;
+    QCheckBox* chkNoTitleSkip = nullptr;
+    QCheckBox* chkRenameErrCheck = nullptr;
+    QCheckBox* chkRenameInjusticeCheck = nullptr;
+    // 適応
+    QCheckBox* chkUpdateRemoveChk = nullptr;
+    QCheckBox* chkUpdateErrChk = nullptr;
+    QCheckBox* chkErrSkip = nullptr;
+    QCheckBox* chkAutoUpdate = nullptr;  // three states; grey means a switch to automatic mode is pending
+    QLabel* lblUpdate_Note = nullptr;
+    // ファイル移動
+    QCheckBox* chkMoveRemainList = nullptr;
+    // プレイヤー
+    QCheckBox* chkPlayerAllPlay = nullptr;
+    // 高度な設定
+    QCheckBox* chkSysMCITime = nullptr;
+    QCheckBox* chkMsgBox = nullptr;
+    QLabel* lblSystem_Note = nullptr;
+
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+public slots:
+    void OK();
+    void Cancel();
+
+protected:
+    // The close box is neither OK nor Cancel; Escape is Cancel. Neither works while the modify
+    // dialog that this one owns is open.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    // A check box bound to a 0/1 flag. A stored value other than 0 and 1 is shown as its consumers
+    // read it and written back unchanged unless the user changes the box.
+    struct FlagBinding {
+        QCheckBox* box;
+        qint16 Settings::*field;
+        bool onWhenNonZero;  // the consumers test the flag for non-zero, not for exactly 1
+        qint16 loadedValue = 0;
+    };
+    struct TextBinding {
+        QLineEdit* box;
+        QString Settings::*field;
+    };
+
+    void BuildPages();
+    QWidget* BuildGeneralPage();
+    QWidget* BuildSearchPage();
+    QWidget* BuildRenamePage();
+    QWidget* BuildUpdatePage();
+    QWidget* BuildMovePage();
+    QWidget* BuildPlayerPage();
+    QWidget* BuildSystemPage();
+    void BindControls();
+
+    void LoadControls();
+    void ApplyFilterRule();
+    void ApplyCategoryRule(QCheckBox* category, QLineEdit* text);
+    void ApplyDeleteRule();
+    void OnAutoUpdateChanged(int state);
+    void SetAutoModeBoxesEnabled(bool enabled);
+    void Inform(const QString& text);
+    void FinishClosing();
+    void SetLockedForModify(bool locked);
+
+    frmOptionPorts ports_;
+    std::vector<FlagBinding> flags_;
+    std::vector<TextBinding> texts_;
+    bool loading_ = false;
+    bool modifyOpen_ = false;
+    qint16 autoUpdateAtOpen_ = 0;
+};
+
+}  // namespace saffrel
