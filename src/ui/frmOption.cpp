@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "filelist/MessageTexts.h"
 #include "settings/SettingsStore.h"
 
 namespace saffrel {
@@ -23,9 +24,6 @@ namespace saffrel {
 namespace {
 
 const QString kTitle = QStringLiteral("設定");
-const QString kSwitchedOff = QStringLiteral("自動適応モードが無効になりました");
-const QString kSwitchedOn = QStringLiteral("自動適応モードが有効になりました");
-const QString kSwitchPending = QStringLiteral("この設定は 次回起動時 または 「再読み込み」「リストクリア」 実行後に有効となります");
 
 const QString kUpdateNote = QStringLiteral(
     "自動適応モードを有効にすると手動による適応処理、スキップ機能が無効になり、不正なリネームができなくなります\r\n"
@@ -412,7 +410,10 @@ void frmOption::SetAutoModeBoxesEnabled(bool enabled) {
         box->setEnabled(enabled);
 }
 
-void frmOption::Inform(const QString& text) { ports_.ui.MessageBox(text, MsgButtons::Ok, MsgIcon::Information, kTitle); }
+void frmOption::Inform(ModeNotice notice) {
+    const MessageText text = ComposeMessage(ApplyModeChanged{notice});
+    ports_.ui.MessageBox(text.prompt, text.buttons, text.icon, text.title);
+}
 
 void frmOption::OnAutoUpdateChanged(int state) {
     // A failed write of the settings file is not reported: the switch holds for this run anyway.
@@ -423,13 +424,13 @@ void frmOption::OnAutoUpdateChanged(int state) {
             if (ports_.listHoldsItems && ports_.listHoldsItems()) {
                 // Items loaded in manual mode keep it until the list is emptied; the file records the
                 // wish so that the next start, clear or reload switches on.
-                Inform(kSwitchPending);
+                Inform(ModeNotice::SwitchPending);
                 chkAutoUpdate->setCheckState(Qt::PartiallyChecked);
                 WriteAutoUpdate(ports_.settingsFilePath, 1);
                 s.AutoUpdate = 0;
             } else {
                 SetAutoModeBoxesEnabled(false);
-                Inform(kSwitchedOn);
+                Inform(ModeNotice::SwitchedOn);
                 WriteAutoUpdate(ports_.settingsFilePath, 1);
                 s.AutoUpdate = 1;
             }
@@ -438,7 +439,7 @@ void frmOption::OnAutoUpdateChanged(int state) {
             SetAutoModeBoxesEnabled(true);
             if (loading_) return;
             // The program stays in the mode in force until OK: only the file hears of it now.
-            Inform(kSwitchedOff);
+            Inform(ModeNotice::SwitchedOff);
             WriteAutoUpdate(ports_.settingsFilePath, 0);
             return;
         case Qt::PartiallyChecked:

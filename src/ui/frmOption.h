@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "filelist/Outcome.h"
 #include "platform/Interaction.h"
 #include "settings/Settings.h"
 
@@ -138,7 +139,7 @@ private:
     void ApplyDeleteRule();
     void OnAutoUpdateChanged(int state);
     void SetAutoModeBoxesEnabled(bool enabled);
-    void Inform(const QString& text);
+    void Inform(ModeNotice notice);
     void FinishClosing();
     void SetLockedForModify(bool locked);
 
