@@ -1,16 +1,36 @@
 #include "filelist/FileItemList.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
 
 namespace saffrel {
 
 FileItemList::FileItemList(QObject* parent) : QAbstractTableModel(parent) {}
 
-int FileItemList::CheckedCount() const {
-    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const FileItem& i) { return i.Checked; }));
+void FileItemList::Forget(const FileItem& item) {
+    checkedCount_ -= item.Checked ? 1 : 0;
+    selectedCount_ -= item.Selected ? 1 : 0;
+    const auto it = locations_.find(item.Location);
+    if (it != locations_.end() && --*it == 0) locations_.erase(it);
+}
+
+void FileItemList::Remember(const FileItem& item) {
+    checkedCount_ += item.Checked ? 1 : 0;
+    selectedCount_ += item.Selected ? 1 : 0;
+    ++locations_[item.Location];
+}
+
+void FileItemList::Recount() {
+    checkedCount_ = 0;
+    selectedCount_ = 0;
+    locations_.clear();
+    locations_.reserve(static_cast<qsizetype>(items_.size()));
+    for (const FileItem& item : items_) Remember(item);
 }
 
 ItemIndex FileItemList::FirstSelectedIndex() const {
+    if (selectedCount_ == 0) return 0;
     for (size_t i = 0; i < items_.size(); ++i)
         if (items_[i].Selected) return static_cast<ItemIndex>(i + 1);
     return 0;
@@ -31,25 +51,56 @@ void FileItemList::SetChecked(ItemIndex index, bool checked) {
 }
 
 void FileItemList::SetSelected(ItemIndex index, bool selected) {
-    items_[static_cast<size_t>(index - 1)].Selected = selected;
+    FileItem& item = items_[static_cast<size_t>(index - 1)];
+    selectedCount_ += (selected ? 1 : 0) - (item.Selected ? 1 : 0);
+    item.Selected = selected;
     emit SelectionChangedByCommand();
 }
 
 void FileItemList::SelectOnly(ItemIndex index) {
-    for (size_t i = 0; i < items_.size(); ++i) items_[i].Selected = static_cast<ItemIndex>(i + 1) == index;
+    DeselectAll();
+    if (index >= 1 && index <= Count()) {
+        items_[static_cast<size_t>(index - 1)].Selected = true;
+        selectedCount_ = 1;
+    }
     emit SelectionChangedByCommand();
 }
 
-void FileItemList::AssignSelectionFromView(const std::vector<int>& selectedRows) {
+void FileItemList::DeselectAll() {
+    if (selectedCount_ == 0) return;
     for (FileItem& item : items_) item.Selected = false;
-    for (int row : selectedRows)
-        if (row >= 0 && row < Count()) items_[static_cast<size_t>(row)].Selected = true;
+    selectedCount_ = 0;
+}
+
+void FileItemList::PadSizeTexts() {
+    if (paddedItems_ > items_.size()) paddedItems_ = 0;
+    qsizetype width = paddedWidth_;
+    for (size_t i = paddedItems_; i < items_.size(); ++i) width = std::max(width, items_[i].SizeText.size());
+    // Padding to the full width rather than by a fixed count keeps the texts of one length even
+    // when a size needs more characters than the usual padding covers (files past 10 TB).
+    const size_t from = width > paddedWidth_ ? 0 : paddedItems_;
+    for (size_t i = from; i < items_.size(); ++i)
+        items_[i].SizeText = items_[i].SizeText.rightJustified(width, QLatin1Char(' '));
+    paddedWidth_ = width;
+    paddedItems_ = items_.size();
+    if (from < items_.size())
+        emit dataChanged(index(static_cast<int>(from), ColSize), index(Count() - 1, ColSize));
+}
+
+void FileItemList::AssignSelectionFromView(const std::vector<int>& selectedRows) {
+    DeselectAll();
+    for (int row : selectedRows) {
+        if (row < 0 || row >= Count() || items_[static_cast<size_t>(row)].Selected) continue;
+        items_[static_cast<size_t>(row)].Selected = true;
+        ++selectedCount_;
+    }
 }
 
 void FileItemList::Append(std::vector<FileItem> items) {
     if (items.empty()) return;
     const int first = Count();
     beginInsertRows({}, first, first + static_cast<int>(items.size()) - 1);
+    for (const FileItem& item : items) Remember(item);
     items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     endInsertRows();
 }
@@ -62,13 +113,18 @@ void FileItemList::Append(FileItem item) {
 
 void FileItemList::Remove(ItemIndex index) {
     beginRemoveRows({}, index - 1, index - 1);
+    Forget(items_[static_cast<size_t>(index - 1)]);
     items_.erase(items_.begin() + (index - 1));
+    if (static_cast<size_t>(index - 1) < paddedItems_) --paddedItems_;
     endRemoveRows();
 }
 
 void FileItemList::RemoveAll() {
     beginResetModel();
     items_.clear();
+    Recount();
+    paddedItems_ = 0;
+    paddedWidth_ = 0;
     endResetModel();
 }
 
@@ -136,10 +192,18 @@ Qt::ItemFlags FileItemList::flags(const QModelIndex& index) const {
 void FileItemList::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= ColumnCount) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Texts compared as texts in the Japanese collation, without regard to letter case; each key is
+    // made once per sort, not once per comparison.
+    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(items_.size());
+    for (const FileItem& item : items_) keys.push_back(collator.sortKey(ColumnText(item, column)));
     std::vector<size_t> permutation(items_.size());
     for (size_t i = 0; i < permutation.size(); ++i) permutation[i] = i;
     std::stable_sort(permutation.begin(), permutation.end(), [&](size_t a, size_t b) {
-        const int c = QString::compare(ColumnText(items_[a], column), ColumnText(items_[b], column), Qt::CaseInsensitive);
+        const int c = keys[a].compare(keys[b]);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     std::vector<FileItem> sorted;
@@ -150,6 +214,8 @@ void FileItemList::sort(int column, Qt::SortOrder order) {
         newRowOf[permutation[to]] = static_cast<int>(to);
     }
     items_ = std::move(sorted);
+    // Padding is positional: after a reorder the next pad looks at every item again.
+    paddedItems_ = 0;
     // Views keep their selection and current row on the same items.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <vector>
 
 #include "filelist/FileItem.h"
@@ -18,7 +19,10 @@ public:
     explicit FileItemList(QObject* parent = nullptr);
 
     int Count() const { return static_cast<int>(items_.size()); }
-    int CheckedCount() const;
+    // Kept as items change, so status refreshes and look-ups cost nothing on large lists.
+    int CheckedCount() const { return checkedCount_; }
+    bool AnySelected() const { return selectedCount_ > 0; }
+    bool ContainsLocation(const QString& location) const { return locations_.contains(location); }
     ItemIndex FirstSelectedIndex() const;
     ItemIndex FirstCheckedIndex() const;
 
@@ -27,7 +31,10 @@ public:
     // Changes an item and tells the views which row changed.
     template <typename Change>
     void Modify(ItemIndex index, Change&& change) {
-        change(items_[static_cast<size_t>(index - 1)]);
+        FileItem& item = items_[static_cast<size_t>(index - 1)];
+        Forget(item);
+        change(item);
+        Remember(item);
         NotifyRowChanged(index);
     }
     // Changes every item in one pass and tells the views once (a per-row notice would cost a
@@ -35,7 +42,11 @@ public:
     template <typename Change>
     void ModifyAll(Change&& change) {
         if (items_.empty()) return;
-        for (FileItem& item : items_) change(item);
+        for (FileItem& item : items_) {
+            Forget(item);
+            change(item);
+            Remember(item);
+        }
         emit dataChanged(index(0, 0), index(Count() - 1, ColumnCount - 1));
     }
     void SetRenameName(ItemIndex index, const QString& name);
@@ -43,6 +54,11 @@ public:
     void SetSelected(ItemIndex index, bool selected);
     // Makes index the only selected item, with one notice for the whole selection.
     void SelectOnly(ItemIndex index);
+    // Deselects every item (no notice).
+    void DeselectAll();
+    // Right-aligns every size text to the longest one. Only items added since the last call are
+    // padded, unless one of them is longer than the texts before it.
+    void PadSizeTexts();
     // The view's selection, taken over after the user changed it (rows are 0-based; no signal).
     void AssignSelectionFromView(const std::vector<int>& selectedRows);
 
@@ -73,8 +89,17 @@ signals:
 
 private:
     void NotifyRowChanged(ItemIndex index);
+    void Forget(const FileItem& item);
+    void Remember(const FileItem& item);
+    void Recount();
 
     std::vector<FileItem> items_;
+    int checkedCount_ = 0;
+    int selectedCount_ = 0;
+    QHash<QString, int> locations_;  // how many items hold each location
+    // Items before this position are padded to paddedWidth_.
+    size_t paddedItems_ = 0;
+    qsizetype paddedWidth_ = 0;
 };
 
 }  // namespace saffrel

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QRegularExpression>
-#include <QSet>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -167,10 +166,6 @@ private:
     // False when a file ended the load with a failure.
     bool ReadFiles(const std::vector<QString>& files) {
         FileItemList& list = s_.list;
-        const int known = list.Count();
-        QSet<QString> knownLocations;
-        knownLocations.reserve(known);
-        for (const FileItem& item : list.Items()) knownLocations.insert(item.Location);
 
         const qint64 range = files.empty() ? 1 : static_cast<qint64>(files.size());
         const QString captionHead = QStringLiteral("ファイル情報解析中...");
@@ -194,7 +189,7 @@ private:
                 flush();
                 pacer_.Pump();
             }
-            if (IsTrashPath(path) || knownLocations.contains(path)) continue;
+            if (IsTrashPath(path) || list.ContainsLocation(path)) continue;
             FileItemResult made = MakeFileItem(path, s_.settings);
             if (!made.item) {
                 flush();

@@ -49,14 +49,8 @@ void UpdateStatusCounts(Session& session) {
 
 void PadSizeColumn(FileItemList& list) {
     if (list.Count() == 0) return;
-    qsizetype width = 0;
-    for (const FileItem& item : list.Items()) width = std::max(width, item.SizeText.size());
-    list.ModifyAll([&](FileItem& item) {
-        item.Selected = false;
-        // Padding to the full width rather than by a fixed count keeps the texts of one length even
-        // when a size needs more characters than the usual padding covers (files past 10 TB).
-        item.SizeText = item.SizeText.rightJustified(width, QLatin1Char(' '));
-    });
+    list.PadSizeTexts();
+    list.DeselectAll();
     emit list.SelectionChangedByCommand();
 }
 
