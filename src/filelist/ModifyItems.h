@@ -52,9 +52,9 @@ struct ModifyItemsPort {
     bool& cancelRequested;
     // Automatic apply mode: renames the item's file to its rename name; false when the file kept its
     // name (the failure has then been reported, unless errors are skipped silently).
-    std::function<bool(ItemIndex)> applyOne;
+    std::function<bool(ItemIndex)> applyOne = {};
     // Refreshes the status-bar counts.
-    std::function<void()> updateStatusCounts;
+    std::function<void()> updateStatusCounts = {};
 };
 
 enum class ModifyOutcome { Finished, Cancelled, ApplyFailed };
