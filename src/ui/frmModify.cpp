@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "filelist/basFileControl.h"
@@ -43,6 +44,25 @@ void FitToCaption(QWidget* control) {
         geometry.setHeight(height);
     }
     control->setGeometry(geometry);
+}
+
+// The frame's caption is drawn above its line here, not across it, which takes more room at the top
+// than the layout allows for; the controls of a frame move down as far as needed and as far as the
+// frame has room below them.
+void KeepBelowCaption(QGroupBox* frame) {
+    frame->ensurePolished();
+    const QList<QWidget*> children = frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (children.isEmpty()) return;
+    int top = children.front()->y();
+    int bottom = children.front()->geometry().bottom();
+    for (const QWidget* child : children) {
+        top = std::min(top, child->y());
+        bottom = std::max(bottom, child->geometry().bottom());
+    }
+    const QRect inside = frame->contentsRect();
+    const int shift = std::min(inside.top() - top, inside.bottom() - bottom);
+    if (shift <= 0) return;
+    for (QWidget* child : children) child->move(child->x(), child->y() + shift);
 }
 
 }  // namespace
@@ -171,6 +191,7 @@ void frmModify::BuildControls() {
                                                              Label2, Label3, chkNarrow, chkWide, chkUpper, chkLower,
                                                              chkProper, chkNonUnload})
         FitToCaption(control);
+    for (QGroupBox* frame : {Frame1, Frame2, Frame5, Frame3}) KeepBelowCaption(frame);
     connect(cmdOK, &QPushButton::clicked, this, &frmModify::OK);
     connect(cmdCancel, &QPushButton::clicked, this, &frmModify::Cancel);
 }

@@ -206,6 +206,13 @@ private slots:
             QVERIFY(d.optFindCtrl_S->height() >= d.optFindCtrl_S->fontMetrics().height());
             QVERIFY(d.optFindCtrl_S->width() >= d.optFindCtrl_S->sizeHint().width());
             QVERIFY(d.chkNonUnload->height() >= d.chkNonUnload->fontMetrics().height());
+            // Nothing sits on a frame's caption, nor below its bottom line.
+            for (QGroupBox* frame : {d.Frame1, d.Frame2, d.Frame5, d.Frame3}) {
+                for (const QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                    QVERIFY2(child->y() >= frame->contentsRect().top(), qPrintable(child->objectName()));
+                    QVERIFY2(child->geometry().bottom() <= frame->contentsRect().bottom(), qPrintable(child->objectName()));
+                }
+            }
         }
     }
 
