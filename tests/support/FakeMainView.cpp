@@ -10,10 +10,20 @@ public:
         owner_.progress.alive = false;
         owner_.mainEnabled = true;  // unloading the window enables the main window
     }
-    void SetCaption(const QString& c) override { owner_.progress.caption = c; }
-    void SetPathText(const QString& p) override { owner_.progress.path = p; }
+    void SetCaption(const QString& c) override {
+        owner_.progress.caption = c;
+        owner_.progress.captions.push_back(c);
+    }
+    void SetPathText(const QString& p) override {
+        owner_.progress.path = p;
+        owner_.progress.paths.push_back(p);
+    }
     void SetRange(int m) override { owner_.progress.range = m; }
-    void SetValue(int v) override { owner_.progress.value = v; }
+    void SetValue(int v) override {
+        owner_.progress.value = v;
+        owner_.progress.values.push_back(v);
+        if (v != 0 && v == owner_.cancelAtValue && owner_.cancelFlag) *owner_.cancelFlag = true;
+    }
     void SetPicture(ProgressPicture picture) override { owner_.progress.picture = static_cast<int>(picture); }
 
 private:

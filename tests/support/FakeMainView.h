@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "filelist/MainView.h"
 
@@ -21,6 +22,9 @@ public:
         QString caption, path;
         int range = 0, value = 0, picture = 0;
         bool alive = false;
+        // Every text and value in the order they were set.
+        std::vector<QString> captions, paths;
+        std::vector<int> values;
     };
 
     QString PanelText(int panel) const override { return panels.at(static_cast<size_t>(panel - 1)); }
@@ -35,7 +39,10 @@ public:
     std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
     QString BrowseForFolder(const QString& title, const QString& initialFolder) override;
     void EnsureVisible(int index) override { lastEnsuredVisible = index; }
-    void FocusList() override { ++listFocusCount; }
+    void FocusList() override {
+        // As in the window: a list hidden behind the overlay keeps things as they are.
+        if (listShown) ++listFocusCount;
+    }
 
     std::array<QString, 4> panels;
     DetailTexts details;
@@ -47,6 +54,8 @@ public:
     Progress progress;
     int progressWindowsCreated = 0;
     bool* cancelFlag = nullptr;
+    // The cancel button is "pressed" when the progress bar reaches this value (0: never).
+    int cancelAtValue = 0;
     int lastEnsuredVisible = 0;
     int listFocusCount = 0;
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "filelist/EventPacer.h"
+#include "filelist/FileItem.h"
+#include "filelist/Outcome.h"
+#include "filelist/Session.h"
+#include "platform/SafeRename.h"
+
+namespace saffrel {
+
+enum class ModifyOutcome { Finished, Cancelled, ApplyFailed };
+
+struct ModifyItemsResult {
+    ModifyOutcome outcome = ModifyOutcome::Finished;
+    int edited = 0;            // items whose rename name went through the rules (and stayed)
+    ItemIndex failedItem = 0;  // the item whose apply stopped the run
+};
+
+// Runs the modify rules over the rename names of every item (modifyAllItems) or of the checked
+// ones, behind the loading overlay with the progress window. In automatic apply mode each edited
+// name is applied at once, and the first failure stops the run with that item's name given back.
+// The progress window and the event loop get a turn at most every pumpIntervalMs; the cancel flag
+// is looked at after every item.
+ModifyItemsResult ModifyItems(Session& session, bool modifyAllItems, Reporter& reporter,
+                              FileSystemOps& fs = PosixFileSystem(),
+                              int pumpIntervalMs = EventPacer::kDefaultIntervalMs);
+
+}  // namespace saffrel
