@@ -1,5 +1,6 @@
 #include "app/MainLifecycle.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "filelist/ApplyMode.h"
+#include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
 #include "settings/SettingsStore.h"
 #include "app/Application.h"
@@ -55,6 +57,11 @@ bool IsOrdinaryFile(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return !QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
+}
+
+// The list holds full paths; a relative argument is taken from the folder the program started in.
+QString AbsolutePath(const QString& path) {
+    return path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
 }
 
 }  // namespace
@@ -117,7 +124,7 @@ void ProcessCommandLine(Application& program, const QStringList& arguments) {
     for (const QString& argument : arguments) {
         if (argument.isEmpty()) continue;
         if (IsOrdinaryFile(argument)) {
-            // Single files are added by the single-file loader, which comes with the open-file command.
+            LoadFile(session, AbsolutePath(argument), false, program.reporter());
             continue;
         }
         LoadFolderFromArgument(session, argument, program.reporter());

@@ -105,7 +105,7 @@ public:
         s_.CancelRequested = false;
         const QString remembered = settings.DirPath;
         if (policy_.showDialog)
-            settings.DirPath = s_.Folders().BrowseForFolder(
+            settings.DirPath = s_.Pickers().BrowseForFolder(
                 QStringLiteral("リネームするファイルが格納されているフォルダを選択してください"), settings.DirPath);
         if (settings.DirPath.isEmpty()) {
             settings.DirPath = remembered;

@@ -25,6 +25,9 @@ void PadSizeColumn(FileItemList& list);
 // Empties the detail area and disables the rename-name box.
 void ClearDetails(Session& session);
 
+// Stops the player and forgets its file; panel 2 says the player waits.
+void ResetPlayer(Session& session);
+
 // Empties the list and resets what depended on it, without asking and without picking up a
 // pending switch of the apply mode (a folder load that replaces the list does exactly this).
 void ClearListWithoutAsking(Session& session);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace saffrel {
 
@@ -74,11 +75,21 @@ public:
     virtual std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) = 0;
 };
 
-class FolderPicker {
+// One entry of the open dialog's filter list: what the user reads and the patterns, ";"-separated.
+struct FileFilter {
+    QString display;
+    QString patterns;
+};
+
+// The dialogs that pick a folder or a file.
+class PathPicker {
 public:
-    virtual ~FolderPicker() = default;
+    virtual ~PathPicker() = default;
     // The folder dialog; empty when cancelled.
     virtual QString BrowseForFolder(const QString& title, const QString& initialFolder) = 0;
+    // The open dialog for one existing file, the first filter chosen; empty when cancelled.
+    virtual QString ChooseFileToOpen(const QString& title, const std::vector<FileFilter>& filters,
+                                     const QString& initialPath) = 0;
 };
 
 // The ports of one main window, as the session hands them to the logic.
@@ -87,7 +98,7 @@ struct MainView {
     DetailArea* details = nullptr;
     MainSurface* surface = nullptr;
     ProgressWindows* progress = nullptr;
-    FolderPicker* folders = nullptr;
+    PathPicker* pickers = nullptr;
 
     // The ports of one object that implements all of them.
     template <typename Window>

@@ -35,6 +35,9 @@ MessageText QuestionText(Question question) {
         case Question::RevertAll:
             return {QStringLiteral("全アイテムのリネーム名を現在のファイル名に戻します"), MsgButtons::OkCancel,
                     MsgIcon::Information, QStringLiteral("元に戻す")};
+        case Question::Reload:
+            return {QStringLiteral("再読み込みを行うと現在の編集内容はすべて失われます。実行しますか"), MsgButtons::OkCancel,
+                    MsgIcon::Question, QStringLiteral("再読み込み")};
         case Question::BrowseAnotherFolder:
             return {Lines(QStringLiteral("指定されたフォルダ内にファイルが見つかりませんでした"),
                           QStringLiteral("別のフォルダを参照しますか")),
@@ -76,6 +79,7 @@ MessageText ModeText(ModeNotice notice) {
 }
 
 constexpr int kFoldersNamed = 10;
+const QString kFileLoadTitle = QStringLiteral("ファイル読み込み");
 
 struct Composer {
     MessageText operator()(const Asked& asked) const { return QuestionText(asked.question); }
@@ -126,6 +130,16 @@ struct Composer {
             prompt += kLineBreak + QStringLiteral("ほか ") + QString::number(passed.folders.size() - named) +
                       QStringLiteral(" 個のフォルダ");
         return {prompt, MsgButtons::Ok, MsgIcon::Exclamation, kFolderTitle};
+    }
+    MessageText operator()(const FileAlreadyLoaded& loaded) const {
+        return {loaded.path + QStringLiteral("\r\n\r\n") + QStringLiteral("既にこのファイルは読み込まれています"),
+                MsgButtons::Ok, MsgIcon::Exclamation, kFileLoadTitle};
+    }
+    MessageText operator()(const FileLoadFailed& failed) const {
+        // The description runs straight on into the last words, with no line break between.
+        return {QString::number(failed.code) + QLatin1Char(' ') + failed.description +
+                    QStringLiteral("ファイルを読み込めませんでした"),
+                MsgButtons::Ok, MsgIcon::Critical, kFileLoadTitle};
     }
 };
 

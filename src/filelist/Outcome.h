@@ -40,6 +40,7 @@ enum class Question {
     RevertChecked,
     RevertAll,
     BrowseAnotherFolder,  // the folder held no files
+    Reload,
 };
 
 struct Asked {
@@ -73,10 +74,17 @@ struct FolderSearchFailed {
 struct FoldersPassedOver {
     QStringList folders;
 };
+struct FileAlreadyLoaded {
+    QString path;
+};
+struct FileLoadFailed {
+    int code = 0;
+    QString description;
+};
 
 using Outcome = std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
                              ApplyModeChanged, FolderAlreadyLoaded, FolderUnreachable, FolderSearchFailed,
-                             FoldersPassedOver>;
+                             FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed>;
 
 // The answer to a reported outcome. A question is answered Ok/Yes or Cancel/No; after a reported
 // failure GoOn lets a batch continue, anything else ends it.

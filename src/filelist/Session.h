@@ -43,7 +43,7 @@ struct Session {
     DetailArea& Details() const { return *view.details; }
     MainSurface& Surface() const { return *view.surface; }
     ProgressWindows& Progress() const { return *view.progress; }
-    FolderPicker& Folders() const { return *view.folders; }
+    PathPicker& Pickers() const { return *view.pickers; }
     // The library for the modify rules; null when it is not available.
     const RegexLibrary* Regex() const { return RegexAvailable ? regexLibrary.get() : nullptr; }
     // Opens the library the program uses (the environment may name another file) and sets

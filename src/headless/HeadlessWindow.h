@@ -38,7 +38,7 @@ class HeadlessView : public StatusPanels,
                      public DetailArea,
                      public MainSurface,
                      public ProgressWindows,
-                     public FolderPicker {
+                     public PathPicker {
 public:
     operator MainView() { return MainView::Of(*this); }
 
@@ -55,6 +55,7 @@ public:
     void FocusList() override {}
     std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
     QString BrowseForFolder(const QString&, const QString&) override { return {}; }
+    QString ChooseFileToOpen(const QString&, const std::vector<FileFilter>&, const QString&) override { return {}; }
 
 private:
     std::array<QString, 4> panels_;

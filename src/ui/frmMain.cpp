@@ -330,6 +330,23 @@ QString frmMain::BrowseForFolder(const QString& title, const QString& initialFol
     return QFileDialog::getExistingDirectory(this, title, initialFolder, QFileDialog::ShowDirsOnly);
 }
 
+QString frmMain::ChooseFileToOpen(const QString& title, const std::vector<FileFilter>& filters,
+                                  const QString& initialPath) {
+    // Qt splits a filter's patterns on spaces and would show them after each text; the details are
+    // hidden so the user reads exactly the display texts, and the patterns are given in Qt's form.
+    QStringList nameFilters;
+    for (const FileFilter& filter : filters)
+        nameFilters << filter.display + QStringLiteral(" (") + QString(filter.patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                           QLatin1Char(')');
+    QFileDialog dialog(this, title, initialPath);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(nameFilters);
+    if (!nameFilters.isEmpty()) dialog.selectNameFilter(nameFilters.front());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
 void frmMain::EnsureVisible(int index) {
     if (index >= 1 && index <= session_.list.Count()) lvwFiles->scrollTo(listModel_->index(index - 1, 0));
 }

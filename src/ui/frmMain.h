@@ -36,7 +36,7 @@ class frmMain : public QMainWindow,
                 public DetailArea,
                 public MainSurface,
                 public ProgressWindows,
-                public FolderPicker {
+                public PathPicker {
     Q_OBJECT
 public:
     // The window shows the session it is given and binds its ports to it; the application owns both.
@@ -82,6 +82,8 @@ public:
     void SetOverlayCaption(const QString& caption) override;
     std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
     QString BrowseForFolder(const QString& title, const QString& initialFolder) override;
+    QString ChooseFileToOpen(const QString& title, const std::vector<FileFilter>& filters,
+                             const QString& initialPath) override;
     void EnsureVisible(int index) override;
     void FocusList() override;
 

@@ -12,6 +12,7 @@
 #include "filelist/ApplyMode.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/DetailText.h"
+#include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
@@ -96,6 +97,8 @@ void frmMain::ConnectCommands() {
     Reporter& r = reporter_;
     const auto loadFolder = [&s, &r] { LoadFolder(s, LoadPolicy::FolderCommand(s.settings), r); };
     on(mnuFolderReference, loadFolder);
+    on(mnuFileLoad, [&s, &r] { CmdOpenFile(s, r); });
+    on(mnuReload, [&s, &r] { CmdReload(s, r); });
     on(mnuAllClear, [&s, &r] { ClearList(s, r); });
     on(mnuUpdate, [&s, &r] { CmdApplyChecked(s, r); });
     on(mnuAllUpdate, [&s, &r] { CmdApplyAll(s, r); });
@@ -111,6 +114,9 @@ void frmMain::ConnectCommands() {
         connect(toolButtons[index], &QToolButton::clicked, this, [this, command] { RunCommand(command); });
     };
     onButton(0, loadFolder);
+    onButton(1, [&s, &r] {
+        if (s.list.Count() > 0) CmdReload(s, r);
+    });
     // A click whose condition fails does nothing and shows nothing.
     onButton(2, [&s, &r] {
         if (s.settings.AutoUpdate != 1 && s.list.CheckedCount() > 0) CmdApplyChecked(s, r);

@@ -46,4 +46,15 @@ QString FakeMainView::BrowseForFolder(const QString& title, const QString& initi
     return answer;
 }
 
+QString FakeMainView::ChooseFileToOpen(const QString& title, const std::vector<FileFilter>& filters,
+                                       const QString& initialPath) {
+    fileDialogTitles.push_back(title);
+    fileDialogInitial.push_back(initialPath);
+    lastFileFilters = filters;
+    if (fileAnswers.empty()) return {};
+    QString answer = fileAnswers.front();
+    fileAnswers.erase(fileAnswers.begin());
+    return answer;
+}
+
 }  // namespace saffrel::test

@@ -13,7 +13,7 @@ class FakeMainView : public StatusPanels,
                      public DetailArea,
                      public MainSurface,
                      public ProgressWindows,
-                     public FolderPicker {
+                     public PathPicker {
 public:
     // The session takes all five ports of this one object.
     operator MainView() { return MainView::Of(*this); }
@@ -38,6 +38,8 @@ public:
     void SetOverlayCaption(const QString& caption) override { overlayCaption = caption; }
     std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
     QString BrowseForFolder(const QString& title, const QString& initialFolder) override;
+    QString ChooseFileToOpen(const QString& title, const std::vector<FileFilter>& filters,
+                             const QString& initialPath) override;
     void EnsureVisible(int index) override { lastEnsuredVisible = index; }
     void FocusList() override {
         // As in the window: a list hidden behind the overlay keeps things as they are.
@@ -62,6 +64,10 @@ public:
     // The folder dialog's answers in order; an empty queue answers "cancelled".
     std::vector<QString> folderAnswers;
     std::vector<QString> folderDialogTitles, folderDialogInitial;
+    // The open dialog's answers in order, and what it was shown.
+    std::vector<QString> fileAnswers;
+    std::vector<QString> fileDialogTitles, fileDialogInitial;
+    std::vector<FileFilter> lastFileFilters;
 };
 
 }  // namespace saffrel::test

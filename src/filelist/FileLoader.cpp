@@ -1,0 +1,140 @@
+#include "filelist/FileLoader.h"
+
+#include <QFile>
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "filelist/ApplyMode.h"
+#include "filelist/ListCommands.h"
+#include "filelist/basFileControl.h"
+
+namespace saffrel {
+
+namespace {
+
+// Ordinary, read-only and hidden files count; a folder, a FIFO, a socket, a device or a dangling
+// link counts as none and is never opened (a FIFO would block the read).
+bool IsRegularFile(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+const QString kCaptionHead = QStringLiteral("ファイル情報解析中...");
+const QString kCaptionTail = QStringLiteral("% 完了しました");
+
+}  // namespace
+
+void LoadFile(Session& session, const QString& path, bool silent, Reporter& reporter, const FileItemMaker& make) {
+    std::optional<BusyPointer> busy;
+    if (!silent) {
+        if (session.list.ContainsLocation(path)) {
+            reporter.Report(FileAlreadyLoaded{path});
+            return;
+        }
+        busy.emplace(session.ui);
+    }
+    if (!IsRegularFile(path)) return;
+
+    FileItemResult made = make(path, session.settings);
+    if (!made.item) {
+        if (silent) return;
+        reporter.Report(FileLoadFailed{made.error.code, made.error.text});
+        UpdateStatusCounts(session);
+        return;
+    }
+    session.list.Append(std::move(*made.item));
+    PadSizeColumn(session.list);
+    if (!silent) UpdateStatusCounts(session);
+}
+
+QString OpenDialogPatterns(const Settings& s) {
+    const bool anyGroup = s.ExtEtc != 0 || s.ExtHTML != 0 || s.ExtMusic != 0 || s.ExtText != 0;
+    if (s.FilterChk != 1 || !anyGroup) return QStringLiteral("*.*");
+    // Every group, the first one too, comes with a space, so the first character dropped below is
+    // always the ";" that the leading space became.
+    QString text = s.ExtEtc == 1 ? QLatin1Char(' ') + s.ExtEtcText : QString();
+    const std::pair<qint16, const QString*> groups[] = {
+        {s.ExtHTML, &s.ExtHTMLText}, {s.ExtMusic, &s.ExtMusicText}, {s.ExtText, &s.ExtTextText}};
+    for (const auto& [flag, groupText] : groups)
+        if (flag == 1) text += QLatin1Char(' ') + *groupText;
+    text.replace(QLatin1Char(' '), QStringLiteral(";*."));
+    return text.mid(1);
+}
+
+std::vector<FileFilter> OpenDialogFilters(const Settings& settings) {
+    const QString first = OpenDialogPatterns(settings);
+    return {
+        {QStringLiteral("ファイル (") + first + QLatin1Char(')'), first},
+        {QStringLiteral("すべてのメディアファイル"), QStringLiteral("*.mid;*.mp3;*.mpeg;*.mpe;*.mpg;*.avi;*.wav")},
+        {QStringLiteral("MIDIファイル"), QStringLiteral("*.mid")},
+        {QStringLiteral("MP3ファイル"), QStringLiteral("*.mp3")},
+        {QStringLiteral("WAVEファイル"), QStringLiteral("*.wav")},
+        {QStringLiteral("MPEGファイル"), QStringLiteral("*.mpe;*.mpg;*.mpeg")},
+        {QStringLiteral("AVIファイル"), QStringLiteral("*.avi")},
+    };
+}
+
+void CmdOpenFile(Session& session, Reporter& reporter) {
+    const QString chosen = session.Pickers().ChooseFileToOpen(QStringLiteral("ファイルを開く"),
+                                                              OpenDialogFilters(session.settings), session.settings.DirPath);
+    if (chosen.isEmpty()) return;
+    LoadFile(session, chosen, false, reporter);
+    session.settings.DirPath = chosen;
+}
+
+void ReloadAll(Session& session, int pumpIntervalMs, const FileItemMaker& make) {
+    session.CancelRequested = false;
+    BusyPointer busy(session.ui);
+    std::vector<QString> registered;
+    registered.reserve(static_cast<size_t>(session.list.Count()));
+    for (const FileItem& item : session.list.Items()) registered.push_back(item.Location);
+    const qint64 n = static_cast<qint64>(registered.size());
+
+    std::unique_ptr<ProgressView> progress = session.Progress().CreateProgressWindow(session.CancelRequested);
+    progress->SetPicture(ProgressPicture::FolderSearch);
+    MainSurface& surface = session.Surface();
+    surface.SetListShown(false);
+    surface.SetMainEnabled(false);
+    surface.SetOverlayShown(true);
+    const qint64 range = std::max<qint64>(n - 1, 1);
+    progress->SetRange(static_cast<int>(std::min<qint64>(range, INT_MAX)));
+    progress->SetCaption(kCaptionHead + QStringLiteral("0") + kCaptionTail);
+
+    session.list.RemoveAll();
+    // Nothing is silent towards the user here but the items: the one reporter below only ever sees
+    // the outcomes of silent loads, which tell nothing.
+    struct Silent : Reporter {
+        Reply Report(const Outcome&) override { return Reply::Ok; }
+    } silent;
+    EventPacer pacer(session.ui, pumpIntervalMs);
+    for (qint64 k = 0; k < n; ++k) {
+        // The window's texts are only seen when events run, so they are written then.
+        if (pacer.Due()) {
+            const QString& path = registered[static_cast<size_t>(k)];
+            surface.SetOverlayCaption(QStringLiteral("登録されたファイルの再読み込み中...") + QLatin1Char('\n') +
+                                      QStringLiteral("対象フォルダ : ") + ShortenPath(FolderPart(path), 30));
+            progress->SetPathText(ShortenPath(path, 45));
+            progress->SetValue(static_cast<int>(std::min<qint64>(k, INT_MAX)));
+            progress->SetCaption(kCaptionHead + QStringLiteral("  ") + QString::number(k * 100 / range) + kCaptionTail);
+            pacer.Pump();
+        }
+        if (session.CancelRequested) break;
+        LoadFile(session, registered[static_cast<size_t>(k)], true, silent, make);
+    }
+    session.CancelRequested = false;
+    progress.reset();
+    surface.SetMainEnabled(true);
+    surface.SetListShown(true);
+    surface.SetOverlayShown(false);
+    UpdateStatusCounts(session);
+}
+
+void CmdReload(Session& session, Reporter& reporter, int pumpIntervalMs) {
+    if (!Confirm(reporter, session.settings.Msgbox, Question::Reload)) return;
+    ClearDetails(session);
+    ResetPlayer(session);
+    ReloadAll(session, pumpIntervalMs);
+    PickUpPendingAutoUpdate(session, reporter);
+}
+
+}  // namespace saffrel
