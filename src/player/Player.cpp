@@ -1,0 +1,322 @@
+#include "player/Player.h"
+
+#include "filelist/FileItemList.h"
+#include "filelist/basFileControl.h"
+#include "mediainfo/basMediaInfo.h"
+#include "platform/Interaction.h"
+#include "player/PlayerTime.h"
+#include "settings/Settings.h"
+
+namespace saffrel {
+
+namespace {
+
+const QString kChooseFileMessage = QStringLiteral("再生するファイルを指定してください");
+const QString kUnplayableMessage = QStringLiteral("指定されたファイルは再生できません\r\n"
+                                                  "このファイルはサポートされていないか、壊れている可能性があります");
+
+}  // namespace
+
+Player::Player(MciService& service, const FileItemList& list, const Settings& settings, Interaction& ui)
+    : mci_(service), list_(list), settings_(settings), ui_(ui) {}
+
+PlayerView& Player::View() const {
+    Q_ASSERT(view_ != nullptr);
+    return *view_;
+}
+
+void Player::SetTimer(int milliseconds) {
+    timerInterval_ = milliseconds;
+    View().SetTimerInterval(milliseconds);
+}
+
+void Player::SetStatus(const QString& prefix, const QString& path) { View().SetStatusText(prefix + FileName(path)); }
+
+bool Player::HoldsPlayback() {
+    const QString mode = mci_.MCIMode();
+    if (basMCIControl::IsPlaying(mode) || basMCIControl::IsPaused(mode)) return true;
+    // A seek leaves the device stopped: a paused file whose position was moved looks stopped while
+    // the device still holds it, and the panel still counts it as paused.
+    return basMCIControl::IsStopped(mode) && !playingPath_.isEmpty();
+}
+
+void Player::PlayButton() {
+    try {
+        const ItemIndex index = list_.FirstSelectedIndex();
+        if (index == 0) {
+            StartFailure();
+            return;
+        }
+        const FileItem& item = list_.Item(index);
+        if (!IsMediaKind(item.Kind)) {
+            View().OpenWithAssociatedProgram(item.Location);
+            return;
+        }
+        if (SelectedMediaPath().isEmpty()) {
+            ui_.MessageBox(kChooseFileMessage, MsgButtons::Ok, MsgIcon::Exclamation, kPlayerTitle);
+            return;
+        }
+        bool started = false;
+        {
+            BusyPointer busy(ui_);
+            started = TogglePlayback();
+        }
+        if (!started) StartFailure();
+    } catch (...) {
+        StartFailure();
+    }
+}
+
+void Player::ListPlay() {
+    StopButton();
+    PlayButton();
+}
+
+void Player::ListDoubleClick() {
+    const ItemIndex index = list_.FirstSelectedIndex();
+    if (index == 0) return;
+    if (IsMediaKind(list_.Item(index).Kind))
+        ListPlay();
+    else
+        View().OpenWithAssociatedProgram(list_.Item(index).Location);
+}
+
+bool Player::TogglePlayback() {
+    const QString mode = mci_.MCIMode();
+    if (basMCIControl::IsPlaying(mode)) {
+        mci_.MCICommand(QStringLiteral("pause"));
+        View().SetPlayPicture(PlayerPicture::Play);
+        SetTimer(0);
+        SetStatus(kPausedStatus, playingPath_);
+        return true;
+    }
+    if (basMCIControl::IsPaused(mode)) {
+        SetTimer(kPlayerPollMs);
+        mci_.MCICommand(QStringLiteral("play"));
+        View().SetPlayPicture(PlayerPicture::Pause);
+        SetStatus(kPlayingStatus, playingPath_);
+        return true;
+    }
+    return StartPlayback();
+}
+
+bool Player::StartPlayback() {
+    SetStatus(kLoadingStatus, SelectedMediaPath());
+    const MciOpenResult opened = mci_.MCIOpen();
+    // A device still open under the alias (a paused file whose position was moved) is the one that
+    // plays on, so the file it holds stays the playing one.
+    if (opened != MciOpenResult::AlreadyOpen || playingPath_.isEmpty()) playingPath_ = SelectedMediaPath();
+    if (opened == MciOpenResult::NoFile || opened == MciOpenResult::Failed) return false;
+
+    View().SetSliderMaximum(mci_.MCILength());
+    if (!mci_.MCISource().isEmpty() && !View().OpenMovieWindow()) return false;
+
+    mci_.MCICommand(QStringLiteral("play"));
+    SetTimer(kPlayerPollMs);
+    View().SetPlayPicture(PlayerPicture::Pause);
+    SetStatus(kPlayingStatus, playingPath_);
+    return true;
+}
+
+void Player::StartFailure() {
+    try {
+        mci_.MCICommand(QStringLiteral("close"));
+    } catch (...) {
+        // The panel is put back to idle whatever the device does.
+    }
+    SetSelectedMediaPath(QString());
+    View().CloseMovieWindow();
+    SetTimer(0);
+    View().SetStatusText(kPlayerIdleStatus);
+    View().SetPlayPicture(PlayerPicture::Play);
+    View().SetSliderValue(0);
+    View().SetTimeText(kIdleTimeText);
+    ui_.MessageBox(kUnplayableMessage, MsgButtons::Ok, MsgIcon::Critical, kPlayerTitle);
+}
+
+void Player::StopSteps(const QString& playedPath) {
+    mci_.MCICommand(QStringLiteral("stop"));
+    mci_.MCICommand(QStringLiteral("close"));
+    SetTimer(0);
+    View().SetSliderValue(0);
+    View().SetTimeText(kIdleTimeText);
+    SetStatus(kStoppedStatus, playedPath);
+    View().SetPlayPicture(PlayerPicture::Play);
+}
+
+void Player::StopButton() {
+    if (!HoldsPlayback()) return;
+    // The movie window's own closing stops the device as well; the panel still names the file.
+    const QString played = playingPath_;
+    View().CloseMovieWindow();
+    StopSteps(played);
+    playingPath_.clear();
+}
+
+void Player::PlayerTick() {
+    if (timerInterval_ == 0) return;
+    try {
+        ui_.PumpEvents();
+        // A click handled just now may have stopped the player.
+        if (timerInterval_ == 0) return;
+        if (basMCIControl::IsStopped(mci_.MCIMode()) && !sliderHeld_) {
+            if (View().RepeatChecked()) {
+                mci_.MCICommand(QStringLiteral("prev"));
+                mci_.MCICommand(QStringLiteral("play"));
+                return;
+            }
+            mci_.MCICommand(QStringLiteral("stop"));
+            mci_.MCICommand(QStringLiteral("close"));
+            View().CloseMovieWindow();
+            SetTimer(0);
+            if (settings_.AllPlay == 1) {
+                const ItemIndex next = FindNextItem();
+                // A start the user made while the list was searched plays on.
+                if (timerInterval_ != 0) return;
+                if (next != 0) {
+                    SetSelectedMediaPath(list_.Item(next).Location);
+                    StartNext();
+                    return;
+                }
+            }
+            View().SetPlayPicture(PlayerPicture::Play);
+            SetStatus(kStoppedStatus, playingPath_);
+            playingPath_.clear();
+        }
+        if (!sliderHeld_) View().SetSliderValue(mci_.MCIPosition());
+        View().SetTimeText(TimeLabelText(mci_.MCIPosition(), View().SliderMaximum()));
+    } catch (...) {
+        TickFailure();
+    }
+}
+
+void Player::StartNext() {
+    bool started = false;
+    try {
+        BusyPointer busy(ui_);
+        started = TogglePlayback();
+    } catch (...) {
+        started = false;
+    }
+    if (!started) StartFailure();
+}
+
+ItemIndex Player::FindNextItem() {
+    ItemIndex i = list_.Count() + 1;
+    for (ItemIndex k = 1; k <= list_.Count(); ++k) {
+        if (list_.Item(k).Location == playingPath_) {
+            i = k;
+            break;
+        }
+    }
+    // Each item is looked at once at most: a list without a playable item ends the search. The
+    // list is counted afresh after every pause for events, which may have changed it.
+    for (int looked = 0;; ++looked) {
+        ui_.PumpEvents();
+        const int count = list_.Count();
+        if (looked >= count) return 0;
+        i = i < count ? i + 1 : 1;
+        if (IsMediaKind(list_.Item(i).Kind)) return i;
+    }
+}
+
+void Player::TickFailure() {
+    try {
+        mci_.MCICommand(QStringLiteral("stop"));
+        mci_.MCICommand(QStringLiteral("close"));
+    } catch (...) {
+        // The panel is put back to idle whatever the device does.
+    }
+    View().CloseMovieWindow();
+    SetTimer(0);
+    View().SetPlayPicture(PlayerPicture::Play);
+    View().SetSliderValue(0);
+    View().SetTimeText(kIdleTimeText);
+    View().SetStatusText(kPlayerIdleStatus);
+    playingPath_.clear();
+}
+
+void Player::SliderReleased() {
+    const int value = View().SliderValue();
+    const QString mode = mci_.MCIMode();
+    if (basMCIControl::IsPlaying(mode)) {
+        mci_.MCISeek(value);
+        mci_.MCICommand(QStringLiteral("play"));
+    } else if (basMCIControl::IsPaused(mode)) {
+        mci_.MCISeek(value);
+    } else {
+        mci_.MCISeek(value);
+        View().SetTimeText(TimeLabelText(value, View().SliderMaximum()));
+    }
+    sliderHeld_ = false;
+}
+
+void Player::ResetPlayer() {
+    StopButton();
+    SetSelectedMediaPath(QString());
+    View().SetStatusText(kPlayerIdleStatus);
+}
+
+void Player::ReleasePlayerFile(const QString& path) {
+    if (path != playingPath_) return;
+    StopButton();
+    SetSelectedMediaPath(QString());
+    View().SetStatusText(kPlayerIdleStatus);
+}
+
+void Player::ShowSelection() {
+    const QString status = View().StatusText();
+    if (status.startsWith(QStringLiteral("停止：")) || status.startsWith(kPlayerIdleStatus) ||
+        status.startsWith(QStringLiteral("選択：")))
+        SetStatus(kSelectedStatus, SelectedMediaPath());
+}
+
+void Player::Shutdown() {
+    mci_.MCICommand(QStringLiteral("close"));
+    mci_.MCICloseAll();
+}
+
+int Player::MainSliderValue() const { return View().SliderValue(); }
+
+int Player::MainSliderMaximum() const { return View().SliderMaximum(); }
+
+QString Player::MainTimeText() const { return View().TimeText(); }
+
+QString Player::MoviePlayCaption() {
+    return basMCIControl::IsPlaying(mci_.MCIMode()) ? QStringLiteral("一時停止(&P)") : QStringLiteral("再生(&P)");
+}
+
+void Player::MovieTogglePlay() {
+    if (basMCIControl::IsPlaying(mci_.MCIMode())) {
+        mci_.MCICommand(QStringLiteral("pause"));
+        View().SetPlayPicture(PlayerPicture::Play);
+        SetTimer(0);
+        SetStatus(kPausedStatus, playingPath_);
+    } else {
+        mci_.MCICommand(QStringLiteral("play"));
+        SetTimer(kPlayerPollMs);
+        View().SetPlayPicture(PlayerPicture::Pause);
+        SetStatus(kPlayingStatus, playingPath_);
+    }
+}
+
+void Player::MovieSliderReleased(int value) {
+    const QString mode = mci_.MCIMode();
+    if (basMCIControl::IsPlaying(mode)) {
+        mci_.MCISeek(value);
+        mci_.MCICommand(QStringLiteral("play"));
+    } else if (basMCIControl::IsPaused(mode)) {
+        mci_.MCISeek(value);
+    } else {
+        mci_.MCISeek(value);
+        View().SetSliderValue(value);
+    }
+    sliderHeld_ = false;
+}
+
+void Player::MovieWindowClosing() {
+    if (!HoldsPlayback()) return;
+    StopSteps(playingPath_);
+}
+
+}  // namespace saffrel
