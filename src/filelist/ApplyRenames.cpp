@@ -63,13 +63,6 @@ void Succeed(Session& session, ItemIndex index, const QString& newPath) {
 
 }  // namespace
 
-void ReleasePlayerFile(Session& session, const QString& location) {
-    // The player panel closes its device here once it has one; until then the path is all it holds.
-    if (location == session.player.PlayingPath) session.player.PlayingPath.clear();
-    session.player.SelectedMediaPath.clear();
-    session.Panels().SetPanelText(2, kPlayerWaitingText);
-}
-
 QString NewPath(const FileItem& item) {
     QString path = FolderPart(item.Location) + TrimTrailingSpaces(item.RenameName);
     const QString extension = FileExtension(item.Location);
@@ -86,7 +79,7 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
     ApplyOutcome outcome;
     outcome.index = index;
     outcome.location = session.list.Item(index).Location;
-    ReleasePlayerFile(session, outcome.location);
+    session.Player().ReleasePlayerFile(outcome.location);
 
     const QString renameName = session.list.Item(index).RenameName;
     outcome.newPath = NewPath(session.list.Item(index));

@@ -9,9 +9,6 @@
 
 namespace saffrel {
 
-// Lets go of a file before it is renamed, moved or deleted, so the player does not hold it.
-void ReleasePlayerFile(Session& session, const QString& location);
-
 // The path a file gets when its rename name is applied: its folder, the rename name without
 // trailing spaces and, when the file has an extension, a dot and the extension in lower case.
 QString NewPath(const FileItem& item);

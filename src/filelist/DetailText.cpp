@@ -22,23 +22,6 @@ QString Mp3Detail(const QString& artist, const QString& album, const QString& co
 
 }  // namespace
 
-QString PlayTimeText(qint64 lengthMs) {
-    if (lengthMs < 0) lengthMs = 0;
-    qint64 seconds = lengthMs / 1000;
-    const qint64 rest = lengthMs % 1000;
-    if (rest > 500 || (rest == 500 && seconds % 2 == 1)) ++seconds;
-    const qint64 minutes = seconds / 60;
-    return QStringLiteral(" / 演奏時間： ") + QString::number(minutes) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(seconds - 60 * minutes, 2, 10, QLatin1Char('0'));
-}
-
-void ShowSelection(Session& session) {
-    const QString status = session.Panels().PanelText(2);
-    if (status.startsWith(QStringLiteral("停止：")) || status.startsWith(kPlayerWaitingText) ||
-        status.startsWith(QStringLiteral("選択：")))
-        session.Panels().SetPanelText(2, QStringLiteral("選択： ") + FileName(session.player.SelectedMediaPath));
-}
-
 void ShowDetails(Session& session) { ShowDetails(session, session.list.FirstSelectedIndex()); }
 
 void ShowDetails(Session& session, ItemIndex index) {
@@ -60,11 +43,8 @@ void ShowDetails(Session& session, ItemIndex index) {
     }
     d.FileInfo = QStringLiteral("サイズ： ") + FormatSize(size) + QStringLiteral(" バイト / ");
 
-    session.player.SelectedMediaPath = item.Location;
-    ShowSelection(session);
-
-    // Measuring the play time needs the media layer; until it can, the size line goes without it.
-    const QString playTime;
+    session.Player().SelectMedia(item.Location);
+    const QString playTime = session.Player().PlayTimeSuffix(item.Kind);
 
     if (item.Kind == QStringLiteral("MIDI")) {
         const MIDIInfo midi = ReadMIDIInfo(item.Location);

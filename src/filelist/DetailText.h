@@ -12,10 +12,4 @@ void ShowDetails(Session& session, ItemIndex index);
 // The same for the first selected item.
 void ShowDetails(Session& session);
 
-// Panel 2 names the selected file unless the player is busy with one.
-void ShowSelection(Session& session);
-
-// " / 演奏時間： " and the length as minutes and two-digit seconds, the seconds rounded half to even.
-QString PlayTimeText(qint64 lengthMs);
-
 }  // namespace saffrel

@@ -132,7 +132,7 @@ void ReloadAll(Session& session, int pumpIntervalMs, const FileItemMaker& make) 
 void CmdReload(Session& session, Reporter& reporter, int pumpIntervalMs) {
     if (!Confirm(reporter, session.settings.Msgbox, Question::Reload)) return;
     ClearDetails(session);
-    ResetPlayer(session);
+    session.Player().ResetPlayer();
     ReloadAll(session, pumpIntervalMs);
     PickUpPendingAutoUpdate(session, reporter);
 }

@@ -65,17 +65,11 @@ void ClearDetails(Session& session) {
     session.Details().SetDetails(d);
 }
 
-void ResetPlayer(Session& session) {
-    session.player.SelectedMediaPath.clear();
-    session.player.PlayingPath.clear();
-    session.Panels().SetPanelText(2, kPlayerWaitingText);
-}
-
 void ClearListWithoutAsking(Session& session) {
     session.list.RemoveAll();
     ClearDetails(session);
     // The player has no file of the list left to hold or to play next.
-    ResetPlayer(session);
+    session.Player().ResetPlayer();
     UpdateStatusCounts(session);
 }
 

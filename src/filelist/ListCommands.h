@@ -8,8 +8,6 @@
 
 namespace saffrel {
 
-inline const QString kPlayerWaitingText = QStringLiteral("プレイヤー待機中...");
-
 // A byte count with comma-grouped thousands: 0, 512, 1,234,567.
 QString FormatSize(qint64 bytes);
 // The number a padded size text shows (spaces and separators ignored); -1 when it holds no digit.
@@ -24,9 +22,6 @@ void PadSizeColumn(FileItemList& list);
 
 // Empties the detail area and disables the rename-name box.
 void ClearDetails(Session& session);
-
-// Stops the player and forgets its file; panel 2 says the player waits.
-void ResetPlayer(Session& session);
 
 // Empties the list and resets what depended on it, without asking and without picking up a
 // pending switch of the apply mode (a folder load that replaces the list does exactly this).

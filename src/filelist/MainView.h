@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace saffrel {
@@ -92,6 +93,23 @@ public:
                                      const QString& initialPath) = 0;
 };
 
+// What the file-list logic needs of the player: it lets go of files before they change, forgets
+// its file when the list is emptied, and learns which file the user picked.
+class PlayerPort {
+public:
+    virtual ~PlayerPort() = default;
+    // Only when the path is the file the player has loaded: stopped, closed and forgotten.
+    virtual void ReleasePlayerFile(const QString& path) = 0;
+    // The list was cleared, replaced or reloaded.
+    virtual void ResetPlayer() = 0;
+    // An item was clicked or renamed: its file is the next one to play, and panel 2 names it unless
+    // the player is busy with another.
+    virtual void SelectMedia(const QString& path) = 0;
+    // The play-time end of the detail area's size line for the selected file of this kind; empty
+    // when it is not measured.
+    virtual QString PlayTimeSuffix(const QString& kind) = 0;
+};
+
 // The ports of one main window, as the session hands them to the logic.
 struct MainView {
     StatusPanels* panels = nullptr;
@@ -99,11 +117,15 @@ struct MainView {
     MainSurface* surface = nullptr;
     ProgressWindows* progress = nullptr;
     PathPicker* pickers = nullptr;
+    // The application's player, bound after the window; none in runs without one.
+    PlayerPort* player = nullptr;
 
-    // The ports of one object that implements all of them.
+    // The ports of one object that implements all of them (and the player's too, if it does).
     template <typename Window>
     static MainView Of(Window& window) {
-        return {&window, &window, &window, &window, &window};
+        MainView view{&window, &window, &window, &window, &window};
+        if constexpr (std::is_base_of_v<PlayerPort, Window>) view.player = &window;
+        return view;
     }
 };
 

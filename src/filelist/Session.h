@@ -11,10 +11,13 @@
 
 namespace saffrel {
 
-// What the player knows about the list; the media layer itself arrives with the player.
-struct PlayerState {
-    QString SelectedMediaPath;  // the file the player would play next
-    QString PlayingPath;        // the file the player has open, empty when none
+// The player of a run without one (the command-line tool, benchmarks): it holds no file.
+class NoPlayer : public PlayerPort {
+public:
+    void ReleasePlayerFile(const QString&) override {}
+    void ResetPlayer() override {}
+    void SelectMedia(const QString&) override {}
+    QString PlayTimeSuffix(const QString&) override { return {}; }
 };
 
 // The shared state of one running program, handed to the procedures that use it. The application
@@ -30,7 +33,6 @@ struct Session {
     MainView view;
     Settings settings;
     FileItemList list;
-    PlayerState player;
     QString SettingsFilePath;
     // The regular-expression library opened at start-up; RegexAvailable says whether that worked.
     std::unique_ptr<RegexLibrary> regexLibrary;
@@ -44,6 +46,10 @@ struct Session {
     MainSurface& Surface() const { return *view.surface; }
     ProgressWindows& Progress() const { return *view.progress; }
     PathPicker& Pickers() const { return *view.pickers; }
+    PlayerPort& Player() const {
+        static NoPlayer none;
+        return view.player ? *view.player : none;
+    }
     // The library for the modify rules; null when it is not available.
     const RegexLibrary* Regex() const { return RegexAvailable ? regexLibrary.get() : nullptr; }
     // Opens the library the program uses (the environment may name another file) and sets

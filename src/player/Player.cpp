@@ -264,6 +264,13 @@ void Player::ReleasePlayerFile(const QString& path) {
     View().SetStatusText(kPlayerIdleStatus);
 }
 
+void Player::SelectMedia(const QString& path) {
+    SetSelectedMediaPath(path);
+    ShowSelection();
+}
+
+QString Player::PlayTimeSuffix(const QString& kind) { return MediaPlayTime(mci_, kind, settings_.LoadTime); }
+
 void Player::ShowSelection() {
     const QString status = View().StatusText();
     if (status.startsWith(QStringLiteral("停止：")) || status.startsWith(kPlayerIdleStatus) ||

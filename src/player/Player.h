@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "filelist/FileItem.h"
+#include "filelist/MainView.h"
 #include "player/basMCIControl.h"
 #include "player/PlayerView.h"
 
@@ -26,7 +27,7 @@ inline constexpr int kPlayerPollMs = 50;
 // layer, polls the device while a file plays, repeats a file or moves on to the next playable item
 // when one ends, and drives the movie window. The application owns one; the list and the settings
 // are the session's, the view is the main window.
-class Player {
+class Player : public PlayerPort {
 public:
     Player(MciService& service, const FileItemList& list, const Settings& settings, Interaction& ui);
     Player(const Player&) = delete;
@@ -61,9 +62,13 @@ public:
     void SliderReleased();
 
     // The list was cleared, replaced or reloaded.
-    void ResetPlayer();
+    void ResetPlayer() override;
     // A listed file is about to be deleted, removed, moved or renamed: the device lets go of it.
-    void ReleasePlayerFile(const QString& path);
+    void ReleasePlayerFile(const QString& path) override;
+    // An item was clicked or renamed.
+    void SelectMedia(const QString& path) override;
+    // The size line's play time of the selected file, as LoadTime asks.
+    QString PlayTimeSuffix(const QString& kind) override;
     // The selection changed: panel 2 names it unless the player is busy with a file.
     void ShowSelection();
     // The main window closes: every device is closed.

@@ -221,25 +221,15 @@ TEST_F(ApplyOneTest, OnlyTheFirstSelectedItemShowsItsNewPath) {
 }
 
 TEST_F(ApplyOneTest, ReleasesThePlayersHoldFirst) {
-    const ItemIndex playing = AddFile("p.mp3", "q?");  // fails, but the player lets go all the same
+    const ItemIndex failing = AddFile("p.mp3", "q?");  // fails, but the player lets go all the same
     const ItemIndex other = AddFile("o.mp3", "r");
+    const QString failingPath = Item(failing).Location;
+    const QString otherPath = Item(other).Location;
     session.settings.ErrSkip = 1;
-
-    session.player.PlayingPath = Item(playing).Location;
-    session.player.SelectedMediaPath = Item(playing).Location;
-    view.panels[1] = "再生中： p.mp3";
-    EXPECT_EQ(Apply(playing).result, ApplyResult::InvalidChar);
-    EXPECT_TRUE(session.player.PlayingPath.isEmpty());
-    EXPECT_TRUE(session.player.SelectedMediaPath.isEmpty());
-    EXPECT_EQ(view.panels[1], kPlayerWaitingText);
-
-    session.player.PlayingPath = "/elsewhere/x.mp3";
-    session.player.SelectedMediaPath = Item(other).Location;
-    view.panels[1] = "選択： o.mp3";
+    fs.onChange = [&] { EXPECT_EQ(view.releasedPaths.back(), otherPath) << "released before the rename"; };
+    EXPECT_EQ(Apply(failing).result, ApplyResult::InvalidChar);
     EXPECT_EQ(Apply(other).result, ApplyResult::Applied);
-    EXPECT_EQ(session.player.PlayingPath, "/elsewhere/x.mp3");
-    EXPECT_TRUE(session.player.SelectedMediaPath.isEmpty());
-    EXPECT_EQ(view.panels[1], kPlayerWaitingText);
+    EXPECT_EQ(view.releasedPaths, (std::vector<QString>{failingPath, otherPath})) << "the path before the rename";
 }
 
 TEST_F(ApplyOneTest, ReportedErrorShowsTheFailingItem) {

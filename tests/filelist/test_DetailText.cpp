@@ -26,7 +26,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        view.panels[1] = kPlayerWaitingText;
         ClearDetails(session);
     }
 
@@ -161,40 +160,21 @@ TEST_F(DetailTextTest, NothingSelectedLeavesEveryTextAlone) {
     EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： 1 バイト / 種類： txt "));
 }
 
-TEST_F(DetailTextTest, ShowingAnItemMakesItThePlayersSelection) {
+TEST_F(DetailTextTest, ShowingAnItemMakesItThePlayersSelectionAndAsksForItsPlayTime) {
     ShowFile(QStringLiteral("first.mp3"), t::FakeAudio(10));
-    EXPECT_EQ(session.player.SelectedMediaPath, tmp.path() + QStringLiteral("/first.mp3"));
-    EXPECT_EQ(view.panels[1], QStringLiteral("選択： first.mp3"));
+    EXPECT_EQ(view.selectedMedia, tmp.path() + QStringLiteral("/first.mp3"));
+    EXPECT_EQ(view.playTimeKinds, std::vector<QString>{QStringLiteral("MP3")});
 
-    struct Case {
-        QString status;
-        QString expected;
-    };
-    const Case cases[] = {
-        {QStringLiteral("停止： first.mp3"), QStringLiteral("選択： b.txt")},
-        {QStringLiteral("選択： first.mp3"), QStringLiteral("選択： b.txt")},
-        {kPlayerWaitingText, QStringLiteral("選択： b.txt")},
-        {QStringLiteral("再生中： first.mp3"), QStringLiteral("再生中： first.mp3")},
-        {QStringLiteral("一時停止： first.mp3"), QStringLiteral("一時停止： first.mp3")},
-    };
-    const QString path = tmp.path() + QStringLiteral("/b.txt");
+    // The play time closes the size line of every kind, after the kind's own words.
+    view.playTime = QStringLiteral(" / 演奏時間： 3:05");
+    ShowFile(QStringLiteral("second.mp3"), t::FakeAudio(10));
+    EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： 10 バイト / 種類： MP3 / 演奏時間： 3:05"));
+    const QString path = tmp.path() + QStringLiteral("/b.wav");
     t::WriteFile(path, t::B("b"));
     ASSERT_FALSE(AddFile(session, path));
-    for (const Case& c : cases) {
-        view.panels[1] = c.status;
-        ShowDetails(session, session.list.Count());
-        EXPECT_EQ(view.panels[1], c.expected) << c.status.toStdString();
-        EXPECT_EQ(session.player.SelectedMediaPath, path);
-    }
-}
-
-TEST(PlayTimeText, MinutesUnpaddedSecondsTwoDigitsHalvesToEven) {
-    const std::pair<qint64, const char*> cases[] = {
-        {185400, " / 演奏時間： 3:05"}, {0, " / 演奏時間： 0:00"},   {2500, " / 演奏時間： 0:02"},
-        {3500, " / 演奏時間： 0:04"},   {59999, " / 演奏時間： 1:00"}, {600000, " / 演奏時間： 10:00"},
-        {1499, " / 演奏時間： 0:01"},
-    };
-    for (const auto& [ms, text] : cases) EXPECT_EQ(PlayTimeText(ms), QString::fromUtf8(text)) << ms;
+    ShowDetails(session, session.list.Count());
+    EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： 1 バイト / 種類： WAVE  / 演奏時間： 3:05"));
+    EXPECT_EQ(view.selectedMedia, path);
 }
 
 }  // namespace

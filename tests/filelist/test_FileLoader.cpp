@@ -222,7 +222,6 @@ TEST_F(ReloadTest, CommandAsksResetsTheWindowAndPicksUpAPendingSwitch) {
     LoadThree();
     session.SettingsFilePath = tmp.filePath(QStringLiteral("saffrel.ini"));
     t::WriteFile(session.SettingsFilePath, t::Ascii("[Update]\nAutoUpdate=1\n"));
-    session.player.SelectedMediaPath = tmp.filePath(QStringLiteral("1.mp3"));
     view.details.AlterTitleEnabled = true;
     ui.Answer(MsgAnswer::Cancel);
     CmdReload(session, reporter, 0);
@@ -235,8 +234,7 @@ TEST_F(ReloadTest, CommandAsksResetsTheWindowAndPicksUpAPendingSwitch) {
     CmdReload(session, reporter, 0);
     EXPECT_EQ(view.progressWindowsCreated, 1);
     EXPECT_FALSE(view.details.AlterTitleEnabled);
-    EXPECT_TRUE(session.player.SelectedMediaPath.isEmpty());
-    EXPECT_EQ(view.panels[1], QStringLiteral("プレイヤー待機中..."));
+    EXPECT_EQ(view.playerResets, 1);
     EXPECT_EQ(session.settings.AutoUpdate, 1) << "the switch recorded in the file takes effect";
     EXPECT_EQ(view.panels[0], QStringLiteral("自動適応モード"));
 }

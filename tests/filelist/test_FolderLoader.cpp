@@ -245,17 +245,16 @@ TEST_F(FolderLoaderTest, ReplacingTheListAndTheCommandLineThatNeverDoes) {
     Write(QStringLiteral("two/b.mp3"));
     Write(QStringLiteral("three/c.mp3"));
     LoadWithDialog(Dir() + QStringLiteral("one"));
-    session.player.SelectedMediaPath = Dir() + QStringLiteral("one/a.mp3");
     session.settings.LoadRemove = 1;
 
     LoadFolderFromArgument(session, Dir() + QStringLiteral("two"), reporter, 0);
     EXPECT_EQ(session.settings.LoadRemove, 1);
     EXPECT_EQ(session.list.Count(), 2);
+    EXPECT_EQ(view.playerResets, 0) << "adding to the list leaves the player alone";
 
     LoadWithDialog(Dir() + QStringLiteral("three"));
     EXPECT_EQ(Locations(), QStringList{Dir() + QStringLiteral("three/c.mp3")});
-    EXPECT_TRUE(session.player.SelectedMediaPath.isEmpty());
-    EXPECT_EQ(view.panels[1], QStringLiteral("プレイヤー待機中..."));
+    EXPECT_EQ(view.playerResets, 1) << "the player forgets the file of the list it had";
     EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： --- バイト / 種類： ---"));
 }
 

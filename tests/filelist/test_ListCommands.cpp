@@ -134,9 +134,6 @@ TEST_F(ListCommandsTest, ClearListCancelledLeavesItemsAndDetails) {
 
 TEST_F(ListCommandsTest, ClearListResetsEverythingThatDependedOnTheList) {
     Fill();
-    session.player.SelectedMediaPath = QStringLiteral("/m/one.mp3");
-    session.player.PlayingPath = QStringLiteral("/m/one.mp3");
-    view.panels[1] = QStringLiteral("再生中： one.mp3");
     view.details.AlterTitleEnabled = true;
     session.settings.Msgbox = 1;  // confirmations off: no box at all
     EXPECT_TRUE(ClearList(session, reporter));
@@ -144,9 +141,7 @@ TEST_F(ListCommandsTest, ClearListResetsEverythingThatDependedOnTheList) {
     EXPECT_EQ(session.list.Count(), 0);
     EXPECT_EQ(view.details.FileDetail, QStringLiteral("著作権： --- / 分解能： 0 / トラック数： 0"));
     EXPECT_FALSE(view.details.AlterTitleEnabled);
-    EXPECT_TRUE(session.player.SelectedMediaPath.isEmpty());
-    EXPECT_TRUE(session.player.PlayingPath.isEmpty());
-    EXPECT_EQ(view.panels[1], QStringLiteral("プレイヤー待機中..."));
+    EXPECT_EQ(view.playerResets, 1);
     EXPECT_EQ(view.panels[2], QStringLiteral("チェック数： 0"));
     EXPECT_EQ(view.panels[3], QStringLiteral("アイテム数：  0"));
     EXPECT_EQ(view.panels[0], QStringLiteral("手動適応モード"));
@@ -182,7 +177,7 @@ TEST_F(ListCommandsTest, ClearListWithoutAskingLeavesTheApplyModeAlone) {
     EXPECT_EQ(session.list.Count(), 0);
     EXPECT_EQ(session.settings.AutoUpdate, 0);
     EXPECT_EQ(view.panels[0], QStringLiteral("unchanged"));
-    EXPECT_EQ(view.panels[1], QStringLiteral("プレイヤー待機中..."));
+    EXPECT_EQ(view.playerResets, 1);
 }
 
 TEST_F(ListCommandsTest, RevertScopesTouchOnlyTheirItems) {

@@ -13,7 +13,8 @@ class FakeMainView : public StatusPanels,
                      public DetailArea,
                      public MainSurface,
                      public ProgressWindows,
-                     public PathPicker {
+                     public PathPicker,
+                     public PlayerPort {
 public:
     // The session takes all five ports of this one object.
     operator MainView() { return MainView::Of(*this); }
@@ -46,6 +47,18 @@ public:
         if (listShown) ++listFocusCount;
     }
 
+    // PlayerPort: what the logic asked of the player.
+    void ReleasePlayerFile(const QString& path) override { releasedPaths.push_back(path); }
+    void ResetPlayer() override {
+        ++playerResets;
+        selectedMedia.clear();
+    }
+    void SelectMedia(const QString& path) override { selectedMedia = path; }
+    QString PlayTimeSuffix(const QString& kind) override {
+        playTimeKinds.push_back(kind);
+        return playTime;
+    }
+
     std::array<QString, 4> panels;
     DetailTexts details;
     int outerWidthTwips = 9520;
@@ -60,6 +73,11 @@ public:
     int cancelAtValue = 0;
     int lastEnsuredVisible = 0;
     int listFocusCount = 0;
+    std::vector<QString> releasedPaths;
+    int playerResets = 0;
+    QString selectedMedia;
+    QString playTime;  // the answer of PlayTimeSuffix
+    std::vector<QString> playTimeKinds;
 
     // The folder dialog's answers in order; an empty queue answers "cancelled".
     std::vector<QString> folderAnswers;
