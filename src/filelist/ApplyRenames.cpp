@@ -106,7 +106,7 @@ ApplyResult ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
     } else if (!FileSystemTakesName(newPath, fs)) {
         result = ApplyResult::BadName;
     } else {
-        error = SafeRename(QFile::encodeName(location), QFile::encodeName(newPath), fs);
+        error = SafeRename(QFile::encodeName(location), QFile::encodeName(newPath), fs).error;
         if (error == 0) return Succeed(session, index, newPath);
         result = ClassifyError(error);
     }
