@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
 
 namespace saffrel::test {
 
@@ -24,6 +25,7 @@ public:
     QByteArray Folder() const;
 
     static const char* Name(Type type);
+    friend void PrintTo(Type type, std::ostream* os) { *os << Name(type); }
 
 private:
     QTemporaryDir dir_;
