@@ -22,6 +22,8 @@ packages=(
   libpcre2-dev libicu-dev
   # headless screenshots
   xvfb xauth x11-apps imagemagick
+  # FUSE file systems that the rename and move tests and scripts/torture.sh mount where allowed
+  exfat-fuse exfatprogs ntfs-3g
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

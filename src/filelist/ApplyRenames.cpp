@@ -97,13 +97,19 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
     } else if (IsRefusedName(FileName(outcome.newPath)) || !FileSystemTakesName(outcome.newPath, fs)) {
         outcome.result = ApplyResult::BadName;
     } else {
-        outcome.error =
+        const RenameResult renamed =
             SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), fs);
-        if (outcome.error == 0) {
+        outcome.error = renamed.error;
+        if (renamed.error == 0) {
             Succeed(session, index, outcome.newPath);
             return outcome;
         }
-        outcome.result = ClassifyError(outcome.error);
+        outcome.result = ClassifyError(renamed.error);
+        if (!renamed.strandedAt.isEmpty()) {
+            // The file could be neither renamed nor put back: the item follows it to where it is.
+            outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
+            session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
+        }
     }
     return outcome;
 }

@@ -1,48 +1,16 @@
 #include "platform/SafeRename.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <QFile>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace saffrel {
 
 namespace {
 
-int ErrnoOf(int rc) { return rc == 0 ? 0 : errno; }
-
-class PosixOps : public FileSystemOps {
-public:
-    int RenameNoReplace(const QByteArray& from, const QByteArray& to) override {
-        return ErrnoOf(::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
-    }
-    int Rename(const QByteArray& from, const QByteArray& to) override {
-        return ErrnoOf(::rename(from.constData(), to.constData()));
-    }
-    int Link(const QByteArray& from, const QByteArray& to) override {
-        // Flags 0: a symbolic link is linked itself, as a rename would move it.
-        return ErrnoOf(::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0));
-    }
-    int Unlink(const QByteArray& path) override { return ErrnoOf(::unlink(path.constData())); }
-    int Identify(const QByteArray& path, FileIdentity& identity) override {
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0) return errno;
-        identity.device = static_cast<std::uint64_t>(st.st_dev);
-        identity.inode = static_cast<std::uint64_t>(st.st_ino);
-        return 0;
-    }
-    long NameMax(const QByteArray& folder) override {
-        errno = 0;
-        const long value = ::pathconf(folder.isEmpty() ? "." : folder.constData(), _PC_NAME_MAX);
-        return value > 0 ? value : 255;
-    }
-};
-
-// The answers of file systems that cannot rename without replacing (vfat, exFAT, some network
-// file systems) or of a kernel or C library too old to know the call.
+// The answers of file systems that cannot rename without replacing (vfat, exFAT, NTFS through
+// FUSE, some network file systems) or of a kernel or C library too old to know the call.
 bool NoReplaceUnsupported(int error) {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
@@ -50,73 +18,120 @@ bool NoReplaceUnsupported(int error) {
 // The answers of file systems without hard links.
 bool LinkRefused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP; }
 
-// Moves from to a name that must be free; never replaces. No letter-case special case here.
+// After the link both names lead to the file. The old name goes only while it still does: another
+// program may have saved a file of its own under it meanwhile, and that file is not ours to delete.
+// The old name is looked at last, so that as little time as possible passes before the unlink.
+int DropOldName(const QByteArray& from, const QByteArray& to, const FileIdentity& file, FileSystemOps& fs) {
+    FileIdentity atNew, atOld;
+    const bool newFound = fs.Identify(to, atNew) == 0;
+    const bool oldFound = fs.Identify(from, atOld) == 0;
+    if (newFound && atNew == file) {
+        if (!oldFound || !(atOld == file)) return 0;
+        const int rc = fs.Unlink(from);
+        if (rc == 0) return 0;
+        // Taking the new name back leaves things as they were.
+        UnlinkIfSame(fs, to, file);
+        return rc;
+    }
+    // The old name held another file already when it was linked: that file keeps its own name only.
+    if (newFound && oldFound && atNew == atOld) {
+        UnlinkIfSame(fs, to, atNew);
+        return ENOENT;
+    }
+    return oldFound && atOld == file ? EEXIST : ENOENT;
+}
+
+// Moves from to a name that must be free; never replaces. No letter-case special case here. On
+// failure the file keeps its old name.
 int MoveToFreeName(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
     int rc = fs.RenameNoReplace(from, to);
     if (!NoReplaceUnsupported(rc)) return rc;
 
+    FileIdentity file;
+    if ((rc = fs.Identify(from, file)) != 0) return rc;
     rc = fs.Link(from, to);
-    if (rc == 0) {
-        const int unlinkRc = fs.Unlink(from);
-        if (unlinkRc == 0) return 0;
-        // Both names lead to the file now; taking back the new one leaves things as they were.
-        fs.Unlink(to);
-        return unlinkRc;
-    }
+    if (rc == 0) return DropOldName(from, to, file, fs);
     if (!LinkRefused(rc)) return rc;
 
-    // Nothing stops another program from taking the name between this look and the rename; it is
-    // the best such a file system allows.
-    FileIdentity ignored;
-    rc = fs.Identify(to, ignored);
-    if (rc == 0) return EEXIST;
-    if (rc != ENOENT) return rc;
-    return fs.Rename(from, to);
+    // The new name is made ours before the rename lands on it: a program that creates the name
+    // meanwhile finds it taken, instead of having its file replaced.
+    FileIdentity placeholder;
+    if ((rc = fs.CreateExclusive(to, placeholder)) != 0) return rc;
+    FileIdentity current;
+    if (fs.Identify(to, current) != 0 || !(current == placeholder)) return EEXIST;
+    rc = fs.Rename(from, to);
+    if (rc != 0) UnlinkIfSame(fs, to, placeholder);
+    return rc;
 }
 
-QByteArray FolderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray() : path.left(slash + 1);
+// A case-insensitive folder answers that the new name of a case change exists: it finds the file
+// itself. Only the folder's listing tells that apart from another file holding that spelling, since
+// some file systems (exFAT through FUSE) give every spelling its own inode number.
+bool NewNameIsTheFileItself(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
+    const QByteArray folder = FolderOfPath(to);
+    if (FolderOfPath(from) != folder) return false;
+    const QByteArray oldName = from.mid(folder.size());
+    const QByteArray newName = to.mid(folder.size());
+    FileIdentity atOld, atNew;
+    const bool sameIdentity = fs.Identify(from, atOld) == 0 && fs.Identify(to, atNew) == 0 && atOld == atNew;
+    if (!sameIdentity &&
+        QFile::decodeName(oldName).compare(QFile::decodeName(newName), Qt::CaseInsensitive) != 0)
+        return false;
+    QByteArrayList names;
+    return fs.ListFolder(folder, names) == 0 && !names.contains(newName);
 }
 
-// A case-insensitive folder sees the new name as taken by the file itself; stepping aside to a
-// name of our own frees it.
-int RenameThroughTemporary(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
-    static unsigned counter = 0;
-    const QByteArray folder = FolderOf(to);
+// The first bytes of text, not cutting a UTF-8 sequence apart.
+QByteArray Utf8Prefix(const QByteArray& text, qsizetype bytes) {
+    if (bytes <= 0) return {};
+    if (text.size() <= bytes) return text;
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+    return text.left(bytes);
+}
+
+// "NAME.saffrel-tmp-N.EXT" beside the file: visible, so that a file stranded there is still found and
+// loaded, and recognisable with its extension, so that its kind stays the same. A long name gives up
+// the end of its stem, and if need be its extension, so that the whole fits the folder.
+QByteArray TemporaryName(const QByteArray& from, unsigned number, long nameMax) {
+    const QByteArray folder = FolderOfPath(from);
+    const QByteArray name = from.mid(folder.size());
+    const qsizetype dot = name.lastIndexOf('.');
+    QByteArray stem = dot > 0 ? name.left(dot) : name;
+    QByteArray extension = dot > 0 ? name.mid(dot) : QByteArray();
+    const QByteArray mark = ".saffrel-tmp-" + QByteArray::number(number);
+    const qsizetype room = nameMax - mark.size();
+    if (extension.size() >= room) extension.clear();
+    stem = Utf8Prefix(stem, room - extension.size());
+    return folder + stem + mark + extension;
+}
+
+RenameResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
+    static std::atomic<unsigned> counter{0};
+    const long nameMax = fs.NameMax(FolderOfPath(from));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray temporary = folder + ".saffrel-rename-" + QByteArray::number(::getpid()) + '-' +
-                                     QByteArray::number(++counter);
+        const QByteArray temporary = TemporaryName(from, ++counter, nameMax);
         int rc = MoveToFreeName(from, temporary, fs);
         if (rc == EEXIST) continue;
-        if (rc != 0) return rc;
+        if (rc != 0) return {rc, {}};
         rc = MoveToFreeName(temporary, to, fs);
-        if (rc == 0) return 0;
-        MoveToFreeName(temporary, from, fs);
-        return rc;
+        if (rc == 0) return {};
+        // Another program may have taken the old name meanwhile (in a case-insensitive folder the
+        // new name takes it too); the file then stays where it is, and the caller is told where.
+        if (MoveToFreeName(temporary, from, fs) == 0) return {rc, {}};
+        return {rc, temporary};
     }
-    return EEXIST;
+    return {EEXIST, {}};
 }
 
 }  // namespace
 
-FileSystemOps& PosixFileSystem() {
-    static PosixOps ops;
-    return ops;
-}
-
-int SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
+RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
     if (from == to) {
         FileIdentity ignored;
-        return fs.Identify(from, ignored);
+        return {fs.Identify(from, ignored), {}};
     }
     const int rc = MoveToFreeName(from, to, fs);
-    if (rc != EEXIST) return rc;
-
-    FileIdentity source, target;
-    if (fs.Identify(from, source) != 0 || fs.Identify(to, target) != 0 || !(source == target)) return EEXIST;
-    // Two hard links of one file look the same; the temporary route finds the name still taken and
-    // puts the file back.
+    if (rc != EEXIST || !NewNameIsTheFileItself(from, to, fs)) return {rc, {}};
     return RenameThroughTemporary(from, to, fs);
 }
 

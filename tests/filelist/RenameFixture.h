@@ -35,6 +35,14 @@ public:
     int Unlink(const QByteArray& path) override { return real.Unlink(path); }
     int Identify(const QByteArray& path, FileIdentity& identity) override { return real.Identify(path, identity); }
     long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : real.NameMax(folder); }
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity) override {
+        return real.CreateExclusive(path, identity);
+    }
+    int ListFolder(const QByteArray& folder, QByteArrayList& names) override { return real.ListFolder(folder, names); }
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) override {
+        return real.CopyInto(from, to, source, copy);
+    }
+    int SyncFolder(const QByteArray& folder) override { return real.SyncFolder(folder); }
 
     FileSystemOps& real = PosixFileSystem();
     int answer = 0;

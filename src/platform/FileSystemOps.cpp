@@ -1,0 +1,177 @@
+#include "platform/FileSystemOps.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace saffrel {
+
+namespace {
+
+int ErrnoOf(int rc) { return rc == 0 ? 0 : errno; }
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+const char* OrCurrent(const QByteArray& folder) { return folder.isEmpty() ? "." : folder.constData(); }
+
+// Closes on every way out, so that an early return cannot leak a descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closing is where some file systems report a failed write; that answer counts.
+    int Close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0 || errno == EINTR ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+int WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int CopyContent(int in, int out) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        if (const int rc = WriteAll(out, buffer.data(), static_cast<size_t>(n))) return rc;
+    }
+}
+
+// The answers of a file system that cannot store the mode or the times (exFAT, NTFS without its
+// permission mapping): the copy is as close as that file system allows.
+bool CannotStore(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP; }
+
+class PosixOps : public FileSystemOps {
+public:
+    int RenameNoReplace(const QByteArray& from, const QByteArray& to) override {
+        return ErrnoOf(::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
+    }
+    int Rename(const QByteArray& from, const QByteArray& to) override {
+        return ErrnoOf(::rename(from.constData(), to.constData()));
+    }
+    int Link(const QByteArray& from, const QByteArray& to) override {
+        // Flags 0: a symbolic link is linked itself, as a rename would move it.
+        return ErrnoOf(::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0));
+    }
+    int Unlink(const QByteArray& path) override { return ErrnoOf(::unlink(path.constData())); }
+    int Identify(const QByteArray& path, FileIdentity& identity) override {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) return errno;
+        identity = IdentityOf(st);
+        return 0;
+    }
+    long NameMax(const QByteArray& folder) override {
+        errno = 0;
+        const long value = ::pathconf(OrCurrent(folder), _PC_NAME_MAX);
+        return value > 0 ? value : 255;
+    }
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity) override {
+        Descriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd.get() < 0) return errno;
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) return errno;
+        identity = IdentityOf(st);
+        return fd.Close();
+    }
+    int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
+        DIR* dir = ::opendir(OrCurrent(folder));
+        if (!dir) return errno;
+        names.clear();
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..") names.append(name);
+        }
+        const int rc = errno;
+        ::closedir(dir);
+        return rc;
+    }
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) override;
+    int SyncFolder(const QByteArray& folder) override {
+        Descriptor fd(::open(OrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.get() < 0) return errno;
+        // Some file systems do not sync folders at all; their entries are as safe as they get.
+        if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOSYS) return errno;
+        return fd.Close();
+    }
+};
+
+int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) {
+    copy = {};
+    // Only a regular file is copied: a symbolic link would be followed, and opening a pipe would wait.
+    Descriptor in(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (in.get() < 0) return errno == ELOOP ? EXDEV : errno;
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EXDEV;
+    source = IdentityOf(st);
+
+    Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.get() < 0) return errno;
+    struct stat made {};
+    if (::fstat(out.get(), &made) != 0) return errno;
+    copy = IdentityOf(made);
+
+    if (const int rc = CopyContent(in.get(), out.get())) return rc;
+    // The owner carries over only where the mover may give files away (elsewhere the copy is the
+    // mover's, as any copy is); the mode comes after it, since a change of owner clears set-ID bits.
+    if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) && ::fchown(out.get(), st.st_uid, st.st_gid) != 0)
+        errno = 0;
+    if (::fchmod(out.get(), st.st_mode & 07777) != 0 && !CannotStore(errno)) return errno;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(out.get(), times) != 0 && !CannotStore(errno)) return errno;
+    if (::fsync(out.get()) != 0) return errno;
+    return out.Close();
+}
+
+}  // namespace
+
+FileSystemOps& PosixFileSystem() {
+    static PosixOps ops;
+    return ops;
+}
+
+int UnlinkIfSame(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity) {
+    FileIdentity current;
+    if (const int rc = fs.Identify(path, current)) return rc;
+    if (!(current == identity)) return EEXIST;
+    return fs.Unlink(path);
+}
+
+QByteArray FolderOfPath(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : path.left(slash + 1);
+}
+
+}  // namespace saffrel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <cstdint>
+
+namespace saffrel {
+
+// Which file a name leads to; two names of the same file have the same identity. Some FUSE file
+// systems (exFAT) hand out a number per spelling, so only identities taken through the same
+// spelling compare there.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The few file-system calls that renames and moves are made of. Every call answers 0 on success or
+// the errno of its failure. The program uses the POSIX form; tests script the answers of file
+// systems this machine does not have, and act as another program between two calls.
+class FileSystemOps {
+public:
+    virtual ~FileSystemOps() = default;
+    // Renames, failing with EEXIST instead of replacing a file that holds the new name.
+    virtual int RenameNoReplace(const QByteArray& from, const QByteArray& to) = 0;
+    // Renames, replacing whatever holds the new name.
+    virtual int Rename(const QByteArray& from, const QByteArray& to) = 0;
+    virtual int Link(const QByteArray& from, const QByteArray& to) = 0;
+    virtual int Unlink(const QByteArray& path) = 0;
+    // The identity of the entry itself (a symbolic link is not followed).
+    virtual int Identify(const QByteArray& path, FileIdentity& identity) = 0;
+    // The longest file name, in bytes, that the folder's file system accepts.
+    virtual long NameMax(const QByteArray& folder) = 0;
+    // Makes a new empty file, failing with EEXIST when the name is taken; identity is the new file's.
+    virtual int CreateExclusive(const QByteArray& path, FileIdentity& identity) = 0;
+    // The names in a folder ("" is the current one) as they are spelled on disk, "." and ".." left out.
+    virtual int ListFolder(const QByteArray& folder, QByteArrayList& names) = 0;
+    // Makes the new file to (failing with EEXIST when the name is taken) holding the content, mode and
+    // times of the regular file from, flushed to disk. source is the identity of the file that was
+    // read. copy is the identity of to once it was made, also when a later step failed: removing
+    // that partial copy is left to the caller; copy.device is 0 when nothing was made.
+    virtual int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) = 0;
+    // Flushes a folder's entries to disk, so that a name given in it outlives a power cut.
+    virtual int SyncFolder(const QByteArray& folder) = 0;
+};
+
+// The calls of the running system.
+FileSystemOps& PosixFileSystem();
+
+// Removes path only while it still leads to the file of that identity: a name that another program
+// has taken over in the meantime stays its own. Answers 0 when removed.
+int UnlinkIfSame(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity);
+
+// The folder part of a path with its closing "/", or "" for a bare name.
+QByteArray FolderOfPath(const QByteArray& path);
+
+}  // namespace saffrel

@@ -1,0 +1,76 @@
+#include "platform/SafeMove.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace saffrel {
+
+namespace {
+
+// What a rename answers when the two names lie on different file systems. Besides EXDEV, some
+// FUSE and network file systems answer EINVAL there; copying then settles it, since the final
+// never-replacing rename inside the destination folder answers for itself.
+bool AcrossFileSystems(int error) { return error == EXDEV || error == EINVAL; }
+
+// Copies the file under a temporary name of its own in the destination folder; copy is the identity
+// of that temporary file. A failed copy is removed again.
+int CopyBeside(const QByteArray& from, const QByteArray& folder, QByteArray& temporary, FileIdentity& source,
+               FileIdentity& copy, FileSystemOps& fs) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder + ".saffrel-move-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
+        copy = {};
+        const int rc = fs.CopyInto(from, temporary, source, copy);
+        if (rc == EEXIST && copy.device == 0) continue;  // somebody else's file has that name
+        if (rc != 0 && copy.device != 0) UnlinkIfSame(fs, temporary, copy);
+        return rc;
+    }
+    return EEXIST;
+}
+
+RenameResult CopyAcross(const QByteArray& from, const QByteArray& to, int renameError, FileSystemOps& fs) {
+    // A taken name is answered before a whole file is copied for nothing; the final rename still
+    // checks it for good.
+    FileIdentity existing;
+    if (fs.Identify(to, existing) == 0) return {EEXIST, {}};
+
+    const QByteArray folder = FolderOfPath(to);
+    QByteArray temporary;
+    FileIdentity source, copy;
+    int rc = CopyBeside(from, folder, temporary, source, copy, fs);
+    // A source that is no regular file cannot be copied; the rename's own answer stands then.
+    if (rc == EXDEV) return {renameError, {}};
+    if (rc != 0) return {rc, {}};
+
+    const RenameResult named = SafeRename(temporary, to, fs);
+    if (named.error != 0) {
+        UnlinkIfSame(fs, named.strandedAt.isEmpty() ? temporary : named.strandedAt, copy);
+        return {named.error, {}};
+    }
+    if ((rc = fs.SyncFolder(folder)) != 0) {
+        UnlinkIfSame(fs, to, copy);
+        return {rc, {}};
+    }
+
+    // A source that another program has replaced since it was read is that program's file now.
+    FileIdentity current;
+    if (fs.Identify(from, current) != 0 || !(current == source)) return {};
+    if ((rc = fs.Unlink(from)) != 0) {
+        // The file is to stay in one place only: its source, which the caller still points at.
+        UnlinkIfSame(fs, to, copy);
+        return {rc, {}};
+    }
+    return {};
+}
+
+}  // namespace
+
+RenameResult SafeMove(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
+    RenameResult result = SafeRename(from, to, fs);
+    if (!AcrossFileSystems(result.error) || !result.strandedAt.isEmpty()) return result;
+    return CopyAcross(from, to, result.error, fs);
+}
+
+}  // namespace saffrel

@@ -1,0 +1,143 @@
+// The rename on real FUSE file systems that this machine can mount: exFAT (no no-replace rename,
+// no hard links, case-insensitive, an inode number per spelling) and NTFS through ntfs-3g (no
+// no-replace rename, hard links). Each test mounts a fresh image and skips where mounting is not
+// possible (no root, no /dev/fuse, tools missing).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/SafeRename.h"
+#include "support/HookedFileSystem.h"
+#include "support/ScratchMount.h"
+
+namespace saffrel {
+namespace {
+
+using test::ScratchMount;
+
+class SafeRenameOnFuse : public testing::TestWithParam<ScratchMount::Type> {
+protected:
+    void SetUp() override {
+        const QString why = mount_.Mount(GetParam(), 32 << 20);
+        if (!why.isEmpty()) GTEST_SKIP() << ScratchMount::Name(GetParam()) << " cannot be mounted here: " << why.toStdString();
+        folder_ = mount_.Folder() + "d/";
+        ASSERT_EQ(::mkdir(folder_.constData(), 0755), 0);
+    }
+    bool CaseInsensitive() const { return GetParam() == ScratchMount::Type::ExFat; }
+    QByteArray Path(const QByteArray& name) const { return folder_ + name; }
+    void Write(const QByteArray& name, const QByteArray& bytes) const {
+        QFile f(QFile::decodeName(Path(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << name.toStdString();
+        f.write(bytes);
+    }
+    QByteArray Read(const QByteArray& name) const {
+        QFile f(QFile::decodeName(Path(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QByteArrayList Names() const {
+        QByteArrayList names;
+        EXPECT_EQ(PosixFileSystem().ListFolder(folder_, names), 0);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchMount mount_;
+    QByteArray folder_;
+};
+
+TEST_P(SafeRenameOnFuse, ChangesOnlyTheLetterCase) {
+    Write("SONG.MP3", "song");
+    EXPECT_EQ(SafeRename(Path("SONG.MP3"), Path("SONG.mp3")), RenameResult{});
+    EXPECT_EQ(Names(), QByteArrayList{"SONG.mp3"});
+    EXPECT_EQ(Read("SONG.mp3"), "song");
+}
+
+TEST_P(SafeRenameOnFuse, RenamesWithoutReplacingOrLeavingAnythingBehind) {
+    Write("a.mp3", "first");
+    Write("b.mp3", "second");
+    EXPECT_EQ(SafeRename(Path("a.mp3"), Path("b.mp3")).error, EEXIST);
+    EXPECT_EQ(SafeRename(Path("a.mp3"), Path("c.mp3")), RenameResult{});
+    EXPECT_EQ(Names(), (QByteArrayList{"b.mp3", "c.mp3"}));
+    EXPECT_EQ(Read("b.mp3"), "second");
+    EXPECT_EQ(Read("c.mp3"), "first");
+    EXPECT_EQ(SafeRename(Path("gone.mp3"), Path("x.mp3")).error, ENOENT);
+    EXPECT_EQ(Names(), (QByteArrayList{"b.mp3", "c.mp3"}));
+}
+
+TEST_P(SafeRenameOnFuse, LetterCaseOfAnotherFile) {
+    Write("a.mp3", "first");
+    Write("B.mp3", "second");
+    const RenameResult result = SafeRename(Path("a.mp3"), Path("b.mp3"));
+    if (CaseInsensitive()) {
+        EXPECT_EQ(result.error, EEXIST);
+        EXPECT_EQ(Names(), (QByteArrayList{"B.mp3", "a.mp3"}));
+    } else {
+        EXPECT_EQ(result, RenameResult{});
+        EXPECT_EQ(Names(), (QByteArrayList{"B.mp3", "b.mp3"}));
+    }
+    EXPECT_EQ(Read("B.mp3"), "second");
+}
+
+// Another program acts the moment the rename's fallback is half done: on exFAT it tries to create
+// the new name just before the rename lands there, on NTFS it saves a new version over the old
+// name just after the link. Both keep what they wrote.
+TEST_P(SafeRenameOnFuse, AnotherProgramActingMidwayKeepsItsFile) {
+    Write("a.mp3", "ours");
+    test::HookedFileSystem fs;
+    bool linked = false;
+    bool created = false;
+    bool savedOver = false;
+    fs.before = [&](const std::string& call, const QByteArray&) {
+        if (call == "rename" && !created) {
+            const int fd = ::open(Path("b.mp3").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            created = fd >= 0;
+            if (created) {
+                EXPECT_EQ(::write(fd, "theirs", 6), 6);
+                ::close(fd);
+            }
+        }
+        // Right after a link that worked, both names are there.
+        if (linked && QFile::exists(QFile::decodeName(Path("b.mp3")))) {
+            savedOver = true;
+            Write("a.new", "their new version");
+            EXPECT_EQ(::rename(Path("a.new").constData(), Path("a.mp3").constData()), 0);
+        }
+        linked = call == "link";
+        return 0;
+    };
+    const RenameResult result = SafeRename(Path("a.mp3"), Path("b.mp3"), fs);
+    // exFAT went through the placeholder, so the other program found the name taken; NTFS linked.
+    if (CaseInsensitive()) {
+        EXPECT_FALSE(created);
+        EXPECT_FALSE(savedOver);
+    } else {
+        EXPECT_TRUE(savedOver);
+    }
+    if (created) {
+        EXPECT_EQ(result.error, EEXIST);
+        EXPECT_EQ(Read("b.mp3"), "theirs");
+    } else {
+        EXPECT_EQ(result, RenameResult{});
+        EXPECT_EQ(Read("b.mp3"), "ours");
+    }
+    QByteArrayList expected{"b.mp3"};
+    if (savedOver || created) expected.prepend("a.mp3");
+    EXPECT_EQ(Names(), expected);
+    if (savedOver) {
+        EXPECT_EQ(Read("a.mp3"), "their new version");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, SafeRenameOnFuse,
+                         testing::Values(ScratchMount::Type::ExFat, ScratchMount::Type::Ntfs),
+                         [](const auto& info) {
+                             return std::string(info.param == ScratchMount::Type::ExFat ? "exFAT" : "NTFS");
+                         });
+
+}  // namespace
+}  // namespace saffrel
