@@ -119,6 +119,27 @@ void FileItemList::Remove(ItemIndex index) {
     endRemoveRows();
 }
 
+void FileItemList::Remove(std::vector<ItemIndex> indexes) {
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    // From the back, so the positions still to come stay valid, a whole run of rows at a time.
+    auto end = indexes.end();
+    while (end != indexes.begin()) {
+        auto first = end - 1;
+        while (first != indexes.begin() && *(first - 1) == *first - 1) --first;
+        const int from = *first - 1;
+        const int to = *(end - 1) - 1;
+        beginRemoveRows({}, from, to);
+        for (int row = from; row <= to; ++row) Forget(items_[static_cast<size_t>(row)]);
+        items_.erase(items_.begin() + from, items_.begin() + to + 1);
+        const size_t removedBefore =
+            static_cast<size_t>(std::clamp<qsizetype>(static_cast<qsizetype>(paddedItems_) - from, 0, to - from + 1));
+        paddedItems_ -= removedBefore;
+        endRemoveRows();
+        end = first;
+    }
+}
+
 void FileItemList::RemoveAll() {
     beginResetModel();
     items_.clear();

@@ -66,6 +66,8 @@ public:
     void Append(std::vector<FileItem> items);
     void Append(FileItem item);
     void Remove(ItemIndex index);
+    // Removes many items at once, one notice per run of neighbouring rows; indexes in any order.
+    void Remove(std::vector<ItemIndex> indexes);
     void RemoveAll();
 
     const std::vector<FileItem>& Items() const { return items_; }

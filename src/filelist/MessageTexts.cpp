@@ -80,6 +80,8 @@ MessageText ModeText(ModeNotice notice) {
 
 constexpr int kFoldersNamed = 10;
 const QString kFileLoadTitle = QStringLiteral("ファイル読み込み");
+const QString kMoveTitle = QStringLiteral("ファイル移動");
+const QString kDeleteTitle = QStringLiteral("ファイル削除");
 
 struct Composer {
     MessageText operator()(const Asked& asked) const { return QuestionText(asked.question); }
@@ -130,6 +132,38 @@ struct Composer {
             prompt += kLineBreak + QStringLiteral("ほか ") + QString::number(passed.folders.size() - named) +
                       QStringLiteral(" 個のフォルダ");
         return {prompt, MsgButtons::Ok, MsgIcon::Exclamation, kFolderTitle};
+    }
+    MessageText operator()(const MoveFinished& done) const {
+        const QString last = done.single ? QStringLiteral("ファイルの移動が完了しました")
+                                         : QString::number(done.count) + QStringLiteral(" 個のファイルの移動が完了しました");
+        return {done.folder + QStringLiteral("\r\n\r\n") + last, MsgButtons::Ok, MsgIcon::Information, kMoveTitle};
+    }
+    MessageText operator()(const MoveFailed& failed) const {
+        const QString last = QStringLiteral("ファイルが移動できませんでした");
+        switch (failed.kind) {
+            case FileErrorClass::SameName:
+                return {Lines(QStringLiteral("移動先に同名のファイルがあります"), last), MsgButtons::Ok,
+                        MsgIcon::Exclamation, kMoveTitle};
+            case FileErrorClass::NoAccess:
+                return {Lines(QStringLiteral("移動先にアクセスできません"), last), MsgButtons::Ok, MsgIcon::Exclamation,
+                        kMoveTitle};
+            case FileErrorClass::Other: break;
+        }
+        return {Lines(ErrnoText(failed.error), last), MsgButtons::Ok, MsgIcon::Critical, kMoveTitle};
+    }
+    MessageText operator()(const AskDeleteForGood& asked) const {
+        return {asked.path + QStringLiteral("\r\n\r\n") + QStringLiteral("このファイルを完全に削除してもよろしいですか"),
+                MsgButtons::YesNo, MsgIcon::Question, kDeleteTitle};
+    }
+    MessageText operator()(const NothingToTrash&) const {
+        return {QStringLiteral("ファイルが削除できません"), MsgButtons::Ok, MsgIcon::Critical, kDeleteTitle};
+    }
+    MessageText operator()(const DeleteFailed& failed) const {
+        if (failed.kind == FileErrorClass::NoAccess)
+            return {Lines(QStringLiteral("削除時にエラーが発生しました"), QStringLiteral("このファイルにアクセスできません")),
+                    MsgButtons::Ok, MsgIcon::Exclamation, kDeleteTitle};
+        return {Lines(ErrnoText(failed.error), QStringLiteral("削除時にエラーが発生しました")), MsgButtons::Ok,
+                MsgIcon::Critical, kDeleteTitle};
     }
     MessageText operator()(const FileAlreadyLoaded& loaded) const {
         return {loaded.path + QStringLiteral("\r\n\r\n") + QStringLiteral("既にこのファイルは読み込まれています"),

@@ -74,6 +74,29 @@ struct FolderSearchFailed {
 struct FoldersPassedOver {
     QStringList folders;
 };
+// How a failed move or delete is told: by its class, or by the error itself.
+enum class FileErrorClass { SameName, NoAccess, Other };
+
+struct MoveFinished {
+    QString folder;
+    int count = 0;
+    bool single = false;  // the selected item alone: the message names no count
+};
+struct MoveFailed {
+    FileErrorClass kind = FileErrorClass::Other;
+    int error = 0;
+};
+// The question before a deletion for good.
+struct AskDeleteForGood {
+    QString path;
+};
+// The trash cannot take the file: there is no ordinary file at the path.
+struct NothingToTrash {};
+struct DeleteFailed {
+    FileErrorClass kind = FileErrorClass::Other;
+    int error = 0;
+};
+
 struct FileAlreadyLoaded {
     QString path;
 };
@@ -84,7 +107,8 @@ struct FileLoadFailed {
 
 using Outcome = std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
                              ApplyModeChanged, FolderAlreadyLoaded, FolderUnreachable, FolderSearchFailed,
-                             FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed>;
+                             FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed, MoveFinished, MoveFailed,
+                             AskDeleteForGood, NothingToTrash, DeleteFailed>;
 
 // The answer to a reported outcome. A question is answered Ok/Yes or Cancel/No; after a reported
 // failure GoOn lets a batch continue, anything else ends it.

@@ -40,6 +40,9 @@ struct Session {
     bool CancelRequested = false;
     // The item whose details the detail area shows (the rename-name box edits it); 0 when none.
     ItemIndex CurrentItem = 0;
+    // The last rename name of the current item that was applied or accepted; the list's edit guard
+    // gives it back to an emptied rename-name box.
+    QString LastGoodName;
 
     StatusPanels& Panels() const { return *view.panels; }
     DetailArea& Details() const { return *view.details; }

@@ -1,0 +1,243 @@
+#include "filelist/MoveAndDelete.h"
+
+#include <QFile>
+#include <cerrno>
+#include <sys/stat.h>
+#include <vector>
+
+#include "filelist/DetailText.h"
+#include "filelist/ListCommands.h"
+#include "filelist/basFileControl.h"
+#include "platform/SafeMove.h"
+
+namespace saffrel {
+
+namespace {
+
+bool IsAccessError(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == ETXTBSY;
+}
+
+// The folder the user picks, with the separator at its end; empty when cancelled. MovePath keeps
+// the answer either way, so the next dialog starts from it (or from nowhere after a cancel).
+QString ChooseDestination(Session& session) {
+    Settings& settings = session.settings;
+    settings.MovePath = session.Pickers().BrowseForFolder(QStringLiteral("ファイルの移動先フォルダを選択してください"),
+                                                          settings.MovePath);
+    if (settings.MovePath.isEmpty()) return {};
+    if (!settings.MovePath.endsWith(QLatin1Char('/'))) settings.MovePath += QLatin1Char('/');
+    return settings.MovePath;
+}
+
+struct Moved {
+    int error = 0;
+    QString newPath;
+};
+
+Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSystemOps& fs) {
+    const QString location = session.list.Item(index).Location;
+    session.Player().ReleasePlayerFile(location);
+    Moved moved;
+    moved.newPath = folder + FileName(location);
+    // The same place is no move; renaming a file onto itself would tell "exists" for nothing.
+    if (moved.newPath == location) return moved;
+    moved.error = SafeMove(QFile::encodeName(location), QFile::encodeName(moved.newPath), fs).error;
+    return moved;
+}
+
+void ShowNewLocation(Session& session, ItemIndex index, const QString& newPath) {
+    const bool selected = session.list.Item(index).Selected;
+    session.list.Modify(index, [&](FileItem& item) { item.Location = newPath; });
+    if (selected && session.list.FirstSelectedIndex() == index) {
+        DetailTexts details = session.Details().Details();
+        details.FileName = newPath;
+        session.Details().SetDetails(details);
+    }
+}
+
+void TellMoveFailure(Session& session, Reporter& reporter, ItemIndex index, int error) {
+    reporter.Report(MoveFailed{MoveErrorClass(error), error});
+    session.list.SelectOnly(index);
+    ShowDetails(session, index);
+}
+
+}  // namespace
+
+FileErrorClass MoveErrorClass(int error) {
+    if (error == EEXIST || error == ENOTEMPTY) return FileErrorClass::SameName;
+    if (IsAccessError(error)) return FileErrorClass::NoAccess;
+    return FileErrorClass::Other;
+}
+
+FileErrorClass DeleteErrorClass(int error) {
+    return IsAccessError(error) ? FileErrorClass::NoAccess : FileErrorClass::Other;
+}
+
+void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
+    const ItemIndex index = session.list.FirstSelectedIndex();
+    if (index == 0) return;
+    const QString folder = ChooseDestination(session);
+    if (folder.isEmpty()) return;
+    BusyPointer busy(session.ui);
+    const Moved moved = MoveOne(session, index, folder, fs);
+    if (moved.error != 0) {
+        reporter.Report(MoveFailed{MoveErrorClass(moved.error), moved.error});
+        UpdateStatusCounts(session);
+        return;
+    }
+    if (session.settings.RemainList != 1) {
+        session.list.Remove(index);
+        ClearDetails(session);
+    } else {
+        session.list.Modify(index, [&](FileItem& item) { item.Location = moved.newPath; });
+        DetailTexts details = session.Details().Details();
+        details.FileName = moved.newPath;
+        session.Details().SetDetails(details);
+    }
+    reporter.Report(MoveFinished{folder, 1, true});
+    UpdateStatusCounts(session);
+}
+
+void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
+    const QString folder = ChooseDestination(session);
+    if (folder.isEmpty()) return;
+    BusyPointer busy(session.ui);
+    int count = 0;
+    const auto chosen = [&](ItemIndex i) { return all || session.list.Item(i).Checked; };
+
+    if (session.settings.RemainList != 1) {
+        // Items leave the list, so the walk goes from the last to the first; the rows go in one batch.
+        std::vector<ItemIndex> moved;
+        ItemIndex failed = 0;
+        int failedError = 0;
+        for (ItemIndex i = session.list.Count(); i >= 1; --i) {
+            if (!chosen(i)) continue;
+            const Moved m = MoveOne(session, i, folder, fs);
+            if (m.error != 0) {
+                failed = i;
+                failedError = m.error;
+                break;
+            }
+            moved.push_back(i);
+            ++count;
+        }
+        if (!moved.empty()) {
+            session.list.Remove(moved);
+            ClearDetails(session);
+        }
+        if (failed != 0) {
+            // Only rows after the failing one went, so its position is still its own.
+            TellMoveFailure(session, reporter, failed, failedError);
+            UpdateStatusCounts(session);
+            return;
+        }
+    } else {
+        for (ItemIndex i = 1; i <= session.list.Count(); ++i) {
+            if (!chosen(i)) continue;
+            const Moved m = MoveOne(session, i, folder, fs);
+            if (m.error != 0) {
+                TellMoveFailure(session, reporter, i, m.error);
+                UpdateStatusCounts(session);
+                return;
+            }
+            ShowNewLocation(session, i, m.newPath);
+            ++count;
+        }
+    }
+    reporter.Report(MoveFinished{folder, count, false});
+    UpdateStatusCounts(session);
+}
+
+RecycleResult RecycleFile(const QString& path) {
+    RecycleResult result;
+    struct stat st {};
+    if (FileName(path).startsWith(QLatin1Char('.')) || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
+        result.code = 1026;
+        return result;
+    }
+    QFile file(path);
+    if (!file.moveToTrash()) {
+        // Qt gives no errno; a trash that cannot take the file is an access problem to the user.
+        result.code = EACCES;
+        return result;
+    }
+    result.pathInTrash = file.fileName();
+    return result;
+}
+
+void DeleteSelectedFile(Session& session, Reporter& reporter) {
+    const ItemIndex index = session.list.FirstSelectedIndex();
+    if (index == 0) return;
+    const QString location = session.list.Item(index).Location;
+    const Settings& settings = session.settings;
+    if (!settings.DeltoTrashBox) {
+        // Only DelCompMsg decides this question; the general switch of confirmations does not.
+        if (settings.DelCompMsg == 1 && !Affirmative(reporter.Report(AskDeleteForGood{location}))) return;
+        session.Player().ReleasePlayerFile(location);
+        if (::unlink(QFile::encodeName(location).constData()) != 0) {
+            const int error = errno;
+            reporter.Report(DeleteFailed{DeleteErrorClass(error), error});
+            return;
+        }
+    } else {
+        session.Player().ReleasePlayerFile(location);
+        const RecycleResult r = RecycleFile(location);
+        if (r.code == 1026) {
+            reporter.Report(NothingToTrash{});
+            return;
+        }
+        if (r.code != 0) {
+            // Here no shell shows its own error: without this message the item would leave the list
+            // while its file stays where it was.
+            reporter.Report(DeleteFailed{FileErrorClass::NoAccess, r.code});
+            return;
+        }
+    }
+    session.list.Remove(index);
+    ClearDetails(session);
+    session.LastGoodName.clear();
+    UpdateStatusCounts(session);
+}
+
+void RemoveSelectedItem(Session& session) {
+    const ItemIndex index = session.list.FirstSelectedIndex();
+    if (index == 0) return;
+    session.Player().ReleasePlayerFile(session.list.Item(index).Location);
+    session.list.Remove(index);
+    UpdateStatusCounts(session);
+    ClearDetails(session);
+}
+
+void RemoveUncheckedItems(Session& session) {
+    std::vector<ItemIndex> removed;
+    bool clearDetails = false;
+    const QString shownName = session.Details().Details().AlterTitle;
+    for (ItemIndex i = session.list.Count(); i >= 1; --i) {
+        const FileItem& item = session.list.Item(i);
+        if (item.Checked) continue;
+        session.Player().ReleasePlayerFile(item.Location);
+        clearDetails = clearDetails || shownName == item.RenameName;
+        removed.push_back(i);
+    }
+    session.list.Remove(removed);
+    if (clearDetails) ClearDetails(session);
+    UpdateStatusCounts(session);
+}
+
+void CheckAllItems(Session& session) {
+    session.list.ModifyAll([](FileItem& item) { item.Checked = true; });
+    UpdateStatusCounts(session);
+}
+
+void UncheckAllItems(Session& session) {
+    session.list.ModifyAll([](FileItem& item) { item.Checked = false; });
+    UpdateStatusCounts(session);
+}
+
+void InvertChecks(Session& session) {
+    session.list.ModifyAll([](FileItem& item) { item.Checked = !item.Checked; });
+    UpdateStatusCounts(session);
+}
+
+}  // namespace saffrel
