@@ -493,3 +493,22 @@ TEST_F(ApplyCommandTest, ApplyThisWithoutSelectionDoesNothing) {
 
 }  // namespace
 }  // namespace saffrel::test
+
+namespace saffrel::test {
+namespace {
+
+TEST(ApplyFailureText, NamesWhereAStrandedFileNowIs) {
+    ApplyOutcome outcome;
+    outcome.result = ApplyResult::NameTaken;
+    outcome.strandedAt = QStringLiteral("/m/SONG.saffrel-tmp-1.MP3");
+    const MessageText text = ComposeMessage(outcome);
+    EXPECT_EQ(text.prompt, QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした\r\n"
+                                          "ファイルは次の名前で残っています: /m/SONG.saffrel-tmp-1.MP3"));
+    EXPECT_EQ(text.icon, MsgIcon::Exclamation);
+    outcome.strandedAt.clear();
+    EXPECT_EQ(ComposeMessage(outcome).prompt,
+              QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした"));
+}
+
+}  // namespace
+}  // namespace saffrel::test
