@@ -108,6 +108,24 @@ struct Composer {
         return {QStringLiteral("タイトルが存在しないため適応できません"), MsgButtons::Ok, MsgIcon::Exclamation,
                 kAutoModeTitle};
     }
+    MessageText operator()(const AutoApplyRefused& refused) const {
+        switch (refused.why) {
+            case AutoApplyRefusal::InvalidChar:
+                return {QStringLiteral("不正な文字が含まれているため適応できません"), MsgButtons::Ok, MsgIcon::Exclamation,
+                        kAutoModeTitle};
+            case AutoApplyRefusal::EmptyName:
+                return {QStringLiteral("リネーム名が入力されていないため適応できません"), MsgButtons::Ok,
+                        MsgIcon::Exclamation, kAutoModeTitle};
+            case AutoApplyRefusal::EmptyBox:
+                return {QStringLiteral("リネーム名を入力してください"), MsgButtons::Ok, MsgIcon::Exclamation,
+                        kAutoModeTitle};
+        }
+        return {};
+    }
+    MessageText operator()(const DropFailed& failed) const {
+        return {Lines(ErrnoText(failed.error), QStringLiteral("ファイルが読み込めません")), MsgButtons::Ok, MsgIcon::Critical,
+                kFileLoadTitle};
+    }
     MessageText operator()(const ApplyModeChanged& changed) const { return ModeText(changed.notice); }
     MessageText operator()(const FolderAlreadyLoaded& loaded) const {
         return {loaded.folder + QStringLiteral("\r\n\r\n") + QStringLiteral("既にこのフォルダは読み込まれています"),

@@ -58,6 +58,15 @@ struct ApplyFinished {
 };
 struct ApplyThisDone {};
 struct NoTitleToApply {};
+// An in-place edit or the rename-name box refused in automatic apply mode.
+enum class AutoApplyRefusal { InvalidChar, EmptyName, EmptyBox };
+struct AutoApplyRefused {
+    AutoApplyRefusal why;
+};
+// A dropped path that could not be loaded; the rest of the drop is passed over.
+struct DropFailed {
+    int error = 0;
+};
 
 enum class ModeNotice { SwitchedOff, SwitchedOn, SwitchPending };
 struct ApplyModeChanged {
@@ -106,6 +115,7 @@ struct FileLoadFailed {
 };
 
 using Outcome = std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
+                             AutoApplyRefused, DropFailed,
                              ApplyModeChanged, FolderAlreadyLoaded, FolderUnreachable, FolderSearchFailed,
                              FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed, MoveFinished, MoveFailed,
                              AskDeleteForGood, NothingToTrash, DeleteFailed>;

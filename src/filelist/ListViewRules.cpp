@@ -1,0 +1,80 @@
+#include "filelist/ListViewRules.h"
+
+#include <QFile>
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "filelist/ApplyRenames.h"
+#include "filelist/FileLoader.h"
+#include "filelist/FolderLoader.h"
+#include "filelist/ListCommands.h"
+#include "filelist/basFileControl.h"
+
+namespace saffrel {
+
+bool EditGuardHolds(const Session& session) {
+    const DetailTexts details = session.Details().Details();
+    return session.settings.AutoUpdate == 1 && details.AlterTitleEnabled && details.AlterTitle.isEmpty();
+}
+
+void RefuseClick(Session& session) {
+    if (session.CurrentItem >= 1 && session.CurrentItem <= session.list.Count())
+        session.list.SelectOnly(session.CurrentItem);
+    DetailTexts details = session.Details().Details();
+    details.AlterTitle = session.LastGoodName;
+    session.Details().SetDetails(details);
+    session.ui.Beep();
+}
+
+void SortOnHeaderClick(FileItemList& list, SortState& state, const QString& headerText) {
+    state.order = state.order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    for (int column = 0; column < FileItemList::ColumnCount; ++column)
+        if (FileItemList::ColumnTitle(column) == headerText) state.column = column;
+    list.sort(state.column, state.order);
+}
+
+bool EndInPlaceEdit(Session& session, ItemIndex index, const QString& newText, Reporter& reporter) {
+    if (index < 1 || index > session.list.Count()) return false;
+    if (session.settings.AutoUpdate != 1) {
+        session.list.SetRenameName(index, newText);
+        return true;
+    }
+    if (FirstInvalidChar(newText) != 0) {
+        reporter.Report(AutoApplyRefused{AutoApplyRefusal::InvalidChar});
+        return false;
+    }
+    if (newText.isEmpty()) {
+        reporter.Report(AutoApplyRefused{AutoApplyRefusal::EmptyName});
+        return false;
+    }
+    const QString previous = session.list.Item(index).RenameName;
+    session.list.SetRenameName(index, newText);
+    if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter) != AfterApply::Applied) {
+        session.list.SetRenameName(index, previous);
+        if (session.settings.UpdateErrChk == 1) session.list.SetChecked(index, true);
+        UpdateStatusCounts(session);
+        return false;
+    }
+    session.Player().SelectMedia(session.list.Item(index).Location);
+    return true;
+}
+
+void DropPaths(Session& session, const QStringList& paths, Reporter& reporter) {
+    for (const QString& path : paths) {
+        const QByteArray bytes = QFile::encodeName(path);
+        // A name the file system cannot even be asked about ends the drop, as a failed read would.
+        if (bytes.isEmpty() || bytes.contains('\0') || QFile::decodeName(bytes) != path) {
+            reporter.Report(DropFailed{EINVAL});
+            return;
+        }
+        struct stat st {};
+        if (::stat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            LoadFile(session, path, false, reporter);
+            continue;
+        }
+        session.settings.DirPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+        LoadFolder(session, LoadPolicy::Added(session.settings), reporter);
+    }
+}
+
+}  // namespace saffrel
