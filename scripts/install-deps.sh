@@ -20,6 +20,8 @@ packages=(
   libpcre2-dev libicu-dev
   # headless screenshots
   xvfb xauth x11-apps imagemagick
+  # the Debian package and the checks of what it installs
+  dpkg-dev file appstream desktop-file-utils
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
