@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <unordered_set>
 
 #include "filelist/basFileControl.h"
@@ -87,11 +86,16 @@ bool KeyedLess(const QString& keyA, const QString& a, const QString& keyB, const
 }  // namespace
 
 QString FolderSortKey(const QString& name) {
-    QString key;
-    key.reserve(name.size());
+    // Most names hold nothing to fold; they are their own key, shared rather than copied.
     const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
     const qsizetype n = name.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype first = 0;
+    while (first < n && !QChar::isSurrogate(units[first]) && QChar::toCaseFolded(char32_t{units[first]}) == units[first])
+        ++first;
+    if (first == n) return name;
+    QString key = name.first(first);
+    key.reserve(n);
+    for (qsizetype i = first; i < n; ++i) {
         const char16_t unit = units[i];
         if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
             AppendCodePoint(key, QChar::toCaseFolded(QChar::surrogateToUcs4(unit, units[i + 1])));
@@ -146,11 +150,11 @@ bool RootInaccessible(int code) {
     }
 }
 
-// One listed entry, before it is looked at: the name as text and as the file system spells it.
+// One listed entry, before it is looked at. The name's bytes are not kept: a name that passed
+// IsValidUtf8 converts back to exactly the bytes it came from.
 struct Entry {
     QString name;
     QString key;  // FolderSortKey of name
-    std::string bytes;
     unsigned char type;
 };
 
@@ -218,7 +222,7 @@ private:
             if (!IsValidUtf8(name, nameLength)) continue;
             QString text = QString::fromUtf8(name, static_cast<qsizetype>(nameLength));
             QString key = FolderSortKey(text);
-            entries.push_back({std::move(text), std::move(key), std::string(name, nameLength), entry->d_type});
+            entries.push_back({std::move(text), std::move(key), entry->d_type});
         }
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return KeyedLess(a.key, a.name, b.key, b.name); });
@@ -272,7 +276,7 @@ private:
             } else if (type == DT_DIR && !subFolders_) {
                 continue;
             } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
-                if (fstatat(dirFd, entry.bytes.c_str(), &st, 0) != 0) {
+                if (fstatat(dirFd, entry.name.toUtf8().constData(), &st, 0) != 0) {
                     const int failure = errno;
                     // A dangling link, a link loop, or an entry removed since the listing.
                     if (failure == ENOENT || failure == ELOOP || failure == ENOTDIR) continue;
@@ -293,8 +297,7 @@ private:
             if (isFolder) {
                 if (!subFolders_) continue;
                 if (!entered_.insert({st.st_dev, st.st_ino}).second) continue;
-                QByteArray bytes = folder.bytes;
-                bytes.append(entry.bytes.data(), static_cast<qsizetype>(entry.bytes.size())).append('/');
+                QByteArray bytes = folder.bytes + entry.name.toUtf8() + '/';
                 nextLevel.push_back({path + QLatin1Char('/'), std::move(bytes)});
             } else if (filter_.Matches(path)) {
                 out_.files.push_back(path);
