@@ -73,11 +73,13 @@ QString DisplayArgument(const QString& argument) {
     return text;
 }
 
-const char* const kExitStatusHelp =
-    "Exit status:\n"
-    "  0  if OK,\n"
-    "  1  if a path or an item failed (the others were still done),\n"
-    "  2  if the command line was wrong or the settings file is broken.\n";
+std::string ExitStatusHelp(bool readsSettings) {
+    return std::string("Exit status:\n"
+                       "  0  if OK,\n"
+                       "  1  if a path or an item failed (the others were still done),\n"
+                       "  2  if the command line was wrong") +
+           (readsSettings ? " or the settings file is broken" : "") + ".\n";
+}
 
 std::string OptionTable(const std::vector<CommandOption>& options) {
     std::vector<std::string> heads;
@@ -129,7 +131,7 @@ std::string HelpText(const CommandSpec& spec) {
         text += spec.epilogue;
     }
     text += '\n';
-    text += kExitStatusHelp;
+    text += ExitStatusHelp(spec.readsSettings);
     return text;
 }
 

@@ -37,6 +37,7 @@ struct CommandSpec {
     const char* description;  // the lines between the usage line and the options
     std::vector<CommandOption> options;
     const char* epilogue;     // after the options
+    bool readsSettings;       // a broken settings file is a status 2 too
 };
 
 enum class ParseResult { Run, Help, UsageError };
@@ -55,6 +56,6 @@ void PrintUsageError(const CommandSpec& spec, const QString& message);
 std::string OptionTable(const std::vector<CommandOption>& options);
 
 // The "Exit status:" section that every help ends with.
-extern const char* const kExitStatusHelp;
+std::string ExitStatusHelp(bool readsSettings);
 
 }  // namespace saffrel::cli

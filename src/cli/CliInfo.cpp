@@ -27,7 +27,8 @@ const CommandSpec kInfoSpec{
     "(hidden entries left out), with the tag record they were read from. Reads no settings file.\n",
     {{{QStringLiteral("json")}, "print one JSON object per file, one per line"},
      {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"}},
-    "Folders are read level by level, the entries of each folder in the order of their names.\n"};
+    "Folders are read level by level, the entries of each folder in the order of their names.\n",
+    false};
 
 // The fields of each record, in the order and with the names the record declares, handed to a sink
 // with Record(name), Text(name, QString), Number(name, integer) and Flag(name, bool).

@@ -33,7 +33,8 @@ const CommandSpec kRenameSpec{
      {{QStringLiteral("apply")}, "rename the files"},
      {{QStringLiteral("json")}, "print one JSON object per item, one per line"},
      {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"}},
-    ""};
+    "",
+    true};
 
 struct Options {
     bool toTitle = false;

@@ -48,7 +48,7 @@ std::string HelpText() {
     text += OptionTable({{{QStringLiteral("h"), QStringLiteral("help")}, "display this help and exit"},
                          {{QStringLiteral("version")}, "output version information and exit"}});
     text += std::string("\nRun '") + kProgram + " COMMAND --help' for the options of a command.\n\n";
-    text += kExitStatusHelp;
+    text += ExitStatusHelp(true);
     return text;
 }
 
