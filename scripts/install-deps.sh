@@ -24,6 +24,8 @@ packages=(
   xvfb xauth x11-apps imagemagick
   # FUSE file systems that the rename and move tests and scripts/torture.sh mount where allowed
   exfat-fuse exfatprogs ntfs-3g
+  # the Debian package and the checks of what it installs
+  dpkg-dev file appstream desktop-file-utils
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

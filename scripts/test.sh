@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Saffrel three times (plain, with AddressSanitizer + UBSan, and an
 # optimised Release build whose -O3 diagnostics differ) with warnings as errors, and runs every test of
-# each build.
+# each build. Then, where dpkg-deb is present, it packages the Release build and checks the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,3 +20,7 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 cmake -S . -B build-release "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DSAFFREL_BUILD_BENCH=OFF -DSAFFREL_WERROR=ON
 cmake --build build-release -j"$jobs"
 ctest --test-dir build-release --output-on-failure -j"$jobs"
+
+if command -v dpkg-deb >/dev/null; then
+  bash scripts/package-test.sh build-release
+fi

@@ -1,31 +1,34 @@
 #include "cli/CliInfo.h"
 
+#include <QCommandLineParser>
 #include <QFile>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <variant>
-#include <vector>
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "cli/CliArguments.h"
 #include "cli/CliJson.h"
+#include "cli/CliReport.h"
+#include "filelist/EventPacer.h"
 #include "filelist/FolderSearch.h"
+#include "headless/HeadlessWindow.h"
 #include "filelist/basFileControl.h"
 #include "mediainfo/basMediaInfoRecord.h"
-#include "platform/SystemError.h"
 
 namespace saffrel::cli {
 namespace {
 
-struct Options {
-    bool json = false;
-    bool recursive = false;
-    QStringList paths;
-};
+const CommandSpec kInfoSpec{
+    "info",
+    "[OPTION]... PATH...",
+    "Print the kind, title and artist of each file named and of each file in the folders named\n"
+    "(hidden entries left out), with the tag record they were read from. Reads no settings file.\n",
+    {{{QStringLiteral("json")}, "print one JSON object per file, one per line"},
+     {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"}},
+    "Folders are read level by level, the entries of each folder in the order of their names.\n",
+    false};
 
 // The fields of each record, in the order and with the names the record declares, handed to a sink
 // with Record(name), Text(name, QString), Number(name, integer) and Flag(name, bool).
@@ -144,14 +147,7 @@ public:
     }
 
 private:
-    void Label(const char* name, int indent) {
-        const std::size_t start = out_.size();
-        out_.append(static_cast<std::size_t>(indent), ' ');
-        out_ += name;
-        const std::size_t width = out_.size() - start;
-        if (width < 22) out_.append(22 - width, ' ');
-        out_ += ' ';
-    }
+    void Label(const char* name, int indent) { AppendTableLabel(out_, indent, name); }
 
     std::string& out_;
     int indent_;
@@ -214,21 +210,7 @@ public:
 
     void Error(const QString& path, const QString& reason) {
         failed_ = true;
-        if (json_) {
-            JsonWriter json(out_);
-            json.BeginObject();
-            json.Key("path");
-            json.String(path);
-            json.Key("error");
-            json.String(reason);
-            json.EndObject();
-            out_ += '\n';
-        } else {
-            out_ += path.toStdString();
-            out_ += '\n';
-            TableSink(out_, 2).Text("error", reason);
-            out_ += '\n';
-        }
+        AppendPathError(out_, json_, path, reason);
         MaybeFlush();
     }
 
@@ -259,108 +241,47 @@ private:
     std::string out_;
 };
 
-struct Entry {
-    std::string name;
-    bool folder = false;
-};
-
-// The visible regular files and folders of a folder, in byte order of their names. The entry type
-// from the directory listing saves a stat per file; links and file systems that give no type are
-// asked with stat (a link to a folder is listed as a link, so the walk never follows one up the tree).
-std::vector<Entry> ListFolder(const QByteArray& folder, int* error) {
-    std::vector<Entry> entries;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) {
-        *error = errno;
-        return entries;
-    }
-    *error = 0;
-    while (const dirent* d = ::readdir(dir)) {
-        if (d->d_name[0] == '.') continue;  // hidden, and the . and .. entries
-        // A name that is not UTF-8 cannot be turned into a path and back, so the file would be
-        // reported under a name that opens nothing; the folder loader skips such names too.
-        if (!IsValidUtf8(d->d_name, std::strlen(d->d_name))) continue;
-        Entry entry{d->d_name, false};
-        unsigned char type = d->d_type;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
-            struct stat st {};
-            if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0) continue;
-            if (S_ISREG(st.st_mode)) type = DT_REG;
-            else if (S_ISDIR(st.st_mode)) type = d->d_type == DT_LNK ? DT_LNK : DT_DIR;
-            else continue;
-        }
-        if (type == DT_DIR) entry.folder = true;
-        else if (type == DT_LNK) continue;  // a link to a folder
-        else if (type != DT_REG) continue;  // FIFOs, sockets, devices
-        entries.push_back(std::move(entry));
-    }
-    ::closedir(dir);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    return entries;
-}
-
-void WalkFolder(const QString& folder, bool recursive, Reporter& reporter) {
-    int error = 0;
-    const std::vector<Entry> entries = ListFolder(QFile::encodeName(folder), &error);
-    if (error != 0) {
-        reporter.Error(folder, SystemErrorText(error));
-        return;
-    }
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    for (const Entry& entry : entries) {
-        const QString path = prefix + QFile::decodeName(QByteArray::fromStdString(entry.name));
-        if (!entry.folder) {
-            reporter.File(path);
-        } else if (recursive) {
-            WalkFolder(path, recursive, reporter);
-        }
-    }
-}
-
-bool ParseArgs(const QStringList& args, Options& options) {
-    bool optionsEnded = false;
-    for (const QString& arg : args) {
-        if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            if (arg == QLatin1StringView("--json")) {
-                options.json = true;
-            } else if (arg == QLatin1StringView("--recursive") || arg == QLatin1StringView("-r")) {
-                options.recursive = true;
-            } else if (arg == QLatin1StringView("--")) {
-                optionsEnded = true;
-            } else {
-                std::fprintf(stderr, "saffrel-cli info: unknown option %s\n", arg.toLocal8Bit().constData());
-                return false;
-            }
-            continue;
-        }
-        options.paths.append(arg);
-    }
-    if (options.paths.isEmpty()) {
-        std::fputs("usage: saffrel-cli info [--json] [--recursive] PATH...\n", stderr);
-        return false;
-    }
-    return true;
+// A folder is read the way the window's folder search reads it (no filter), so that both list the
+// same files in the same order.
+void ReportFolder(const QString& folder, bool recursive, Reporter& reporter) {
+    HeadlessInteraction ui;
+    bool cancel = false;
+    EventPacer pacer(ui);
+    SearchContext context{ui, cancel, pacer, nullptr};
+    const SearchOutcome found = SearchFolder(folder, QString(), recursive, context);
+    for (const QString& path : found.files) reporter.File(path);
+    for (const PassedOverFolder& skipped : found.unreadableFolders) reporter.Error(skipped.path, ErrnoText(skipped.code));
+    if (found.failure) reporter.Error(folder, ErrnoText(found.failure->code));
 }
 
 }  // namespace
 
 int RunInfo(const QStringList& args) {
-    Options options;
-    if (!ParseArgs(args, options)) return 2;
-    Reporter reporter(options.json);
-    for (const QString& path : options.paths) {
+    QCommandLineParser parser;
+    switch (ParseCommandLine(kInfoSpec, args, parser)) {
+        case ParseResult::Help: return kExitOk;
+        case ParseResult::UsageError: return kExitUsage;
+        case ParseResult::Run: break;
+    }
+    const bool recursive = parser.isSet(QStringLiteral("recursive"));
+    Reporter reporter(parser.isSet(QStringLiteral("json")));
+    for (const QString& path : parser.positionalArguments()) {
+        if (IsUndecodable(path)) {
+            reporter.Error(DisplayArgument(path), kUndecodableReason);
+            continue;
+        }
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-            reporter.Error(path, SystemErrorText(errno));
+            reporter.Error(path, ErrnoText(errno));
         } else if (S_ISDIR(st.st_mode)) {
-            WalkFolder(path, options.recursive, reporter);
+            ReportFolder(path, recursive, reporter);
         } else if (S_ISREG(st.st_mode)) {
             reporter.File(path);
         } else {
             reporter.Error(path, QStringLiteral("not a regular file or folder"));
         }
     }
-    return reporter.failed() ? 1 : 0;
+    return reporter.failed() ? kExitFailed : kExitOk;
 }
 
 }  // namespace saffrel::cli

@@ -6,8 +6,9 @@ namespace saffrel::cli {
 
 // saffrel-cli info [--json] [--recursive] PATH...
 // For each file named, and each file in a folder named (subfolders with --recursive, hidden entries
-// skipped): kind, title and artist as the list shows them, and the record of the reader behind them.
-// Returns the exit status: 0, 1 when any path failed, 2 for a usage error.
+// skipped, in the order of the window's folder search): kind, title and artist as the list shows
+// them, and the record of the reader behind them. Reads no settings file. Returns the exit status:
+// 0, 1 when any path failed (each failure is an error entry of the output), 2 for a usage error.
 int RunInfo(const QStringList& args);
 
 }  // namespace saffrel::cli

@@ -1,12 +1,16 @@
 #include "cli/CliRename.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QSet>
+#include <cerrno>
 #include <cstdio>
+#include <string>
 #include <sys/stat.h>
 
+#include "cli/CliArguments.h"
 #include "cli/CliJson.h"
+#include "cli/CliReport.h"
 #include "cli/CliSession.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
@@ -18,6 +22,21 @@ namespace saffrel::cli {
 
 namespace {
 
+const CommandSpec kRenameSpec{
+    "rename",
+    "[OPTION]... PATH...",
+    "Load the files named and the files of the folders named as the window loads them, propose a\n"
+    "new name for each and print the current and the new file name. Only --apply changes the disk,\n"
+    "and it never replaces a file that exists. Reads the settings file of the window program, or\n"
+    "the file that SAFFREL_SETTINGS names; a broken value in it stops the command.\n",
+    {{{QStringLiteral("to-title")}, "propose the embedded titles as the new names"},
+     {{QStringLiteral("modify")}, "pass the proposed names through the modify rules of the settings"},
+     {{QStringLiteral("apply")}, "rename the files"},
+     {{QStringLiteral("json")}, "print one JSON object per item, one per line"},
+     {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"}},
+    "",
+    true};
+
 struct Options {
     bool toTitle = false;
     bool modify = false;
@@ -27,37 +46,11 @@ struct Options {
     QStringList paths;
 };
 
-constexpr const char* kUsage =
-    "usage: saffrel-cli rename [--to-title] [--modify] [--apply] [--json] [--recursive] PATH...\n";
-
-bool ParseArgs(const QStringList& args, Options& options) {
-    bool optionsEnded = false;
-    for (const QString& arg : args) {
-        if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            if (arg == QLatin1StringView("--to-title")) options.toTitle = true;
-            else if (arg == QLatin1StringView("--modify")) options.modify = true;
-            else if (arg == QLatin1StringView("--apply")) options.apply = true;
-            else if (arg == QLatin1StringView("--json")) options.json = true;
-            else if (arg == QLatin1StringView("--recursive") || arg == QLatin1StringView("-r")) options.recursive = true;
-            else if (arg == QLatin1StringView("--")) optionsEnded = true;
-            else {
-                std::fprintf(stderr, "saffrel-cli rename: unknown option %s\n%s", arg.toLocal8Bit().constData(), kUsage);
-                return false;
-            }
-            continue;
-        }
-        options.paths.append(arg);
-    }
-    if (options.paths.isEmpty()) {
-        std::fputs(kUsage, stderr);
-        return false;
-    }
-    return true;
-}
-
 void Print(const QByteArray& bytes, std::FILE* to = stdout) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
 }
+
+void Print(const std::string& bytes, std::FILE* to = stdout) { std::fwrite(bytes.data(), 1, bytes.size(), to); }
 
 // The list takes full paths; a relative argument is taken from the current folder.
 QString Absolute(const QString& path) {
@@ -65,47 +58,76 @@ QString Absolute(const QString& path) {
     return QDir::currentPath() + QLatin1Char('/') + path;
 }
 
-// Adds what the paths name, in order, each file once.
+// Adds what the paths name, in order, each file once. A path that cannot be loaded is reported the
+// way info reports it, and the others are still loaded. False when one failed.
 bool LoadPaths(Session& session, CollectingReporter& reporter, const Options& options) {
     bool failed = false;
+    std::string errors;
+    const auto fail = [&](const QString& path, const QString& reason) {
+        AppendPathError(errors, options.json, path, reason);
+        failed = true;
+    };
     for (const QString& argument : options.paths) {
+        if (IsUndecodable(argument)) {
+            fail(DisplayArgument(argument), kUndecodableReason);
+            continue;
+        }
         const QString path = Absolute(argument);
         struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
-            bool listed = false;
-            for (const FileItem& item : session.list.Items()) listed = listed || item.Location == path;
-            if (listed) continue;
-            if (const auto error = AddFile(session, path)) {
-                std::fprintf(stderr, "%s: %s\n", QFile::encodeName(path).constData(), error->text.toLocal8Bit().constData());
-                failed = true;
-            }
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+            fail(argument, ErrnoText(errno));
+            continue;
+        }
+        if (S_ISREG(st.st_mode)) {
+            if (session.list.ContainsLocation(path)) continue;
+            if (const auto error = AddFile(session, path)) fail(argument, error->text);
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            fail(argument, QStringLiteral("not a regular file or folder"));
             continue;
         }
         session.settings.DirPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
         LoadPolicy policy = LoadPolicy::Added(session.settings);
         policy.subfolders = policy.subfolders || options.recursive;
         LoadFolder(session, policy, reporter);
-        // A folder that could not be searched is reported the way the window reports it.
-        for (const QString& message : reporter.TakeMessages()) {
-            Print((QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QLatin1Char('\n')).toUtf8(), stderr);
-            failed = true;
-        }
+        // A folder that could not be searched is reported with the text the window shows for it.
+        for (const QString& message : reporter.TakeMessages())
+            fail(argument, QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     }
+    Print(errors);
     return !failed;
 }
 
 }  // namespace
 
 int RunRename(const QStringList& args) {
+    QCommandLineParser parser;
+    switch (ParseCommandLine(kRenameSpec, args, parser)) {
+        case ParseResult::Help: return kExitOk;
+        case ParseResult::UsageError: return kExitUsage;
+        case ParseResult::Run: break;
+    }
     Options options;
-    if (!ParseArgs(args, options)) return 2;
+    options.toTitle = parser.isSet(QStringLiteral("to-title"));
+    options.modify = parser.isSet(QStringLiteral("modify"));
+    options.apply = parser.isSet(QStringLiteral("apply"));
+    options.json = parser.isSet(QStringLiteral("json"));
+    options.recursive = parser.isSet(QStringLiteral("recursive"));
+    options.paths = parser.positionalArguments();
 
     HeadlessSession headless;
     Session& session = headless.session;
+    if (headless.settingsError) {
+        Print((QString::fromLatin1(kProgram) + QStringLiteral(" rename: ") +
+               SettingsErrorText(session.SettingsFilePath, *headless.settingsError) + QStringLiteral("; nothing done\n"))
+                  .toUtf8(),
+              stderr);
+        return kExitUsage;
+    }
     const Settings& settings = session.settings;
     // With --modify the rules run once over every name, below, so the title run leaves them out.
     const bool modifyTitles = !options.modify && settings.RenameModify == 1;
-    if (options.modify || modifyTitles) session.OpenRegexLibrary();
 
     const bool loaded = LoadPaths(session, headless.reporter, options);
     const int count = session.list.Count();
@@ -132,11 +154,11 @@ int RunRename(const QStringList& args) {
                            {QStringLiteral("rename_name"), before.RenameName},
                            {QStringLiteral("new_path"), newPath}};
         QString reason;
-        int result = 0;
+        ApplyResult result = ApplyResult::Applied;
         if (options.apply) {
             // Every item is tried: a failure is written beside its item and the run goes on.
             const ApplyOutcome outcome = ApplyOne(session, i);
-            result = static_cast<int>(outcome.result);
+            result = outcome.result;
             if (!outcome.Applied()) {
                 anyFailed = true;
                 reason = ApplyFailureLine(outcome);
@@ -149,7 +171,7 @@ int RunRename(const QStringList& args) {
             out += '\n';
         } else {
             out += (FileName(before.Location) + QStringLiteral(" -> ") + FileName(newPath)).toUtf8();
-            if (result != 0) out += (QStringLiteral("  [") + reason + QLatin1Char(']')).toUtf8();
+            if (result != ApplyResult::Applied) out += (QStringLiteral("  [") + reason + QLatin1Char(']')).toUtf8();
             out += '\n';
         }
         if (out.size() > 1 << 16) {
@@ -158,7 +180,7 @@ int RunRename(const QStringList& args) {
         }
     }
     Print(out);
-    return anyFailed ? 1 : 0;
+    return anyFailed ? kExitFailed : kExitOk;
 }
 
 }  // namespace saffrel::cli

@@ -7,8 +7,8 @@ namespace saffrel::cli {
 // saffrel-cli rename [--to-title] [--modify] [--apply] [--json] [--recursive] PATH...
 // Loads the paths as the window loads them, proposes rename names (the base names, or the titles with
 // --to-title, each passed through the modify rules with --modify) and prints the current and the new
-// file name of each item. Only --apply touches the disk. Returns 0, 1 when any item failed to apply,
-// 2 for a usage error.
+// file name of each item. Only --apply touches the disk. Returns 0, 1 when a path could not be loaded
+// or an item failed to apply, 2 for a usage error or a broken settings file (then nothing is done).
 int RunRename(const QStringList& args);
 
 }  // namespace saffrel::cli

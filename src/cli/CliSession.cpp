@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cstdio>
 
 #include "filelist/basFileControl.h"
-#include "settings/SettingsStore.h"
+#include "platform/RegexLibrary.h"
 
 namespace saffrel::cli {
 
@@ -19,21 +18,30 @@ QString WindowProgramPath() {
     return AppFolderOf(folder) + QStringLiteral("saffrel");
 }
 
-void Warn(const SettingsReadResult& failure) {
-    if (!failure) return;
-    std::fprintf(stderr, "saffrel-cli: settings: [%s] %s: %s; defaults used from there on\n",
-                 failure->Section.toLocal8Bit().constData(), failure->Key.toLocal8Bit().constData(),
-                 failure->Reason.toLocal8Bit().constData());
+// Every value the window's start-up reads, in its order, so that the tool refuses exactly the files
+// the window refuses; the window's own values are read and dropped.
+SettingsReadResult ReadAsTheWindowDoes(const IniDocument& ini, Settings& settings) {
+    if (auto failure = ReadSystemPaths(ini, settings)) return failure;
+    WindowSettings window;
+    if (auto failure = ReadWindowSettings(ini, 0, 0, window)) return failure;
+    qint16 repeat = 0;
+    if (auto failure = ReadRepeat(ini, repeat)) return failure;
+    if (auto failure = ReadRemainingSettings(ini, settings)) return failure;
+    bool front = false;
+    return ReadFront(ini, front);
 }
 
 }  // namespace
 
 HeadlessSession::HeadlessSession() : session(ui, view) {
     session.SettingsFilePath = SettingsFilePath(WindowProgramPath());
-    const IniDocument ini = IniDocument::Load(session.SettingsFilePath);
-    SettingsReadResult failure = ReadSystemPaths(ini, session.settings);
-    if (!failure) failure = ReadRemainingSettings(ini, session.settings);
-    Warn(failure);
+    settingsError = ReadAsTheWindowDoes(IniDocument::Load(session.SettingsFilePath), session.settings);
+    session.OpenRegexLibrary();
+}
+
+QString SettingsErrorText(const QString& file, const SettingsError& error) {
+    return QStringLiteral("the settings file %1 is broken: [%2] %3 = \"%4\" (%5)")
+        .arg(file, error.Section, error.Key, error.Value, error.Reason);
 }
 
 }  // namespace saffrel::cli

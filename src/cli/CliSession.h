@@ -4,17 +4,26 @@
 
 #include "headless/HeadlessWindow.h"
 #include "filelist/Session.h"
+#include "settings/SettingsStore.h"
 
 namespace saffrel::cli {
 
-// A session over the settings file the window program uses: SAFFREL_SETTINGS, or the one beside
-// the executables. Settings that do not convert keep their defaults; the warning goes to stderr.
+// A session over the settings file the window program uses (SAFFREL_SETTINGS, or the one beside
+// the executables), with the regular-expression library opened as the window opens it. The file is
+// only read, never written.
 struct HeadlessSession {
     HeadlessSession();
     HeadlessInteraction ui;
     HeadlessView view;
     CollectingReporter reporter;
     Session session;
+    // The first stored value that does not convert, as the window would refuse it at start-up.
+    // A command must not go on with defaults in its place: a default extension list, for one,
+    // would widen what an apply touches.
+    SettingsReadResult settingsError;
 };
+
+// "the settings file PATH is broken: [Section] Key = "value" (reason)".
+QString SettingsErrorText(const QString& file, const SettingsError& error);
 
 }  // namespace saffrel::cli

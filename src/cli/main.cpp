@@ -4,45 +4,82 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <string>
 
+#include "cli/CliArguments.h"
 #include "cli/CliInfo.h"
 #include "cli/CliRename.h"
 
+#ifndef SAFFREL_VERSION
+#error "the build passes SAFFREL_VERSION"
+#endif
+
 namespace {
+
+using namespace saffrel::cli;
 
 struct Command {
     const char* name;
-    const char* usage;
+    const char* summary;
     int (*run)(const QStringList& args);
 };
 
 constexpr Command kCommands[] = {
-    {"info", "info [--json] [--recursive] PATH...", saffrel::cli::RunInfo},
-    {"rename", "rename [--to-title] [--modify] [--apply] [--json] [--recursive] PATH...", saffrel::cli::RunRename},
+    {"info", "print the kind, title, artist and tag record of files", RunInfo},
+    {"rename", "propose new names after the titles and, with --apply, rename the files", RunRename},
 };
 
-void PrintUsage(std::FILE* to) {
-    std::fputs("usage: saffrel-cli COMMAND [ARGS]\ncommands:\n", to);
-    for (const Command& command : kCommands) std::fprintf(to, "  %s\n", command.usage);
+void Print(std::FILE* to, const std::string& text) { std::fwrite(text.data(), 1, text.size(), to); }
+
+std::string UsageLine() { return std::string("Usage: ") + kProgram + " COMMAND [OPTION]... PATH...\n"; }
+
+std::string HelpText() {
+    std::string text = UsageLine();
+    text +=
+        "Read the embedded titles of music and document files and rename the files after them,\n"
+        "with the engine of the Saffrel window program.\n"
+        "\nCommands:\n";
+    for (const Command& command : kCommands) {
+        std::string line = std::string("  ") + command.name;
+        line.append(10 - line.size(), ' ');
+        text += line + command.summary + '\n';
+    }
+    text += "\nOptions:\n";
+    text += OptionTable({{{QStringLiteral("h"), QStringLiteral("help")}, "display this help and exit"},
+                         {{QStringLiteral("version")}, "output version information and exit"}});
+    text += std::string("\nRun '") + kProgram + " COMMAND --help' for the options of a command.\n\n";
+    text += ExitStatusHelp(true);
+    return text;
+}
+
+std::string VersionText() {
+    return std::string(kProgram) + " (Saffrel) " SAFFREL_VERSION "\n";
+}
+
+int UsageError(const std::string& message) {
+    Print(stderr, std::string(kProgram) + ": " + message + '\n' + UsageLine() + "Try '" + kProgram +
+                      " --help' for more information.\n");
+    return kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return 2;
+    if (argc < 2) return UsageError("missing command");
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        Print(stdout, HelpText());
+        return kExitOk;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    if (name == QLatin1StringView("--help") || name == QLatin1StringView("-h") || name == QLatin1StringView("help")) {
-        PrintUsage(stdout);
-        return 0;
+    if (name == "--version") {
+        Print(stdout, VersionText());
+        return kExitOk;
     }
     QStringList args;
-    for (int i = 2; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 2; i < argc; ++i) args.append(DecodeArgument(argv[i]));
     for (const Command& command : kCommands)
-        if (name == QLatin1StringView(command.name)) return command.run(args);
-    std::fprintf(stderr, "saffrel-cli: unknown command '%s'\n", argv[1]);
-    PrintUsage(stderr);
-    return 2;
+        if (name == command.name) return command.run(args);
+    const QString shown = DisplayArgument(DecodeArgument(argv[1]));
+    if (name.size() > 1 && name[0] == '-') return UsageError("unknown option '" + shown.toStdString() + "'");
+    return UsageError("unknown command '" + shown.toStdString() + "'");
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -70,6 +71,48 @@ bool IsValidUtf8(const char* bytes, std::size_t length) {
 
 namespace {
 
+void AppendCodePoint(QString& text, char32_t c) {
+    if (QChar::requiresSurrogates(c)) {
+        text += QChar(QChar::highSurrogate(c));
+        text += QChar(QChar::lowSurrogate(c));
+    } else {
+        text += QChar(static_cast<char16_t>(c));
+    }
+}
+
+bool KeyedLess(const QString& keyA, const QString& a, const QString& keyB, const QString& b) {
+    const int byKey = QString::compare(keyA, keyB, Qt::CaseSensitive);
+    return byKey != 0 ? byKey < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+}  // namespace
+
+QString FolderSortKey(const QString& name) {
+    // Most names hold nothing to fold; they are their own key, shared rather than copied.
+    const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
+    const qsizetype n = name.size();
+    qsizetype first = 0;
+    while (first < n && !QChar::isSurrogate(units[first]) && QChar::toCaseFolded(char32_t{units[first]}) == units[first])
+        ++first;
+    if (first == n) return name;
+    QString key = name.first(first);
+    key.reserve(n);
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t unit = units[i];
+        if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+            AppendCodePoint(key, QChar::toCaseFolded(QChar::surrogateToUcs4(unit, units[i + 1])));
+            ++i;
+        } else {
+            AppendCodePoint(key, QChar::toCaseFolded(char32_t{unit}));
+        }
+    }
+    return key;
+}
+
+bool FolderEntryLess(const QString& a, const QString& b) { return KeyedLess(FolderSortKey(a), a, FolderSortKey(b), b); }
+
+namespace {
+
 struct FolderId {
     dev_t dev;
     ino_t ino;
@@ -109,6 +152,14 @@ bool RootInaccessible(int code) {
     }
 }
 
+// One listed entry, before it is looked at. The name's bytes are not kept: a name that passed
+// IsValidUtf8 converts back to exactly the bytes it came from.
+struct Entry {
+    QString name;
+    QString key;  // FolderSortKey of name
+    unsigned char type;
+};
+
 class Search {
 public:
     Search(const ExtensionFilter& filter, bool subFolders, SearchContext& context)
@@ -132,7 +183,7 @@ public:
             std::vector<Folder> next;
             for (const Folder& folder : level) {
                 SetProgressPath(folder.path);
-                if (!Scan(folder, false, next)) return std::move(out_);
+                Scan(folder, false, next);
             }
             level = std::move(next);
         }
@@ -144,12 +195,44 @@ private:
         if (ctx_.progress) ctx_.progress->SetPathText(ShortenPath(folder, 45));
     }
 
-    bool Fail(bool isRoot, int code) {
+    // The root's failure ends the search. A folder below it that the user may not read (another
+    // user's, lost+found) is passed over and the search goes on; other failures there (a path too
+    // long, an I/O error) still end it, as they would at the root.
+    bool Fail(const Folder& folder, bool isRoot, int code) {
+        if (!isRoot && (code == EACCES || code == EPERM)) {
+            out_.unreadableFolders.push_back({folder.path, code});
+            return true;
+        }
         out_.failure = SearchFailure{isRoot && RootInaccessible(code), code};
         return false;
     }
 
-    // Lists one folder; false when the search must end (cancel or failure).
+    // The visible entries with UTF-8 names, sorted. False with code set when the folder could not
+    // be read through.
+    static bool ReadEntries(DIR* dir, std::vector<Entry>& entries, int& code) {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = readdir(dir);
+            if (!entry) {
+                code = errno;
+                if (code != 0) return false;
+                break;
+            }
+            const char* name = entry->d_name;
+            if (name[0] == '.') continue;  // hidden, and "." and ".."
+            const std::size_t nameLength = std::strlen(name);
+            if (!IsValidUtf8(name, nameLength)) continue;
+            QString text = QString::fromUtf8(name, static_cast<qsizetype>(nameLength));
+            QString key = FolderSortKey(text);
+            entries.push_back({std::move(text), std::move(key), entry->d_type});
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return KeyedLess(a.key, a.name, b.key, b.name); });
+        return true;
+    }
+
+    // Lists one folder; false when the search must end (cancel or failure). Every entry is read
+    // before any is looked at, so that they can be taken in the order of their names.
     bool Scan(const Folder& folder, bool isRoot, std::vector<Folder>& nextLevel) {
         DIR* dir = opendir(folder.bytes.constData());
         if (!dir) {
@@ -157,38 +240,31 @@ private:
             // Gone or replaced by a file since it was listed (or, for the root, never there): nothing
             // to find in it.
             if (code == ENOENT || code == ENOTDIR) return true;
-            return Fail(isRoot, code);
+            return Fail(folder, isRoot, code);
         }
         struct DirCloser {
             DIR* d;
             ~DirCloser() { closedir(d); }
         } closer{dir};
         const int dirFd = dirfd(dir);
+        struct stat self {};
         if (isRoot) {
-            struct stat st {};
-            if (fstat(dirFd, &st) == 0) entered_.insert({st.st_dev, st.st_ino});
+            if (fstat(dirFd, &self) == 0) entered_.insert({self.st_dev, self.st_ino});
+        } else if (fstatat(dirFd, ".", &self, 0) != 0) {
+            // Readable but not searchable: its names can be listed, but none of its files opened.
+            return Fail(folder, isRoot, errno);
         }
+        std::vector<Entry> entries;
+        int code = 0;
+        if (!ReadEntries(dir, entries, code)) return Fail(folder, isRoot, code);
+
         bool labelSet = !isRoot;
-        for (;;) {
-            if (isRoot) {
-                ctx_.pacer.PumpIfDue();
-                if (ctx_.cancelRequested) {
-                    out_.cancelled = true;
-                    return false;
-                }
-            } else {
-                ctx_.pacer.PumpIfDue();
+        for (const Entry& entry : entries) {
+            ctx_.pacer.PumpIfDue();
+            if (isRoot && ctx_.cancelRequested) {
+                out_.cancelled = true;
+                return false;
             }
-            errno = 0;
-            const dirent* entry = readdir(dir);
-            if (!entry) {
-                if (errno != 0) return Fail(isRoot, errno);
-                return true;
-            }
-            const char* name = entry->d_name;
-            if (name[0] == '.') continue;  // hidden, and "." and ".."
-            const std::size_t nameLength = std::strlen(name);
-            if (!IsValidUtf8(name, nameLength)) continue;
             if (!labelSet) {
                 SetProgressPath(folder.path);
                 labelSet = true;
@@ -196,18 +272,19 @@ private:
 
             bool isFolder = false;
             struct stat st {};
-            const unsigned char type = entry->d_type;
+            const unsigned char type = entry.type;
             if (type == DT_REG) {
                 isFolder = false;
             } else if (type == DT_DIR && !subFolders_) {
                 continue;
             } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
-                if (fstatat(dirFd, name, &st, 0) != 0) {
-                    const int code = errno;
+                if (fstatat(dirFd, entry.name.toUtf8().constData(), &st, 0) != 0) {
+                    const int failure = errno;
                     // A dangling link, a link loop, or an entry removed since the listing.
-                    if (code == ENOENT || code == ELOOP || code == ENOTDIR) continue;
+                    if (failure == ENOENT || failure == ELOOP || failure == ENOTDIR) continue;
                     // The folder itself was read; only this entry could not be followed.
-                    return Fail(false, code);
+                    out_.failure = SearchFailure{false, failure};
+                    return false;
                 }
                 if (S_ISDIR(st.st_mode)) {
                     isFolder = true;
@@ -218,17 +295,17 @@ private:
                 continue;  // FIFOs, sockets, devices
             }
 
-            const QString path = folder.path + QString::fromUtf8(name, static_cast<qsizetype>(nameLength));
+            const QString path = folder.path + entry.name;
             if (isFolder) {
                 if (!subFolders_) continue;
                 if (!entered_.insert({st.st_dev, st.st_ino}).second) continue;
-                QByteArray bytes = folder.bytes;
-                bytes.append(name, static_cast<qsizetype>(nameLength)).append('/');
+                QByteArray bytes = folder.bytes + entry.name.toUtf8() + '/';
                 nextLevel.push_back({path + QLatin1Char('/'), std::move(bytes)});
             } else if (filter_.Matches(path)) {
                 out_.files.push_back(path);
             }
         }
+        return true;
     }
 
     const ExtensionFilter& filter_;

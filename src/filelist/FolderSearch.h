@@ -37,10 +37,19 @@ struct SearchFailure {
     int code = 0;  // errno
 };
 
+// A folder below the root that the user may not read (another user's folder, lost+found); the
+// search went on without it.
+struct PassedOverFolder {
+    QString path;  // ends with "/"
+    int code = 0;  // errno: EACCES or EPERM
+};
+
 struct SearchOutcome {
     std::vector<QString> files;
     bool cancelled = false;
     std::optional<SearchFailure> failure;
+    // In the order the search met them; none of their files is in files.
+    std::vector<PassedOverFolder> unreadableFolders;
 };
 
 // What a search needs from the running program.
@@ -52,11 +61,19 @@ struct SearchContext {
 };
 
 // Full paths of the files under root that pass the filter: the root's files first, then those of
-// each deeper level, folder by folder, in the order the file system lists them. Hidden entries (a
-// leading "."), anything that is neither a regular file nor a folder, dangling links and names that
+// each deeper level, folder by folder. Each folder's entries come sorted by FolderEntryLess, so that
+// the list and continuous play follow the names and not the file system's hash order. Hidden entries
+// (a leading "."), anything that is neither a regular file nor a folder, dangling links and names that
 // are not valid UTF-8 are passed over. Links to folders are followed, but no folder is entered twice.
-// A root that does not exist or is no folder finds nothing.
+// A root that does not exist or is no folder finds nothing. A root that cannot be read is a failure;
+// a folder below it that the user may not read is passed over and named in unreadableFolders.
 SearchOutcome SearchFolder(const QString& root, const QString& filterText, bool subFolders, SearchContext& context);
+
+// The order of the names of one folder: code units after simple (one to one) case folding, so that
+// "b.mp3" sorts between "A.mp3" and "C.mp3"; names equal after folding go by their exact code units.
+bool FolderEntryLess(const QString& a, const QString& b);
+// The folded form that FolderEntryLess compares first.
+QString FolderSortKey(const QString& name);
 
 // True for a name the program can hold as text and write back unchanged.
 bool IsValidUtf8(const char* bytes, std::size_t length);

@@ -240,5 +240,123 @@ TEST_F(CliInfo, UsageErrorsGiveStatusTwo) {
     EXPECT_EQ(Cli({U("--help")}).exitCode, 0);
 }
 
+// A usage error says what was wrong and how the command is used, on stderr only, in the GNU form.
+TEST_F(CliInfo, UsageErrorsPrintTheMessageAndTheUsage) {
+    const struct {
+        QStringList args;
+        const char* message;
+        const char* usage;
+    } cases[] = {
+        {{}, "saffrel-cli: missing command\n", "Usage: saffrel-cli COMMAND "},
+        {{U("frob")}, "saffrel-cli: unknown command 'frob'\n", "Usage: saffrel-cli COMMAND "},
+        {{U("--frob")}, "saffrel-cli: unknown option '--frob'\n", "Usage: saffrel-cli COMMAND "},
+        {{U("info")}, "saffrel-cli info: no path given\n", "Usage: saffrel-cli info [OPTION]... PATH...\n"},
+        {{U("info"), U("--frobnicate"), U("x")}, "saffrel-cli info: Unknown option 'frobnicate'.\n",
+         "Usage: saffrel-cli info [OPTION]... PATH...\n"},
+        {{U("info"), U("--json=yes"), U("x")}, "saffrel-cli info: ", "Usage: saffrel-cli info "},
+        {{U("rename"), U("--bogus"), U("x")}, "saffrel-cli rename: Unknown option 'bogus'.\n",
+         "Usage: saffrel-cli rename [OPTION]... PATH...\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli(c.args);
+        const std::string context = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(run.exitCode, 2) << context;
+        EXPECT_TRUE(run.out.isEmpty()) << context;
+        EXPECT_TRUE(run.err.startsWith(c.message)) << context << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.usage)) << context << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("--help' for more information.\n")) << context;
+    }
+}
+
+TEST_F(CliInfo, HelpAndVersionGoToStdoutWithStatusZero) {
+    const CliRun version = Cli({U("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(version.out).contains(QRegularExpression(QStringLiteral("^saffrel-cli \\(Saffrel\\) [0-9]+\\.[0-9]+\\.[0-9]+\n"))))
+        << version.out.toStdString();
+
+    const struct {
+        QStringList args;
+        QStringList mentions;
+    } cases[] = {
+        {{U("--help")}, {U("Usage: saffrel-cli COMMAND"), U("info"), U("rename"), U("--version"), U("Exit status:")}},
+        {{U("help")}, {U("Usage: saffrel-cli COMMAND")}},
+        {{U("info"), U("--help")},
+         {U("Usage: saffrel-cli info [OPTION]... PATH..."), U("      --json "), U("  -r, --recursive "), U("  -h, --help "),
+          U("Reads no settings file")}},
+        {{U("rename"), U("-h")},
+         {U("Usage: saffrel-cli rename [OPTION]... PATH..."), U("--to-title"), U("--modify"), U("--apply"), U("--json"),
+          U("-r, --recursive"), U("SAFFREL_SETTINGS")}},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli(c.args);
+        const QString out = QString::fromUtf8(run.out);
+        EXPECT_EQ(run.exitCode, 0) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.err.isEmpty());
+        for (const QString& mention : c.mentions) EXPECT_TRUE(out.contains(mention)) << mention.toStdString() << "\n" << run.out.toStdString();
+    }
+}
+
+// With --recursive the files come in the order the window's folder search gives them: level by level,
+// the entries of each folder by their names with letter case folded.
+TEST_F(CliInfo, RecursiveOrderFollowsTheFolderSearch) {
+    const Bytes midi = test::MidiFile(0, 96, {test::EndOfTrack()});
+    const char* const names[] = {"b/deep/z.mid", "B.mid", "a.mid", "C/C2.mid", "b/b1.mid", "C/c1.mid", "_u.mid", "A/x.mid"};
+    for (const char* name : names) Write(U(name), midi);
+    const CliRun run = Cli({U("info"), U("--json"), U("-r"), Root()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList order;
+    for (const QByteArray& line : run.out.split('\n'))
+        if (!line.isEmpty()) order << QJsonDocument::fromJson(line).object().value(U("path")).toString().mid(Root().size() + 1);
+    EXPECT_EQ(order, (QStringList{U("_u.mid"), U("a.mid"), U("B.mid"), U("A/x.mid"), U("b/b1.mid"), U("C/c1.mid"),
+                                  U("C/C2.mid"), U("b/deep/z.mid")}));
+}
+
+// A folder that the user may not read is one error entry; the rest of the tree is still listed.
+TEST_F(CliInfo, AnUnreadableSubfolderIsOneErrorAndTheRestIsListed) {
+    const Bytes midi = test::MidiFile(0, 96, {test::EndOfTrack()});
+    Write(U("a.mid"), midi);
+    Write(U("locked/b.mid"), midi);
+    Write(U("open/c.mid"), midi);
+    const QByteArray locked = QFile::encodeName(dir_.filePath(U("locked")));
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    const CliRun run = test::RunCliBytes(QStringLiteral(SAFFREL_CLI), {"info", "--json", "--recursive", QFile::encodeName(Root())},
+                                         QProcessEnvironment::systemEnvironment(), true);
+    ::chmod(locked.constData(), 0700);
+    if (run.exitCode == test::kNoPermissionBits) GTEST_SKIP() << "permission bits cannot be made to apply here";
+    EXPECT_EQ(run.exitCode, 1);
+    auto objects = JsonLines(run.out);
+    EXPECT_EQ(objects.size(), 3u) << run.out.toStdString();
+    EXPECT_EQ(objects[dir_.filePath(U("a.mid"))][U("kind")].toString(), U("MIDI"));
+    EXPECT_EQ(objects[dir_.filePath(U("open/c.mid"))][U("kind")].toString(), U("MIDI"));
+    EXPECT_EQ(Keys(objects[dir_.filePath(U("locked/"))]), (std::set<QString>{U("path"), U("error")}));
+}
+
+// "\xFF.mp3" decoded the usual way becomes "\uFFFD.mp3", which may well be another file.
+TEST_F(CliInfo, AnArgumentThatIsNotUtf8IsRefusedNotDecoded) {
+    const Bytes midi = test::MidiFile(0, 96, {Cat({test::MetaEvent(0x03, B("Other")), test::EndOfTrack()})});
+    const QString lookalike = Write(U("\uFFFD.mid"), midi);
+    const QString good = Write(U("good.mid"), test::MidiFile(0, 96, {test::EndOfTrack()}));
+    const QByteArray raw = QFile::encodeName(Root()) + "/\xFF.mid";
+    for (const bool json : {true, false}) {
+        std::vector<QByteArray> args{"info"};
+        if (json) args.push_back("--json");
+        args.push_back(raw);
+        args.push_back(QFile::encodeName(good));
+        const CliRun run = test::RunCliBytes(QStringLiteral(SAFFREL_CLI), args);
+        EXPECT_EQ(run.exitCode, 1) << json;
+        EXPECT_FALSE(QString::fromUtf8(run.out).contains(lookalike)) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains("Other")) << run.out.toStdString();
+        const QString shown = Root() + U("/\\xFF.mid");
+        if (json) {
+            auto objects = JsonLines(run.out);
+            ASSERT_EQ(objects.size(), 2u) << run.out.toStdString();
+            EXPECT_EQ(Keys(objects[shown]), (std::set<QString>{U("path"), U("error")})) << run.out.toStdString();
+            EXPECT_EQ(objects[good][U("kind")].toString(), U("MIDI"));
+        } else {
+            EXPECT_TRUE(QString::fromUtf8(run.out).contains(shown + U("\n  error "))) << run.out.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace saffrel

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "support/ByteFiles.h"
@@ -166,6 +168,95 @@ TEST_F(CliRename, FilesNamedDirectlyAreListedOnceWithoutTheFilter) {
 TEST_F(CliRename, UsageErrors) {
     EXPECT_EQ(Run({}).exitCode, 2);
     EXPECT_EQ(Run({QStringLiteral("--bogus"), music_}).exitCode, 2);
+}
+
+// A path that names nothing is reported as info reports it, and the other paths are still done.
+TEST_F(CliRename, APathThatDoesNotExistIsReportedInBothModes) {
+    TaggedV2(QStringLiteral("a.mp3"), QStringLiteral("Song"));
+    const QString missing = Music(QStringLiteral("gone"));
+
+    const CliRun json = Run({QStringLiteral("--json"), missing, music_});
+    EXPECT_EQ(json.exitCode, 1);
+    const std::vector<QJsonObject> objects = Objects(json.out);
+    ASSERT_EQ(objects.size(), 2u) << json.out.toStdString();
+    EXPECT_EQ(objects[0].keys(), QStringList({QStringLiteral("error"), QStringLiteral("path")}));
+    EXPECT_EQ(objects[0][QStringLiteral("path")].toString(), missing);
+    EXPECT_EQ(objects[0][QStringLiteral("error")].toString(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(objects[1][QStringLiteral("location")].toString(), Music(QStringLiteral("a.mp3")));
+
+    const CliRun table = Run({missing, music_});
+    EXPECT_EQ(table.exitCode, 1);
+    const QString out = QString::fromUtf8(table.out);
+    EXPECT_TRUE(out.contains(missing + QStringLiteral("\n  error ")));
+    EXPECT_TRUE(out.contains(QStringLiteral("a.mp3 -> a.mp3\n")));
+
+    EXPECT_EQ(Run({QStringLiteral("--apply"), missing}).exitCode, 1);
+}
+
+// "\xFF.mp3" must not be decoded into "\uFFFD.mp3" and rename that file instead.
+TEST_F(CliRename, AnArgumentThatIsNotUtf8IsRefusedAndNothingElseIsRenamed) {
+    TaggedV2(QStringLiteral("\uFFFD.mp3"), QStringLiteral("Renamed"));
+    const QStringList before = Listing();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SAFFREL_SETTINGS"), ini_);
+    const CliRun run = test::RunCliBytes(
+        QStringLiteral(SAFFREL_CLI), {"rename", "--to-title", "--apply", "--json", QFile::encodeName(music_) + "/\xFF.mp3"}, env);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<QJsonObject> objects = Objects(run.out);
+    ASSERT_EQ(objects.size(), 1u) << run.out.toStdString();
+    EXPECT_EQ(objects[0][QStringLiteral("path")].toString(), music_ + QStringLiteral("/\\xFF.mp3"));
+    EXPECT_TRUE(objects[0].contains(QStringLiteral("error")));
+    EXPECT_EQ(Listing(), before);
+}
+
+// The window refuses to start on a value that does not convert; so does the command, before it
+// loads anything, instead of going on with defaults (here: every extension instead of the user's).
+TEST_F(CliRename, ABrokenSettingsValueStopsTheCommand) {
+    TaggedV2(QStringLiteral("a.mp3"), QStringLiteral("Song"));
+    Plain(QStringLiteral("notes.txt"));
+    const QStringList before = Listing();
+    const struct {
+        QByteArray text;
+        const char* key;
+    } cases[] = {
+        {"[Find]\nFilterChk=1\nExtEtc=1\nExtEtcText=mp3\nExtMusic=99999\n", "ExtMusic"},
+        {"[List]\nLoadChk=many\n", "LoadChk"},
+        {"[Window]\nWindowWidth=-5\n", "WindowWidth"},
+        {"[System]\nFront=sometimes\n", "Front"},
+    };
+    for (const auto& c : cases) {
+        Settings(c.text);
+        for (const QStringList& extra : {QStringList{QStringLiteral("--apply"), QStringLiteral("--to-title")}, QStringList{}}) {
+            const CliRun run = Run(extra + QStringList{QStringLiteral("--json"), music_});
+            EXPECT_EQ(run.exitCode, 2) << c.key;
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+            const QString err = QString::fromUtf8(run.err);
+            EXPECT_TRUE(err.contains(QString::fromLatin1(c.key))) << err.toStdString();
+            EXPECT_TRUE(err.contains(ini_)) << err.toStdString();
+        }
+        QFile f(ini_);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.text);
+        EXPECT_EQ(Listing(), before);
+    }
+}
+
+// Regular-expression pairs need the library, which the command opens as the window does; the
+// variable that names another library file is honoured too.
+TEST_F(CliRename, ModifyAppliesRegularExpressionPairs) {
+    TaggedV2(QStringLiteral("a.mp3"), QStringLiteral("Track 12"));
+    Settings("[Modify]\nFindCtrl=1\nReplaceFlag0=1\nReplaceObject0=(\\d+)\nReplaceRepace0=No.$1\n");
+    const QStringList args{QStringLiteral("--to-title"), QStringLiteral("--modify"), QStringLiteral("--json"), music_};
+    std::vector<QJsonObject> items = Objects(Run(args).out);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0][QStringLiteral("rename_name")].toString(), QStringLiteral("Track No.12"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SAFFREL_SETTINGS"), ini_);
+    env.insert(QStringLiteral("SAFFREL_REGEX_LIBRARY"), dir_.filePath(QStringLiteral("no-such-library.so")));
+    items = Objects(test::RunCli(QStringLiteral(SAFFREL_CLI), QStringList{QStringLiteral("rename")} + args, env).out);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0][QStringLiteral("rename_name")].toString(), QStringLiteral("Track 12"));
 }
 
 }  // namespace

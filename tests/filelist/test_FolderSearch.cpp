@@ -1,7 +1,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -11,8 +10,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "filelist/FolderSearch.h"
+#include "support/PermissionBits.h"
 #include "support/ScriptedInteraction.h"
 
 using namespace saffrel;
@@ -116,42 +117,61 @@ protected:
         for (const QString& path : out.files) names << path.mid(Root().size());
         return names;
     }
-    // The names of a folder in the order the file system lists them.
-    std::vector<QString> ListingOrder(const QString& relative) const {
-        std::vector<QString> names;
-        DIR* d = opendir((Root() + relative).toUtf8().constData());
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(QString::fromUtf8(e->d_name));
-        closedir(d);
-        return names;
-    }
 };
 
 TEST_F(FolderSearchTest, BreadthFirstLevelByLevel) {
     Touch(QStringLiteral("r.mp3"));
-    Touch(QStringLiteral("A/a.mp3"));
-    Touch(QStringLiteral("A/A1/b.mp3"));
     Touch(QStringLiteral("B/c.mp3"));
-    const std::vector<QString> top = ListingOrder({});
-    const bool aFirst = std::find(top.begin(), top.end(), QStringLiteral("A")) <
-                        std::find(top.begin(), top.end(), QStringLiteral("B"));
-    QStringList expected{QStringLiteral("r.mp3")};
-    expected << (aFirst ? QStringList{QStringLiteral("A/a.mp3"), QStringLiteral("B/c.mp3")}
-                        : QStringList{QStringLiteral("B/c.mp3"), QStringLiteral("A/a.mp3")});
-    expected << QStringLiteral("A/A1/b.mp3");
+    Touch(QStringLiteral("a/A1/b.mp3"));
+    Touch(QStringLiteral("a/a.mp3"));
+    Touch(QStringLiteral("C/B1/d.mp3"));
     const SearchOutcome out = Find(QString(), true);
     EXPECT_FALSE(out.failure);
     EXPECT_FALSE(out.cancelled);
-    EXPECT_EQ(Relative(out), expected);
+    EXPECT_TRUE(out.unreadableFolders.empty());
+    // The folders of a level follow their parents' sorted entries: a before B before C.
+    EXPECT_EQ(Relative(out), (QStringList{QStringLiteral("r.mp3"), QStringLiteral("a/a.mp3"), QStringLiteral("B/c.mp3"),
+                                          QStringLiteral("a/A1/b.mp3"), QStringLiteral("C/B1/d.mp3")}));
 
     EXPECT_EQ(Relative(Find(QString(), false)), QStringList{QStringLiteral("r.mp3")});
 }
 
-TEST_F(FolderSearchTest, FilesOfOneFolderComeInListingOrder) {
-    for (int i = 0; i < 40; ++i) Touch(QStringLiteral("f%1.mp3").arg(i));
-    QStringList expected;
-    for (const QString& name : ListingOrder({})) expected << name;
-    EXPECT_EQ(Relative(Find(QString(), false)), expected);
+// Whatever order the file system lists them in (hash order on ext4, creation order on tmpfs), a
+// folder's entries come by their names: code units after simple case folding, then the exact name.
+TEST_F(FolderSearchTest, EntriesOfAFolderComeSortedByFoldedName) {
+    const QStringList sorted{
+        QStringLiteral("10.mp3"),
+        QStringLiteral("9.mp3"),
+        QStringLiteral("_x.mp3"),   // "_" sorts before the letters once they are folded to lower case
+        QStringLiteral("A.mp3"),    // equal to a.mp3 after folding: the exact names decide
+        QStringLiteral("a.mp3"),
+        QStringLiteral("b.mp3"),
+        QStringLiteral("C.mp3"),
+        QStringLiteral("ß.mp3"),    // simple folding keeps ß, where full folding would make it "ss"
+        QStringLiteral("ẞ.mp3"),    // capital sharp s folds to ß
+        QStringLiteral("Ä.mp3"),
+        QStringLiteral("ä.mp3"),
+        QStringLiteral("Σ.mp3"),    // Σ, ς and σ all fold to σ
+        QStringLiteral("ς.mp3"),
+        QStringLiteral("σ.mp3"),
+        QStringLiteral("𐐀.mp3"),   // U+10400 folds to U+10428, a surrogate pair below U+FF41 in code units
+        QStringLiteral("Ａ.mp3"),   // full-width A folds to full-width a (U+FF41)
+        QStringLiteral("ｱ.mp3"),
+    };
+    // Created in an order unlike the sorted one, with many more names around them.
+    for (int i = static_cast<int>(sorted.size()) - 1; i >= 0; i -= 2) Touch(sorted[i]);
+    for (int i = static_cast<int>(sorted.size()) - 2; i >= 0; i -= 2) Touch(sorted[i]);
+    QStringList expected = sorted;
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("z%1.mid").arg(59 - i, 2, 10, QLatin1Char('0'));
+        Touch(QStringLiteral("sub/") + name);
+    }
+    for (int i = 0; i < 60; ++i) expected << QStringLiteral("sub/z%1.mid").arg(i, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(Relative(Find(QString(), true)), expected);
+
+    // Full case folding would make "Straße" "strasse", before "strassf"; simple folding keeps the ß.
+    EXPECT_TRUE(FolderEntryLess(QStringLiteral("strassf"), QStringLiteral("Straße")));
+    EXPECT_FALSE(FolderEntryLess(QStringLiteral("Straße"), QStringLiteral("strassf")));
 }
 
 TEST_F(FolderSearchTest, FilterAppliesToFilesNotToFolders) {
@@ -232,25 +252,53 @@ TEST_F(FolderSearchTest, ARootThatIsNoFolderFindsNothingQuietly) {
     }
 }
 
-TEST_F(FolderSearchTest, UnreadableRootAndUnreadableSubfolderFailDifferently) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+// Other users' folders and lost+found are common below a folder one loads: each is passed over and
+// named, and the search goes on. Only the root's own failure ends it.
+TEST_F(FolderSearchTest, UnreadableSubfoldersArePassedOverAndTheRootKeepsItsFailure) {
     Touch(QStringLiteral("locked/x.mp3"));
-    Touch(QStringLiteral("open/sub/y.mp3"));
-    ::chmod((Root() + QStringLiteral("locked")).toUtf8().constData(), 0);
-    ::chmod((Root() + QStringLiteral("open/sub")).toUtf8().constData(), 0);
+    Touch(QStringLiteral("open/a.mp3"));
+    Touch(QStringLiteral("open/closed/y.mp3"));
+    Touch(QStringLiteral("open/listonly/z.mp3"));   // names can be read, files not opened
+    Touch(QStringLiteral("open/ok/deep/v.mp3"));
+    Touch(QStringLiteral("open/ok/u.mp3"));
+    const auto mode = [this](const char* relative, mode_t bits) {
+        ASSERT_EQ(::chmod((Root() + QString::fromUtf8(relative)).toUtf8().constData(), bits), 0);
+    };
+    mode("locked", 0);
+    mode("open/closed", 0);
+    mode("open/listonly", 0400);
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        mode("locked", 0700);
+        mode("open/closed", 0700);
+        mode("open/listonly", 0700);
+    }};
+    test::PermissionBitsApply bits;
+    if (!bits.Active()) GTEST_SKIP() << "permission bits cannot be made to apply here";
 
     const SearchOutcome rootFailure = Find(QString(), true, Root() + QStringLiteral("locked/"));
     ASSERT_TRUE(rootFailure.failure);
     EXPECT_TRUE(rootFailure.failure->pathInaccessible);
     EXPECT_EQ(rootFailure.failure->code, EACCES);
+    EXPECT_TRUE(rootFailure.files.empty());
 
     const SearchOutcome deeper = Find(QString(), true, Root() + QStringLiteral("open/"));
-    ASSERT_TRUE(deeper.failure);
-    EXPECT_FALSE(deeper.failure->pathInaccessible);
-    EXPECT_EQ(deeper.failure->code, EACCES);
+    EXPECT_FALSE(deeper.failure);
+    EXPECT_FALSE(deeper.cancelled);
+    QStringList found;
+    for (const QString& path : deeper.files) found << path.mid(Root().size());
+    EXPECT_EQ(found, (QStringList{QStringLiteral("open/a.mp3"), QStringLiteral("open/ok/u.mp3"),
+                                  QStringLiteral("open/ok/deep/v.mp3")}));
+    ASSERT_EQ(deeper.unreadableFolders.size(), 2u);
+    EXPECT_EQ(deeper.unreadableFolders[0].path, Root() + QStringLiteral("open/closed/"));
+    EXPECT_EQ(deeper.unreadableFolders[0].code, EACCES);
+    EXPECT_EQ(deeper.unreadableFolders[1].path, Root() + QStringLiteral("open/listonly/"));
+    EXPECT_EQ(deeper.unreadableFolders[1].code, EACCES);
 
-    ::chmod((Root() + QStringLiteral("locked")).toUtf8().constData(), 0700);
-    ::chmod((Root() + QStringLiteral("open/sub")).toUtf8().constData(), 0700);
+    // Without subfolders nothing below the root is opened, so nothing is passed over.
+    EXPECT_TRUE(Find(QString(), false, Root() + QStringLiteral("open/")).unreadableFolders.empty());
 }
 
 // Folders nested past the longest path the system takes: a failure that even root meets.
@@ -298,10 +346,12 @@ TEST_F(FolderSearchTest, APathTooLongForTheSystemFailsAtTheRootOrFurtherIn) {
     EXPECT_TRUE(atRoot.failure->pathInaccessible);
     EXPECT_EQ(atRoot.failure->code, ENAMETOOLONG);
 
+    // Only folders that the user may not read are passed over; this failure ends the search.
     const SearchOutcome further = Find(QString(), true);
     ASSERT_TRUE(further.failure);
     EXPECT_FALSE(further.failure->pathInaccessible);
     EXPECT_EQ(further.failure->code, ENAMETOOLONG);
+    EXPECT_TRUE(further.unreadableFolders.empty());
     // What the levels before the failure found is still handed back.
     ASSERT_EQ(further.files.size(), 1u);
     EXPECT_TRUE(further.files[0].endsWith(QStringLiteral("/near.mp3")));

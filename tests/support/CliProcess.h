@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <vector>
 
 namespace saffrel::test {
 
@@ -15,5 +16,13 @@ struct CliRun {
 // Runs the built saffrel-cli as a shell would, and fails the current test when it hangs.
 CliRun RunCli(const QString& program, const QStringList& args,
               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+
+// The same with arguments passed byte for byte (a shell can pass bytes that are no UTF-8, which
+// QProcess cannot). With permissionBitsApply the program runs without the capabilities that let
+// root ignore permission bits; exitCode is kNoPermissionBits when they could not be dropped.
+inline constexpr int kNoPermissionBits = 125;
+CliRun RunCliBytes(const QString& program, const std::vector<QByteArray>& args,
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                   bool permissionBitsApply = false);
 
 }  // namespace saffrel::test

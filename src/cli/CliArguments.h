@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace saffrel::cli {
+
+// The exit statuses of every command, as the manual page lists them.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // a path or an item failed; the others were done
+inline constexpr int kExitUsage = 2;   // the command line was wrong, or the settings file is broken
+
+inline constexpr const char* kProgram = "saffrel-cli";
+
+// Qt decodes the process arguments with the locale and puts U+FFFD in place of bytes it cannot
+// decode, so "DIR/\xFF.mp3" would turn into the path of another file. Arguments are decoded here
+// from the raw bytes instead: each byte that is not part of valid UTF-8 becomes a lone surrogate
+// U+DC80 + byte, which no valid UTF-8 text decodes to. Such an argument is kept apart and refused.
+QString DecodeArgument(const char* bytes);
+bool IsUndecodable(const QString& argument);
+// The argument for a message: undecodable bytes written as \xFF.
+QString DisplayArgument(const QString& argument);
+inline const QString kUndecodableReason = QStringLiteral("not a valid UTF-8 path");
+
+struct CommandOption {
+    QStringList names;        // short name first when there is one: {"r", "recursive"}
+    const char* description;  // one line of the help
+};
+
+// What a command takes, for the parser and for its --help.
+struct CommandSpec {
+    const char* name;
+    const char* synopsis;     // after "saffrel-cli NAME "
+    const char* description;  // the lines between the usage line and the options
+    std::vector<CommandOption> options;
+    const char* epilogue;     // after the options
+    bool readsSettings;       // a broken settings file is a status 2 too
+};
+
+enum class ParseResult { Run, Help, UsageError };
+
+// Parses a command's arguments (those after its name) into parser, with -h/--help added. Help: the
+// help was printed to stdout. UsageError: the message and the usage line were printed to stderr.
+// A command without a path is a usage error.
+ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser);
+
+std::string HelpText(const CommandSpec& spec);
+
+// "saffrel-cli NAME: message", the usage line and where to find more, on stderr.
+void PrintUsageError(const CommandSpec& spec, const QString& message);
+
+// The lines of an options table: "  -r, --recursive  text", descriptions lined up.
+std::string OptionTable(const std::vector<CommandOption>& options);
+
+// The "Exit status:" section that every help ends with.
+std::string ExitStatusHelp(bool readsSettings);
+
+}  // namespace saffrel::cli
