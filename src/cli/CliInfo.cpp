@@ -16,6 +16,7 @@
 #include "headless/HeadlessWindow.h"
 #include "filelist/basFileControl.h"
 #include "mediainfo/basMediaInfoRecord.h"
+#include "platform/SystemError.h"
 
 namespace saffrel::cli {
 namespace {
@@ -250,8 +251,8 @@ void ReportFolder(const QString& folder, bool recursive, Reporter& reporter) {
     SearchContext context{ui, cancel, pacer, nullptr};
     const SearchOutcome found = SearchFolder(folder, QString(), recursive, context);
     for (const QString& path : found.files) reporter.File(path);
-    for (const PassedOverFolder& skipped : found.unreadableFolders) reporter.Error(skipped.path, ErrnoText(skipped.code));
-    if (found.failure) reporter.Error(folder, ErrnoText(found.failure->code));
+    for (const PassedOverFolder& skipped : found.unreadableFolders) reporter.Error(skipped.path, SystemErrorText(skipped.code));
+    if (found.failure) reporter.Error(folder, SystemErrorText(found.failure->code));
 }
 
 }  // namespace
@@ -272,7 +273,7 @@ int RunInfo(const QStringList& args) {
         }
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-            reporter.Error(path, ErrnoText(errno));
+            reporter.Error(path, SystemErrorText(errno));
         } else if (S_ISDIR(st.st_mode)) {
             ReportFolder(path, recursive, reporter);
         } else if (S_ISREG(st.st_mode)) {

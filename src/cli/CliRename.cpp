@@ -17,6 +17,7 @@
 #include "filelist/MessageTexts.h"
 #include "filelist/ModifyRules.h"
 #include "filelist/basFileControl.h"
+#include "platform/SystemError.h"
 
 namespace saffrel::cli {
 
@@ -75,7 +76,7 @@ bool LoadPaths(Session& session, CollectingReporter& reporter, const Options& op
         const QString path = Absolute(argument);
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-            fail(argument, ErrnoText(errno));
+            fail(argument, SystemErrorText(errno));
             continue;
         }
         if (S_ISREG(st.st_mode)) {

@@ -34,6 +34,5 @@ void AppendPathError(std::string& out, bool json, const QString& path, const QSt
     }
 }
 
-QString ErrnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 }  // namespace saffrel::cli

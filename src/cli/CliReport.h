@@ -13,7 +13,4 @@ void AppendTableLabel(std::string& out, int indent, const char* name);
 // and "error", or a table block of the path and its error line.
 void AppendPathError(std::string& out, bool json, const QString& path, const QString& reason);
 
-// The system's description of an errno value.
-QString ErrnoText(int code);
-
 }  // namespace saffrel::cli

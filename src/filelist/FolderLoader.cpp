@@ -61,11 +61,9 @@ FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
     FileItem item;
     item.IconKey = IconKeyForFile(path);
     item.Kind = FileKindFromExtension(FileExtension(path));
+    // A file whose text cannot be read gets empty texts, whichever reader it has: one unreadable
+    // page must not end the load of a whole folder.
     const ListInfoResult info = ReadListInfo(path, item.Kind);
-    if (info.error) {
-        out.error = *info.error;
-        return out;
-    }
     struct stat st {};
     if (::stat(path.toUtf8().constData(), &st) != 0) {
         const int code = errno;
@@ -143,10 +141,19 @@ public:
         busy_.reset();
         s_.Surface().SetListShown(true);
         s_.Surface().SetOverlayShown(false);
+        TellPassedOver(found);
         return false;
     }
 
 private:
+    // Subfolders the user may not read were passed over; the user hears of them once, at the end.
+    void TellPassedOver(const SearchOutcome& found) {
+        if (found.unreadableFolders.empty()) return;
+        FoldersPassedOver passed;
+        for (const PassedOverFolder& folder : found.unreadableFolders) passed.folders << folder.path;
+        reporter_.Report(passed);
+    }
+
     bool AlreadyLoaded(const QString& folder) {
         for (const FileItem& item : s_.list.Items()) {
             if (FolderPart(item.Location) != folder) continue;

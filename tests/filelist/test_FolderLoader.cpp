@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include "filelist/FolderLoader.h"
+#include "filelist/MessageTexts.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"
+#include "support/PermissionBits.h"
 #include "support/ScriptedInteraction.h"
 #include "ui/MessageBoxReporter.h"
 
@@ -386,33 +388,58 @@ TEST_F(FolderLoaderTest, ARootThatCannotBeReachedGivesTheFirstMessage) {
 }
 
 TEST_F(FolderLoaderTest, PermissionFailures) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    t::PermissionBitsApply bits;
+    if (!bits.Active()) GTEST_SKIP() << "permission bits do not apply here";
     Write(QStringLiteral("locked/a.mp3"));
     Write(QStringLiteral("open/a.mp3"));
     Write(QStringLiteral("open/sub/b.mp3"));
+    Write(QStringLiteral("open/sub2/c.mp3"));
     Write(QStringLiteral("page/p.html"), t::B("<title>x</title>"));
     ::chmod((Dir() + QStringLiteral("locked")).toUtf8().constData(), 0);
     ::chmod((Dir() + QStringLiteral("open/sub")).toUtf8().constData(), 0);
+    ::chmod((Dir() + QStringLiteral("open/sub2")).toUtf8().constData(), 0);
     ::chmod((Dir() + QStringLiteral("page/p.html")).toUtf8().constData(), 0);
 
+    // The folder itself keeps the failure message.
     LoadWithDialog(Dir() + QStringLiteral("locked"));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(session.list.Count(), 0);
 
+    // Unreadable subfolders are passed over, the rest loads, and one message names them afterwards.
     session.settings.SubFolder = 1;
     LoadWithDialog(Dir() + QStringLiteral("open"));
     ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_TRUE(ui.boxes[1].prompt.endsWith(QStringLiteral("(13)")));
+    EXPECT_EQ(ui.boxes[1].prompt, QStringLiteral("次のフォルダは読み込めませんでした\r\n") + Dir() +
+                                      QStringLiteral("open/sub/\r\n") + Dir() + QStringLiteral("open/sub2/"));
+    EXPECT_EQ(ui.boxes[1].title, kFolderTitle);
+    EXPECT_EQ(ui.boxes[1].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ui.boxes[1].buttons, MsgButtons::Ok);
+    EXPECT_EQ(Locations(), QStringList{Dir() + QStringLiteral("open/a.mp3")});
 
-    // A reader that passes its read failure on ends the load the same way.
+    // A page that cannot be read gets an empty title, like the files of the other readers.
     session.settings.FilterChk = 0;
     LoadWithDialog(Dir() + QStringLiteral("page"));
-    ASSERT_EQ(ui.boxes.size(), 3u);
-    EXPECT_TRUE(ui.boxes[2].prompt.endsWith(QStringLiteral("(13)")));
+    EXPECT_EQ(ui.boxes.size(), 2u);
+    ASSERT_EQ(session.list.Count(), 2);
+    EXPECT_EQ(session.list.Item(2).Title, QString());
 
     ::chmod((Dir() + QStringLiteral("locked")).toUtf8().constData(), 0700);
     ::chmod((Dir() + QStringLiteral("open/sub")).toUtf8().constData(), 0700);
+    ::chmod((Dir() + QStringLiteral("open/sub2")).toUtf8().constData(), 0700);
     ExpectIdle();
+}
+
+TEST(FoldersPassedOverText, NamesTenFoldersAndCountsTheRest) {
+    FoldersPassedOver passed;
+    for (int i = 1; i <= 12; ++i) passed.folders << QStringLiteral("/f%1/").arg(i);
+    QString expected = QStringLiteral("次のフォルダは読み込めませんでした");
+    for (int i = 1; i <= 10; ++i) expected += QStringLiteral("\r\n/f%1/").arg(i);
+    expected += QStringLiteral("\r\nほか 2 個のフォルダ");
+    EXPECT_EQ(ComposeMessage(passed).prompt, expected);
+    passed.folders.removeLast();
+    passed.folders.removeLast();
+    EXPECT_FALSE(ComposeMessage(passed).prompt.contains(QStringLiteral("ほか")));
 }
 
 TEST_F(FolderLoaderTest, OddNamesAndLinkCyclesLoadExactlyOnce) {
