@@ -1,0 +1,95 @@
+#include "filelist/RenameNameBox.h"
+
+#include <algorithm>
+
+#include "filelist/ApplyRenames.h"
+#include "filelist/DetailText.h"
+#include "filelist/ListCommands.h"
+#include "filelist/basFileControl.h"
+#include "platform/SpaceTrim.h"
+
+namespace saffrel {
+
+namespace {
+
+bool AutoApply(const Session& session) { return session.settings.AutoUpdate == 1; }
+
+void WriteIntoSelectedItems(Session& session, const QString& text) {
+    for (ItemIndex i = 1; i <= session.list.Count(); ++i)
+        if (session.list.Item(i).Selected) session.list.SetRenameName(i, text);
+}
+
+}  // namespace
+
+void OnNameBoxTextChanged(Session& session, NameBox& box, Reporter& reporter) {
+    const ItemIndex first = session.list.FirstSelectedIndex();
+    if (!box.IsEnabled() || first == 0) return;
+    if (box.Text() == session.list.Item(first).RenameName) {
+        session.LastGoodName = box.Text();
+        return;
+    }
+    const bool autoApply = AutoApply(session);
+    if (autoApply) {
+        const int caret = std::max(box.CaretPosition() - 1, 0);
+        if (FirstInvalidChar(box.Text()) != 0) {
+            session.ui.Beep();
+            box.SetText(session.LastGoodName);
+            box.SetCaretPosition(caret);
+        }
+    }
+    WriteIntoSelectedItems(session, box.Text());
+
+    if (autoApply && !TrimSpaces(box.Text()).isEmpty()) {
+        if (ApplyOneAndTell(session, first, ApplyPolicy::FromSettings(session.settings), reporter) !=
+            AfterApply::Applied) {
+            box.TakeFocus();
+            box.SelectAll();
+            box.SetText(session.LastGoodName);
+            WriteIntoSelectedItems(session, box.Text());
+            if (session.settings.UpdateErrChk == 1) session.list.SetChecked(first, true);
+            UpdateStatusCounts(session);
+        }
+        // The item may have left the selection while the failure was shown.
+        if (first <= session.list.Count()) session.Player().SelectMedia(session.list.Item(first).Location);
+    }
+    if (autoApply && !box.Text().isEmpty()) session.LastGoodName = box.Text();
+}
+
+bool OnNameBoxEnter(Session& session, NameBox& box) {
+    if (AutoApply(session) && box.Text().isEmpty()) {
+        box.SetText(session.LastGoodName);
+        box.SelectAll();
+        session.ui.Beep();
+        return true;
+    }
+    if (session.CurrentItem >= 1 && session.CurrentItem < session.list.Count()) {
+        const ItemIndex next = session.CurrentItem + 1;
+        session.list.SelectOnly(next);
+        box.SetText(session.list.Item(session.list.FirstSelectedIndex()).RenameName);
+        session.CurrentItem = next;
+        box.TakeFocus();
+        box.SelectAll();
+        return true;
+    }
+    session.ui.Beep();
+    return true;
+}
+
+void OnNameBoxClicked(Session& session, NameBox& box) {
+    const QString text = box.Text();
+    for (ItemIndex i = 1; i <= session.list.Count(); ++i) {
+        if (session.list.Item(i).RenameName != text) continue;
+        session.list.SelectOnly(i);
+        ShowDetails(session, i);
+        return;
+    }
+}
+
+bool OnNameBoxFocusLeaving(Session& session, NameBox& box, Reporter& reporter) {
+    if (!box.IsEnabled() || !AutoApply(session) || !box.Text().isEmpty()) return true;
+    reporter.Report(AutoApplyRefused{AutoApplyRefusal::EmptyBox});
+    box.TakeFocus();
+    return false;
+}
+
+}  // namespace saffrel
