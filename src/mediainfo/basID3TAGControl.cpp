@@ -118,6 +118,16 @@ std::span<const std::byte> TakeUntilNul(std::span<const std::byte> data, std::si
     return text;
 }
 
+// Some writers put a byte-order mark in front of text that already has one, or in front of text whose
+// encoding has none. Left in place, that U+FEFF would stand at the start of a title, where nothing
+// shows it and a UTF-8 reader of the file name made from it takes it for a mark of its own.
+QString WithoutLeadingMarks(QString text) {
+    qsizetype marks = 0;
+    while (marks < text.size() && text.at(marks) == QChar(0xFEFF)) ++marks;
+    if (marks > 0) text.remove(0, marks);
+    return text;
+}
+
 }  // namespace
 
 QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int encoding, std::uint8_t majorVersion) {
@@ -135,14 +145,14 @@ QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int
         if (index >= data.size()) return {};
         const bool bigEndian = data[index] != std::byte{0xFF};
         index = std::min(index + 2, data.size());
-        return TakeUtf16Units(data, index, bigEndian);
+        return WithoutLeadingMarks(TakeUtf16Units(data, index, bigEndian));
     }
     case 2:
         if (!version4 || index >= data.size()) return {};
-        return TakeUtf16Units(data, index, true);
+        return WithoutLeadingMarks(TakeUtf16Units(data, index, true));
     case 3:
         if (!version4 || index >= data.size()) return {};
-        return DecodeUtf8(TakeUntilNul(data, index));
+        return WithoutLeadingMarks(DecodeUtf8(TakeUntilNul(data, index)));
     default:
         return {};
     }
