@@ -27,11 +27,11 @@ void BM_StartupRead(benchmark::State& state) {
         WindowSettings w;
         qint16 repeat = 0;
         bool front = false;
-        ReadSystemPaths(doc, s);
-        ReadWindowSettings(doc, 0, 0, w);
-        ReadRepeat(doc, repeat);
-        ReadRemainingSettings(doc, s);
-        ReadFront(doc, front);
+        benchmark::DoNotOptimize(ReadSystemPaths(doc, s));
+        benchmark::DoNotOptimize(ReadWindowSettings(doc, 0, 0, w));
+        benchmark::DoNotOptimize(ReadRepeat(doc, repeat));
+        benchmark::DoNotOptimize(ReadRemainingSettings(doc, s));
+        benchmark::DoNotOptimize(ReadFront(doc, front));
         benchmark::DoNotOptimize(s);
     }
 }

@@ -19,11 +19,12 @@ QString WindowProgramPath() {
     return AppFolderOf(folder) + QStringLiteral("saffrel");
 }
 
-void Warn(const SettingsReadResult& failure) {
-    if (!failure) return;
+void Warn(const Result<void, SettingsError>& read) {
+    if (read.HasValue()) return;
+    const SettingsError& failure = read.Error();
     std::fprintf(stderr, "saffrel-cli: settings: [%s] %s: %s; defaults used from there on\n",
-                 failure->Section.toLocal8Bit().constData(), failure->Key.toLocal8Bit().constData(),
-                 failure->Reason.toLocal8Bit().constData());
+                 failure.Section.toLocal8Bit().constData(), failure.Key.toLocal8Bit().constData(),
+                 failure.Reason.toLocal8Bit().constData());
 }
 
 }  // namespace
@@ -31,9 +32,9 @@ void Warn(const SettingsReadResult& failure) {
 HeadlessSession::HeadlessSession() : session(ui, view) {
     session.SettingsFilePath = SettingsFilePath(WindowProgramPath());
     const IniDocument ini = IniDocument::Load(session.SettingsFilePath);
-    SettingsReadResult failure = ReadSystemPaths(ini, session.settings);
-    if (!failure) failure = ReadRemainingSettings(ini, session.settings);
-    Warn(failure);
+    Result<void, SettingsError> read = ReadSystemPaths(ini, session.settings);
+    if (read.HasValue()) read = ReadRemainingSettings(ini, session.settings);
+    Warn(read);
 }
 
 }  // namespace saffrel::cli
