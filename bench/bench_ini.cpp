@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "settings/SettingsStore.h"
 #include "settings/basINIControl.h"
 
@@ -48,9 +50,12 @@ void BM_ShutdownWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_ShutdownWrite);
 
-// One line of state.range(0) bytes in front of the settings.
+// One line of state.range(0) bytes in front of the settings; the largest one makes the file as large
+// as a settings file may be.
 void BM_HugeLine(benchmark::State& state) {
-    const QByteArray bytes = QByteArray(state.range(0), 'x') + "\n" + TypicalFile();
+    const QByteArray typical = TypicalFile();
+    const qsizetype line = std::min<qsizetype>(state.range(0), static_cast<qsizetype>(kIniByteLimit) - typical.size() - 1);
+    const QByteArray bytes = QByteArray(line, 'x') + "\n" + typical;
     for (auto _ : state) {
         IniDocument doc = IniDocument::FromBytes(bytes);
         doc.WriteString(QStringLiteral("System"), QStringLiteral("DirPath"), QStringLiteral("/new"));
@@ -73,5 +78,19 @@ void BM_ManyLines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ManyLines)->Range(64, 1 << 18);
+
+// state.range(0) sections of one key each, the shape that once cost a few hundred bytes per byte.
+void BM_ManySections(benchmark::State& state) {
+    QByteArray bytes;
+    for (int i = 0; i < state.range(0); ++i) bytes += "[s" + QByteArray::number(i) + "]\nk=v\n";
+    bytes += TypicalFile();
+    for (auto _ : state) {
+        IniDocument doc = IniDocument::FromBytes(bytes);
+        doc.WriteString(QStringLiteral("System"), QStringLiteral("DirPath"), QStringLiteral("/new"));
+        benchmark::DoNotOptimize(doc.ToBytes());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ManySections)->Range(64, 1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

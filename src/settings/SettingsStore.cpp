@@ -71,6 +71,12 @@ Unexpected<SettingsError> Failure(const QString& section, const QString& key, co
     return Unexpected(SettingsError{section, key, value, S(reason)});
 }
 
+// A file too large to be read stops the start-up like a broken value; it names no key.
+SettingsRead Readable(const IniDocument& ini) {
+    if (!ini.TooLarge()) return {};
+    return Failure(QString(), QString(), QString(), "the settings file is larger than 16 MiB");
+}
+
 // ---- the keys ----------------------------------------------------------------------------------
 
 enum class Form {
@@ -315,6 +321,7 @@ std::optional<qint16> ParseTextNumber(const QString& text) {
 // ---- reading -------------------------------------------------------------------------------------
 
 SettingsRead ReadSystemPaths(const IniDocument& ini, Settings& settings) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     settings.DirPath = ini.ReadString(kSystem, QStringLiteral("DirPath"), QString());
     settings.MovePath = ini.ReadString(kSystem, QStringLiteral("MovePath"), QString());
     return {};
@@ -322,6 +329,7 @@ SettingsRead ReadSystemPaths(const IniDocument& ini, Settings& settings) {
 
 SettingsRead ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop, std::int32_t defaultLeft,
                                       WindowSettings& window) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     const WindowSettings defaults;
     window = defaults;
     window.Top = ini.ReadInt(kWindow, QStringLiteral("Top"), defaultTop);
@@ -342,6 +350,7 @@ SettingsRead ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop,
 }
 
 SettingsRead ReadRepeat(const IniDocument& ini, qint16& repeat) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     const QString key = QStringLiteral("Repeat");
     const std::int32_t value = ini.ReadInt(kPlayer, key, 0);
     const std::optional<qint16> narrow = ToInt16(value);
@@ -351,6 +360,7 @@ SettingsRead ReadRepeat(const IniDocument& ini, qint16& repeat) {
 }
 
 SettingsRead ReadRemainingSettings(const IniDocument& ini, Settings& settings) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     for (const Field& field : RemainingFields()) {
         if (auto read = ReadField(ini, field, settings); !read.HasValue()) return read;
     }
@@ -358,6 +368,7 @@ SettingsRead ReadRemainingSettings(const IniDocument& ini, Settings& settings) {
 }
 
 SettingsRead ReadFront(const IniDocument& ini, bool& front) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     const QString key = QStringLiteral("Front");
     const QString value = ini.ReadString(kSystem, key, QStringLiteral("0"));
     const std::optional<bool> word = ParseBooleanWord(value);

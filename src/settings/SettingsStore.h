@@ -28,7 +28,8 @@ QString SettingsFilePath(const QString& executablePath);
 QString SettingsFilePath(const QString& executablePath, const SettingsPathEnvironment& env);
 
 // Which stored value stopped the start-up, and why. The values read before it are kept; it and every
-// value after it keep their defaults.
+// value after it keep their defaults. A settings file too large to be read stops every step, with
+// no section or key named.
 struct SettingsError {
     QString Section;
     QString Key;

@@ -169,6 +169,25 @@ TEST(ReadSettings, NoFileGivesEveryDefault) {
     EXPECT_FALSE(front);
 }
 
+// A file too large to be read is a start-up failure at the first step, and at every other step.
+TEST(ReadSettings, FileTooLargeToReadStopsEveryStep) {
+    const IniDocument huge = IniDocument::FromBytes("[Update]\nErrSkip=1\n" + QByteArray(kIniByteLimit, ' '));
+    ASSERT_TRUE(huge.TooLarge());
+    Settings s;
+    WindowSettings w;
+    qint16 repeat = 0;
+    bool front = false;
+    const std::vector<Result<void, SettingsError>> steps = {ReadSystemPaths(huge, s), ReadWindowSettings(huge, 0, 0, w),
+                                                            ReadRepeat(huge, repeat), ReadRemainingSettings(huge, s),
+                                                            ReadFront(huge, front)};
+    for (const auto& step : steps) {
+        ASSERT_FALSE(step.HasValue());
+        EXPECT_TRUE(step.Error().Key.isEmpty());
+        EXPECT_FALSE(step.Error().Reason.isEmpty());
+    }
+    EXPECT_EQ(s.ErrSkip, 0);
+}
+
 TEST(ReadSettings, EveryKeyIsReadUnderItsName) {
     const std::vector<Key> keys = RemainingKeys();
     const QByteArray file = FileWith(keys, [&](size_t i) { return OtherValue(keys[i], i); });

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 #include <QTreeView>
 
 #include "RecordingQtInteraction.h"
+#include "settings/basINIControl.h"
 #include "ui/MainLifecycle.h"
 #include "ui/SingleInstance.h"
 #include "ui/frmMain.h"
@@ -140,6 +142,24 @@ private slots:
         QVERIFY(RunStartupSequence(w2, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         QVERIFY(ui2.scripted.boxes.empty());
         QCOMPARE(w2.session().settings.ErrSkip, qint16{1});
+    }
+
+    // A sparse file just over the limit: refused like a broken one, and left exactly as it was.
+    void settingsFileOverTheLimitIsAStartupFailureAndStaysAsItWas() {
+        const QByteArray head = "[Update]\r\nErrSkip=1\r\n";
+        WriteAll(ini_, head);
+        const qint64 size = static_cast<qint64>(kIniByteLimit) + 1;
+        QVERIFY(QFile::resize(ini_, size));
+        RecordingQtInteraction ui;
+        frmMain w(ui);
+        QVERIFY(!RunStartupSequence(w, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QCOMPARE(ui.scripted.boxes.size(), size_t{1});
+        QCOMPARE(ui.scripted.boxes.front().title, QStringLiteral("初期化エラー"));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(QFileInfo(ini_).size(), size);
+        QFile file(ini_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(head.size()), head);
     }
 
     void negativeTopIsRaisedAndFarLeftStays() {
