@@ -201,33 +201,39 @@ IniDocument IniDocument::Load(const QString& path) {
         doc.unreadable_ = true;
         return doc;
     }
-    // One byte more than allowed tells a file that grew after the size was asked for.
-    const QByteArray bytes = file.size() > static_cast<qint64>(kIniByteLimit)
-                                 ? QByteArray()
-                                 : file.read(static_cast<qint64>(kIniByteLimit) + 1);
+    // A file that is too large already is not read at all. One that grows while it is read is read
+    // on, up to one byte more than allowed, which FromBytes then refuses. (Asking QFile for the whole
+    // allowance at once would reserve it, for the document to keep, even for a tiny file.)
+    constexpr qint64 kMost = static_cast<qint64>(kIniByteLimit) + 1;
+    const bool tooLarge = file.size() > static_cast<qint64>(kIniByteLimit);
+    QByteArray bytes;
+    if (!tooLarge) {
+        bytes = file.read(file.size() + 1);
+        while (bytes.size() < kMost && file.error() == QFileDevice::NoError) {
+            const QByteArray more = file.read(std::min<qint64>(kMost - bytes.size(), 64 * 1024));
+            if (more.isEmpty()) break;
+            bytes += more;
+        }
+    }
     if (file.error() != QFileDevice::NoError) {
         doc.unreadable_ = true;
         return doc;
     }
-    if (file.size() > static_cast<qint64>(kIniByteLimit) || bytes.size() > static_cast<qsizetype>(kIniByteLimit)) {
-        doc.unreadable_ = true;
-        doc.tooLarge_ = true;
-        return doc;
-    }
+    return tooLarge ? TooLargeDocument() : FromBytes(bytes);
+}
+
+IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
+    if (bytes.size() > static_cast<qsizetype>(kIniByteLimit)) return TooLargeDocument();
+    IniDocument doc;
     doc.Parse(bytes);
     doc.exists_ = true;
     return doc;
 }
 
-IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
+IniDocument IniDocument::TooLargeDocument() {
     IniDocument doc;
-    if (bytes.size() > static_cast<qsizetype>(kIniByteLimit)) {
-        doc.unreadable_ = true;
-        doc.tooLarge_ = true;
-        return doc;
-    }
-    doc.Parse(bytes);
-    doc.exists_ = true;
+    doc.unreadable_ = true;
+    doc.tooLarge_ = true;
     return doc;
 }
 

@@ -96,6 +96,7 @@ private:
         std::size_t index = 0;
     };
 
+    static IniDocument TooLargeDocument();
     void Parse(const QByteArray& bytes);
     std::size_t SectionEnd(std::size_t section) const;
     // Where a new key of a section of the file goes: after its last key line, or its header.
