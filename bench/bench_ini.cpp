@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "settings/SettingsStore.h"
 #include "settings/basINIControl.h"
 
@@ -27,11 +29,11 @@ void BM_StartupRead(benchmark::State& state) {
         WindowSettings w;
         qint16 repeat = 0;
         bool front = false;
-        ReadSystemPaths(doc, s);
-        ReadWindowSettings(doc, 0, 0, w);
-        ReadRepeat(doc, repeat);
-        ReadRemainingSettings(doc, s);
-        ReadFront(doc, front);
+        benchmark::DoNotOptimize(ReadSystemPaths(doc, s));
+        benchmark::DoNotOptimize(ReadWindowSettings(doc, 0, 0, w));
+        benchmark::DoNotOptimize(ReadRepeat(doc, repeat));
+        benchmark::DoNotOptimize(ReadRemainingSettings(doc, s));
+        benchmark::DoNotOptimize(ReadFront(doc, front));
         benchmark::DoNotOptimize(s);
     }
 }
@@ -48,14 +50,22 @@ void BM_ShutdownWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_ShutdownWrite);
 
-// One line of state.range(0) bytes in front of the settings.
-void BM_HugeLine(benchmark::State& state) {
-    const QByteArray bytes = QByteArray(state.range(0), 'x') + "\n" + TypicalFile();
+// Each round loads bytes, writes one key and makes the file again.
+void LoadChangeWrite(benchmark::State& state, const QByteArray& bytes, const QString& section, const QString& key) {
     for (auto _ : state) {
         IniDocument doc = IniDocument::FromBytes(bytes);
-        doc.WriteString(QStringLiteral("System"), QStringLiteral("DirPath"), QStringLiteral("/new"));
+        doc.WriteString(section, key, QStringLiteral("/new"));
         benchmark::DoNotOptimize(doc.ToBytes());
     }
+}
+
+// One line of state.range(0) bytes in front of the settings; the largest one makes the file as large
+// as a settings file may be.
+void BM_HugeLine(benchmark::State& state) {
+    const QByteArray typical = TypicalFile();
+    const qsizetype line = std::min<qsizetype>(state.range(0), static_cast<qsizetype>(kIniByteLimit) - typical.size() - 1);
+    const QByteArray bytes = QByteArray(line, 'x') + "\n" + typical;
+    LoadChangeWrite(state, bytes, QStringLiteral("System"), QStringLiteral("DirPath"));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_HugeLine)->Range(1 << 10, 1 << 24);
@@ -64,14 +74,18 @@ BENCHMARK(BM_HugeLine)->Range(1 << 10, 1 << 24);
 void BM_ManyLines(benchmark::State& state) {
     QByteArray bytes = "[Junk]\n";
     for (int i = 0; i < state.range(0); ++i) bytes += "k" + QByteArray::number(i) + "=v\n";
-    bytes += TypicalFile();
-    for (auto _ : state) {
-        IniDocument doc = IniDocument::FromBytes(bytes);
-        doc.WriteString(QStringLiteral("Junk"), QStringLiteral("New"), QStringLiteral("1"));
-        benchmark::DoNotOptimize(doc.ToBytes());
-    }
+    LoadChangeWrite(state, bytes + TypicalFile(), QStringLiteral("Junk"), QStringLiteral("New"));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ManyLines)->Range(64, 1 << 18);
+
+// state.range(0) sections of one key each, the shape that once cost a few hundred bytes per byte.
+void BM_ManySections(benchmark::State& state) {
+    QByteArray bytes;
+    for (int i = 0; i < state.range(0); ++i) bytes += "[s" + QByteArray::number(i) + "]\nk=v\n";
+    LoadChangeWrite(state, bytes + TypicalFile(), QStringLiteral("System"), QStringLiteral("DirPath"));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ManySections)->Range(64, 1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "filelist/basFileControl.h"
 #include "mediainfo/basMediaInfo.h"
+#include "mediainfo/basRIFFInfo.h"
 
 namespace {
 
@@ -164,8 +165,45 @@ void BM_CliInfoJson(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFiles);
 }
 
+// A "RIFF" chunk header: id and little-endian size.
+Bytes ChunkHeader(const char* id, quint32 size) {
+    Bytes out(id, 4);
+    for (int i = 0; i < 4; ++i, size >>= 8) out += static_cast<char>(size & 0xFF);
+    return out;
+}
+
+QString WriteRiffFile(const QString& name, const Bytes& bytes, qint64 sparseSize) {
+    const QString path = QDir::tempPath() + QStringLiteral("/saffrel-bench-") + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) std::abort();
+    if (sparseSize > 0 && !file.resize(sparseSize)) std::abort();
+    return path;
+}
+
+// An RMP3 file as writers make it: a data chunk of audio, then the INFO list with five texts.
+void BM_RiffInfo(benchmark::State& state) {
+    Bytes info = Bytes("INFO");
+    for (const char* id : {"INAM", "IART", "IPRD", "ICMT", "ICRD"}) info += ChunkHeader(id, 6) + Bytes("Text\0\0", 6);
+    const Bytes audio(4096, '\x55');
+    const Bytes body = Bytes("RMP3") + ChunkHeader("data", audio.size()) + audio + ChunkHeader("LIST", info.size()) + info;
+    const QString path = WriteRiffFile(QStringLiteral("plain.mp3"), ChunkHeader("RIFF", body.size()) + body, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(saffrel::ReadRIFFInfo(path));
+    QFile::remove(path);
+}
+
+// A crafted one: a 4 GiB sparse file whose INFO list claims nearly all of it, so that every step of
+// the walk meets another empty chunk header of zeros.
+void BM_RiffInfoCraftedList(benchmark::State& state) {
+    const Bytes head = ChunkHeader("RIFF", 0xFFFFFFF0u) + Bytes("RMP3") + ChunkHeader("LIST", 0xFFFFFFE0u) + Bytes("INFO");
+    const QString path = WriteRiffFile(QStringLiteral("crafted.mp3"), head, qint64{4} << 30);
+    for (auto _ : state) benchmark::DoNotOptimize(saffrel::ReadRIFFInfo(path));
+    QFile::remove(path);
+}
+
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadListInfo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CliInfoJson)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RiffInfo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RiffInfoCraftedList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saffrel::WindowSettings window;
     qint16 repeat = 0;
     bool front = false;
-    saffrel::ReadSystemPaths(doc, settings);
-    saffrel::ReadWindowSettings(doc, 0, 0, window);
-    saffrel::ReadRepeat(doc, repeat);
-    saffrel::ReadRemainingSettings(doc, settings);
-    saffrel::ReadFront(doc, front);
+    static_cast<void>(saffrel::ReadSystemPaths(doc, settings));
+    static_cast<void>(saffrel::ReadWindowSettings(doc, 0, 0, window));
+    static_cast<void>(saffrel::ReadRepeat(doc, repeat));
+    static_cast<void>(saffrel::ReadRemainingSettings(doc, settings));
+    static_cast<void>(saffrel::ReadFront(doc, front));
 
     std::vector<std::optional<QString>> before;
     for (const auto& [section, key] : kProbes) before.push_back(doc.Value(QString::fromLatin1(section), QString::fromLatin1(key)));
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.WriteString(QStringLiteral("Update"), QStringLiteral("AutoUpdate"), QString::number(settings.AutoUpdate));
     const IniDocument rewritten = IniDocument::FromBytes(doc.ToBytes());
     saffrel::Settings again;
-    Require(!saffrel::ReadRemainingSettings(rewritten, again));
+    Require(saffrel::ReadRemainingSettings(rewritten, again).HasValue());
     Require(again.ReviceText == AsStored(settings.ReviceText));
     Require(again.ExtMusicText == AsStored(settings.ExtMusicText));
     Require(again.Replace[0].ReplaceObject == AsStored(settings.Replace[0].ReplaceObject));

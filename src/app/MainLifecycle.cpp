@@ -22,8 +22,8 @@ const QString kInitErrorText = QStringLiteral(
     "それでも初期化エラーが出る場合はヘルプを参照してください");
 
 // Applies the geometry values that were read before a failing key, in the order they were read.
-void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const SettingsReadResult& failure) {
-    const QString failedKey = failure ? failure->Key : QString();
+void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const Result<void, SettingsError>& read) {
+    const QString failedKey = read.HasValue() ? QString() : read.Error().Key;
     auto readBefore = [&](const QString& key) {
         static const QStringList order = {
             QStringLiteral("Top"),        QStringLiteral("Left"),       QStringLiteral("WindowHeight"),
@@ -84,7 +84,7 @@ bool RunStartupSequence(Application& program, const QString& executablePath, con
         return false;
     };
 
-    if (ReadSystemPaths(ini, session.settings)) return fail();
+    if (!ReadSystemPaths(ini, session.settings).HasValue()) return fail();
 
     session.OpenRegexLibrary();
 
@@ -93,22 +93,22 @@ bool RunStartupSequence(Application& program, const QString& executablePath, con
     const int tpp = window.TwipsPerPixel();
     const QRect builtIn = window.OuterGeometryTwips();
     WindowSettings ws;
-    const SettingsReadResult windowFailure =
+    const Result<void, SettingsError> windowRead =
         ReadWindowSettings(ini, CentredPosition(screenPx.height(), tpp, builtIn.height()),
                            CentredPosition(screenPx.width(), tpp, builtIn.width()), ws);
-    ApplyWindowSettings(window, ws, windowFailure);
-    if (windowFailure) return fail();
+    ApplyWindowSettings(window, ws, windowRead);
+    if (!windowRead.HasValue()) return fail();
 
     qint16 repeat = 0;
-    if (ReadRepeat(ini, repeat)) return fail();
+    if (!ReadRepeat(ini, repeat).HasValue()) return fail();
     // The box holds 0 (off), 1 (on) or 2 (greyed); any other stored value cannot be shown in it.
     if (repeat < 0 || repeat > 2) return fail();
     window.SetRepeatState(repeat);
 
-    if (ReadRemainingSettings(ini, session.settings)) return fail();
+    if (!ReadRemainingSettings(ini, session.settings).HasValue()) return fail();
 
     bool front = false;
-    if (ReadFront(ini, front)) return fail();
+    if (!ReadFront(ini, front).HasValue()) return fail();
     window.SetFront(front);
 
     ShowModeText(session);

@@ -20,13 +20,13 @@ QString WindowProgramPath() {
 
 // Every value the window's start-up reads, in its order, so that the tool refuses exactly the files
 // the window refuses; the window's own values are read and dropped.
-SettingsReadResult ReadAsTheWindowDoes(const IniDocument& ini, Settings& settings) {
-    if (auto failure = ReadSystemPaths(ini, settings)) return failure;
+Result<void, SettingsError> ReadAsTheWindowDoes(const IniDocument& ini, Settings& settings) {
+    if (auto read = ReadSystemPaths(ini, settings); !read.HasValue()) return read;
     WindowSettings window;
-    if (auto failure = ReadWindowSettings(ini, 0, 0, window)) return failure;
+    if (auto read = ReadWindowSettings(ini, 0, 0, window); !read.HasValue()) return read;
     qint16 repeat = 0;
-    if (auto failure = ReadRepeat(ini, repeat)) return failure;
-    if (auto failure = ReadRemainingSettings(ini, settings)) return failure;
+    if (auto read = ReadRepeat(ini, repeat); !read.HasValue()) return read;
+    if (auto read = ReadRemainingSettings(ini, settings); !read.HasValue()) return read;
     bool front = false;
     return ReadFront(ini, front);
 }
@@ -35,11 +35,14 @@ SettingsReadResult ReadAsTheWindowDoes(const IniDocument& ini, Settings& setting
 
 HeadlessSession::HeadlessSession() : session(ui, view) {
     session.SettingsFilePath = SettingsFilePath(WindowProgramPath());
-    settingsError = ReadAsTheWindowDoes(IniDocument::Load(session.SettingsFilePath), session.settings);
+    const Result<void, SettingsError> read = ReadAsTheWindowDoes(IniDocument::Load(session.SettingsFilePath), session.settings);
+    if (!read.HasValue()) settingsError = read.Error();
     session.OpenRegexLibrary();
 }
 
 QString SettingsErrorText(const QString& file, const SettingsError& error) {
+    // A file refused as a whole (too large to read) names no key.
+    if (error.Key.isEmpty()) return QStringLiteral("the settings file %1 cannot be used: %2").arg(file, error.Reason);
     return QStringLiteral("the settings file %1 is broken: [%2] %3 = \"%4\" (%5)")
         .arg(file, error.Section, error.Key, error.Value, error.Reason);
 }

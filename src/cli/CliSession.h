@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "headless/HeadlessWindow.h"
 #include "filelist/Session.h"
@@ -20,7 +21,7 @@ struct HeadlessSession {
     // The first stored value that does not convert, as the window would refuse it at start-up.
     // A command must not go on with defaults in its place: a default extension list, for one,
     // would widen what an apply touches.
-    SettingsReadResult settingsError;
+    std::optional<SettingsError> settingsError;
 };
 
 // "the settings file PATH is broken: [Section] Key = "value" (reason)".

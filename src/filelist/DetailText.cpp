@@ -2,9 +2,7 @@
 
 #include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
-#include "mediainfo/basID3TAGControl.h"
-#include "mediainfo/basMIDIInfo.h"
-#include "mediainfo/basRIFFInfo.h"
+#include "mediainfo/basMediaInfoRecord.h"
 #include "platform/SpaceTrim.h"
 
 namespace saffrel {
@@ -46,35 +44,22 @@ void ShowDetails(Session& session, ItemIndex index) {
     session.Player().SelectMedia(item.Location);
     const QString playTime = session.Player().PlayTimeSuffix(item.Kind);
 
-    if (item.Kind == QStringLiteral("MIDI")) {
-        const MIDIInfo midi = ReadMIDIInfo(item.Location);
-        d.FileInfo += QStringLiteral("種類： MIDI (SMF Format ") + QString::number(midi.Format) + QLatin1Char(')') + playTime;
-        d.FileDetail = QStringLiteral("著作権： ") + OrMissing(midi.Copyright) + QStringLiteral(" / 分解能： ") +
-                       QString::number(midi.Division) + QStringLiteral(" / トラック数： ") + QString::number(midi.Tracks);
-    } else if (item.Kind == QStringLiteral("MP3")) {
-        TagByteSource source(item.Location);
-        switch (DetectID3Tag(source)) {
-            case ID3TagKind::V1: {
-                const ID3v1Tag tag = ReadID3v1Tag(source);
-                d.FileInfo += QStringLiteral("種類： MP3 (ID3v1)") + playTime;
-                d.FileDetail = Mp3Detail(tag.Artist, tag.Album, tag.Comment, QString::number(tag.Year));
-                break;
-            }
-            case ID3TagKind::V2: {
-                const ID3v2Tag tag = ReadID3v2Tag(source);
-                d.FileInfo += QStringLiteral("種類： MP3 (ID3v2)") + playTime;
-                d.FileDetail = Mp3Detail(tag.Artist, tag.Album, tag.Comment, QString::number(tag.Year));
-                break;
-            }
-            case ID3TagKind::None: {
-                const RIFFInfo riff = ReadRIFFInfo(item.Location);
-                const bool none = riff.Artist.isEmpty() && riff.Album.isEmpty() && riff.Comment.isEmpty() &&
-                                  riff.Date.isEmpty();
-                d.FileInfo += (none ? QStringLiteral("種類： MP3") : QStringLiteral("種類： MP3 (RMP)")) + playTime;
-                d.FileDetail = Mp3Detail(riff.Artist, riff.Album, riff.Comment, OrMissing(riff.Date));
-                break;
-            }
-        }
+    const MediaRecord record = ReadMediaRecord(item.Location, item.Kind);
+    if (const auto* midi = std::get_if<MIDIInfo>(&record)) {
+        d.FileInfo += QStringLiteral("種類： MIDI (SMF Format ") + QString::number(midi->Format) + QLatin1Char(')') + playTime;
+        d.FileDetail = QStringLiteral("著作権： ") + OrMissing(midi->Copyright) + QStringLiteral(" / 分解能： ") +
+                       QString::number(midi->Division) + QStringLiteral(" / トラック数： ") + QString::number(midi->Tracks);
+    } else if (const auto* v1 = std::get_if<ID3v1Tag>(&record)) {
+        d.FileInfo += QStringLiteral("種類： MP3 (ID3v1)") + playTime;
+        d.FileDetail = Mp3Detail(v1->Artist, v1->Album, v1->Comment, QString::number(v1->Year));
+    } else if (const auto* v2 = std::get_if<ID3v2Tag>(&record)) {
+        d.FileInfo += QStringLiteral("種類： MP3 (ID3v2)") + playTime;
+        d.FileDetail = Mp3Detail(v2->Artist, v2->Album, v2->Comment, QString::number(v2->Year));
+    } else if (const auto* riff = std::get_if<RIFFInfo>(&record)) {
+        const bool none = riff->Artist.isEmpty() && riff->Album.isEmpty() && riff->Comment.isEmpty() &&
+                          riff->Date.isEmpty();
+        d.FileInfo += (none ? QStringLiteral("種類： MP3") : QStringLiteral("種類： MP3 (RMP)")) + playTime;
+        d.FileDetail = Mp3Detail(riff->Artist, riff->Album, riff->Comment, OrMissing(riff->Date));
     } else {
         d.FileInfo += QStringLiteral("種類： ") + item.Kind + QLatin1Char(' ') + playTime;
         d.FileDetail = kMissing;

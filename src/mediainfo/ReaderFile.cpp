@@ -3,12 +3,21 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace saffrel {
+namespace {
+
+// The first window holds an ID3v2 header and, in almost every file, all its text frames, or the
+// first chunks of a RIFF file; later windows are larger because they only come into play behind a
+// picture or another large frame, or inside a long chunk list.
+constexpr std::size_t kFirstWindow = 4096;
+constexpr std::size_t kLaterWindow = 32 * 1024;
+
+}  // namespace
 
 ReaderFile::ReaderFile(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
@@ -17,7 +26,10 @@ ReaderFile::ReaderFile(const QString& path) {
         return;
     }
     // O_NONBLOCK: a FIFO opened without it waits for a writer before fstat could refuse it.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         openError_ = errno;
         return;
@@ -28,7 +40,7 @@ ReaderFile::ReaderFile(const QString& path) {
         ::close(fd);
         return;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode) || st.st_size < 0) {
         openError_ = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
         ::close(fd);
         return;
@@ -37,23 +49,68 @@ ReaderFile::ReaderFile(const QString& path) {
     size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
+ReaderFile::ReaderFile(std::span<const std::byte> bytes) : inMemory_(true), size_(bytes.size()), memory_(bytes) {}
+
 ReaderFile::~ReaderFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool ReaderFile::ReadAt(std::uint64_t offset, std::span<std::byte> out) {
-    if (fd_ < 0) return false;
+std::size_t ReaderFile::ReadFully(std::uint64_t offset, std::span<std::byte> out, int* error) {
+    *error = 0;
     std::size_t done = 0;
     while (done < out.size()) {
         const std::uint64_t at = offset + done;
-        if (at < offset || at > static_cast<std::uint64_t>(INT64_MAX)) return false;
+        if (at < offset || at > static_cast<std::uint64_t>(INT64_MAX)) break;
         const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at));
         if (got < 0) {
             if (errno == EINTR) continue;
-            return false;
+            *error = errno;
+            break;
         }
-        if (got == 0) return false;
+        if (got == 0) break;
         done += static_cast<std::size_t>(got);
+    }
+    bytesRead_ += done;
+    return done;
+}
+
+std::span<const std::byte> ReaderFile::View(std::uint64_t offset, std::size_t wanted) {
+    if (offset >= size_) return {};
+    const std::uint64_t left = size_ - offset;
+    if (inMemory_) return memory_.subspan(static_cast<std::size_t>(offset));
+    if (fd_ < 0) return {};
+    const std::uint64_t needed = std::min<std::uint64_t>(wanted, left);
+    if (offset >= windowStart_ && offset - windowStart_ < windowLength_ &&
+        windowLength_ - (offset - windowStart_) >= needed)
+        return std::span<const std::byte>(window_).subspan(static_cast<std::size_t>(offset - windowStart_),
+                                                           windowLength_ - static_cast<std::size_t>(offset - windowStart_));
+    const std::size_t minimum = readBefore_ ? kLaterWindow : kFirstWindow;
+    readBefore_ = true;
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(wanted, minimum), left));
+    if (window_.size() < length) window_.resize(length);
+    int error = 0;
+    windowLength_ = ReadFully(offset, std::span<std::byte>(window_).first(length), &error);
+    windowStart_ = offset;
+    // What could not be read is past the end from now on, so no walk loops on a failing read.
+    if (windowLength_ < length) size_ = offset + windowLength_;
+    return std::span<const std::byte>(window_).first(windowLength_);
+}
+
+bool ReaderFile::ReadAt(std::uint64_t offset, std::span<std::byte> out) {
+    if (offset > size_ || size_ - offset < out.size()) return false;
+    if (out.empty()) return true;
+    if (inMemory_ || out.size() <= kLaterWindow) {
+        const std::span<const std::byte> view = View(offset, out.size());
+        if (view.size() < out.size()) return false;
+        std::memcpy(out.data(), view.data(), out.size());
+        return true;
+    }
+    // Too large for a window: straight into the caller's buffer.
+    int error = 0;
+    const std::size_t got = ReadFully(offset, out, &error);
+    if (got < out.size()) {
+        size_ = offset + got;
+        return false;
     }
     return true;
 }
@@ -61,26 +118,20 @@ bool ReaderFile::ReadAt(std::uint64_t offset, std::span<std::byte> out) {
 std::vector<std::byte> ReaderFile::ReadHead(std::size_t limit, int* error) {
     if (error) *error = 0;
     std::vector<std::byte> bytes;
-    if (fd_ < 0) {
+    if (!IsOpen()) {
         if (error) *error = openError_;
         return bytes;
     }
-    // A file that shrinks while it is read simply gives fewer bytes; one that grows is read up to
-    // the size it had when it was opened.
-    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size_, limit)));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = errno;
-            bytes.clear();
-            return bytes;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(size_, limit));
+    if (inMemory_) return {memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(length)};
+    // A file that grows while it is read is read up to the size it had when it was opened.
+    bytes.resize(length);
+    int failure = 0;
+    bytes.resize(ReadFully(0, bytes, &failure));
+    if (failure != 0) {
+        if (error) *error = failure;
+        bytes.clear();
     }
-    bytes.resize(done);
     return bytes;
 }
 

@@ -2,21 +2,14 @@
 // in the 1.1 form the comment ends with a 0 byte at trailer offset 125 and the track in byte 126.
 // All 8-bit text is read as code page 932, whatever ID3 itself says about ISO-8859-1.
 //
-// Files are read with pread into a window of a few KiB, so a tag costs one or two system calls and
+// Files are read through the readers' window (ReaderFile), so a tag costs one or two system calls and
 // a file that is not a regular file (a FIFO, a device, a folder) is never read at all.
 
 #include "mediainfo/basID3TAGControl.h"
 
 #include "platform/CodePage.h"
 
-#include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -25,87 +18,27 @@ namespace saffrel {
 // ---------------------------------------------------------------------------------------------------
 // TagByteSource
 
-struct TagByteSource::File {
-    int fd = -1;
-    std::vector<std::byte> buffer;
-    bool readBefore = false;
+TagByteSource::TagByteSource(std::span<const std::byte> bytes) : file_(bytes) {}
 
-    ~File() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-namespace {
-
-// The first window holds the header and, in almost every file, all the text frames; later windows
-// are larger because they only come into play behind a picture or other large frame.
-constexpr std::size_t kFirstWindow = 4096;
-constexpr std::size_t kLaterWindow = 32 * 1024;
-
-}  // namespace
-
-TagByteSource::TagByteSource(std::span<const std::byte> bytes) : window_(bytes), knownEnd_(bytes.size()) {}
-
-TagByteSource::TagByteSource(const QString& path) {
-    knownEnd_ = 0;
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty()) return;
-    // O_NONBLOCK keeps the open itself from waiting for a writer when the name belongs to a FIFO.
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
-    auto file = std::make_unique<File>();
-    file->fd = fd;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return;
-    knownEnd_ = static_cast<std::uint64_t>(info.st_size);
-    file_ = std::move(file);
-}
-
-TagByteSource::~TagByteSource() = default;
-
-bool TagByteSource::Refill(std::uint64_t offset, std::size_t wanted) {
-    if (!file_ || offset >= knownEnd_) return false;
-    const std::size_t minimum = file_->readBefore ? kLaterWindow : kFirstWindow;
-    const std::size_t size =
-        static_cast<std::size_t>(std::min<std::uint64_t>(std::max(wanted, minimum), knownEnd_ - offset));
-    file_->readBefore = true;
-    file_->buffer.resize(size);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(file_->fd, file_->buffer.data() + got, size - got,
-                                  static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    // A file that shrank while it was read simply ends earlier.
-    if (got < size) knownEnd_ = offset + got;
-    window_ = std::span<const std::byte>(file_->buffer.data(), got);
-    windowStart_ = offset;
-    return got > 0;  // the window then starts at offset, so every caller makes progress
-}
+TagByteSource::TagByteSource(const QString& path) : file_(path) {}
 
 std::byte TagByteSource::Fetch(std::uint64_t offset) {
-    if (!Refill(offset, 0)) return std::byte{0};
-    return window_[0];
+    const std::span<const std::byte> view = file_.View(offset, 0);
+    return view.empty() ? std::byte{0} : view[0];
 }
 
 void TagByteSource::Copy(std::uint64_t offset, std::span<std::byte> out) {
     std::size_t done = 0;
     while (done < out.size()) {
-        const std::uint64_t at = offset + done;
-        if (at >= windowStart_ && at - windowStart_ < window_.size()) {
-            const std::size_t from = static_cast<std::size_t>(at - windowStart_);
-            const std::size_t n = std::min(out.size() - done, window_.size() - from);
-            std::memcpy(out.data() + done, window_.data() + from, n);
-            done += n;
-        } else if (at >= knownEnd_ || !Refill(at, out.size() - done)) {
+        // Each view starts at the offset asked for, so every round makes progress.
+        const std::span<const std::byte> view = file_.View(offset + done, out.size() - done);
+        if (view.empty()) {
             std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::byte{0});
             return;
         }
+        const std::size_t n = std::min(out.size() - done, view.size());
+        std::memcpy(out.data() + done, view.data(), n);
+        done += n;
     }
 }
 
@@ -185,6 +118,16 @@ std::span<const std::byte> TakeUntilNul(std::span<const std::byte> data, std::si
     return text;
 }
 
+// Some writers put a byte-order mark in front of text that already has one, or in front of text whose
+// encoding has none. Left in place, that U+FEFF would stand at the start of a title, where nothing
+// shows it and a UTF-8 reader of the file name made from it takes it for a mark of its own.
+QString WithoutLeadingMarks(QString text) {
+    qsizetype marks = 0;
+    while (marks < text.size() && text.at(marks) == QChar(0xFEFF)) ++marks;
+    if (marks > 0) text.remove(0, marks);
+    return text;
+}
+
 }  // namespace
 
 QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int encoding, std::uint8_t majorVersion) {
@@ -202,14 +145,14 @@ QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int
         if (index >= data.size()) return {};
         const bool bigEndian = data[index] != std::byte{0xFF};
         index = std::min(index + 2, data.size());
-        return TakeUtf16Units(data, index, bigEndian);
+        return WithoutLeadingMarks(TakeUtf16Units(data, index, bigEndian));
     }
     case 2:
         if (!version4 || index >= data.size()) return {};
-        return TakeUtf16Units(data, index, true);
+        return WithoutLeadingMarks(TakeUtf16Units(data, index, true));
     case 3:
         if (!version4 || index >= data.size()) return {};
-        return DecodeUtf8(TakeUntilNul(data, index));
+        return WithoutLeadingMarks(DecodeUtf8(TakeUntilNul(data, index)));
     default:
         return {};
     }

@@ -3,9 +3,10 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
+
+#include "mediainfo/ReaderFile.h"
 
 namespace saffrel {
 
@@ -67,19 +68,18 @@ ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart);
 // 0 byte. Bytes past the end of the input are taken as 0.
 QString ReadFixedField(std::span<const std::byte> bytes, std::size_t offset, std::size_t width, bool stopAtNul);
 
-// Tag bytes by position, either from memory or from a file read in bounded windows (never the whole
-// of a large file, never a byte per system call). Bytes past the end of the data read as 0.
+// Tag bytes by position, from memory or from a file read in bounded windows (never the whole of a
+// large file, never a byte per system call). Bytes past the end of the data read as 0.
 class TagByteSource {
 public:
     explicit TagByteSource(std::span<const std::byte> bytes);
     // Opens a regular file for reading; anything else (or a failed open) acts as empty data.
     explicit TagByteSource(const QString& path);
-    ~TagByteSource();
-    TagByteSource(const TagByteSource&) = delete;
-    TagByteSource& operator=(const TagByteSource&) = delete;
 
     std::byte At(std::uint64_t offset) {
-        if (offset >= windowStart_ && offset - windowStart_ < window_.size()) return window_[offset - windowStart_];
+        const std::span<const std::byte> window = file_.Window();
+        const std::uint64_t start = file_.WindowStart();
+        if (offset >= start && offset - start < window.size()) return window[offset - start];
         return Fetch(offset);
     }
     // Copies from offset; what lies past the end of the data is filled with 0.
@@ -88,19 +88,17 @@ public:
     // the frame walk could use remains, so the count stops there.
     void SetScanLimit(std::uint64_t limit) { scanLimit_ = limit; }
     std::uint64_t ScanLimit() const { return scanLimit_; }
-    // The end of the data when known; UINT64_MAX for a file whose end has not been seen yet.
-    std::uint64_t KnownEnd() const { return knownEnd_; }
+    // The end of the data as far as it is known: the size of the file when it was opened, lowered
+    // when the file turns out shorter while it is read.
+    std::uint64_t KnownEnd() const { return file_.Size(); }
+    // The file underneath, so that another reader can go on with the same open file.
+    ReaderFile& File() { return file_; }
 
 private:
-    struct File;
     std::byte Fetch(std::uint64_t offset);
-    bool Refill(std::uint64_t offset, std::size_t wanted);
 
-    std::span<const std::byte> window_;
-    std::uint64_t windowStart_ = 0;
-    std::uint64_t knownEnd_ = UINT64_MAX;
+    ReaderFile file_;
     std::uint64_t scanLimit_ = UINT64_MAX;
-    std::unique_ptr<File> file_;
 };
 
 // The readers over a source that is already open, so one file can be probed and read with a

@@ -9,29 +9,30 @@
 namespace saffrel {
 namespace {
 
-void ReadMP3Info(const QString& path, ListInfoWithRecord& out) {
-    // One open serves the probe and the tag reader: the probe's first window already holds the
-    // header and usually every text frame.
+MediaRecord ReadMP3Record(const QString& path) {
+    // One open serves the probe and whichever reader follows it: the probe's first window already
+    // holds the tag header and usually every text frame, or the first chunks of a RIFF file.
     TagByteSource source(path);
     switch (DetectID3Tag(source)) {
-    case ID3TagKind::V2: {
-        ID3v2Tag tag = ReadID3v2Tag(source);
-        out.result.info = {tag.Title, tag.Artist};
-        out.record = std::move(tag);
-        return;
-    }
-    case ID3TagKind::V1: {
-        ID3v1Tag tag = ReadID3v1Tag(source);
-        out.result.info = {tag.Title, tag.Artist};
-        out.record = std::move(tag);
-        return;
-    }
+    case ID3TagKind::V2:
+        return ReadID3v2Tag(source);
+    case ID3TagKind::V1:
+        return ReadID3v1Tag(source);
     case ID3TagKind::None:
         break;
     }
-    RIFFInfo riff = ReadRIFFInfo(path);
-    out.result.info = {riff.Title, riff.Artist};
-    out.record = std::move(riff);
+    return ReadRIFFInfo(source.File());
+}
+
+MediaInfo InfoOf(const MediaRecord& record) {
+    struct Visitor {
+        MediaInfo operator()(std::monostate) const { return {kNoReaderText, kNoReaderText}; }
+        MediaInfo operator()(const ID3v1Tag& tag) const { return {tag.Title, tag.Artist}; }
+        MediaInfo operator()(const ID3v2Tag& tag) const { return {tag.Title, tag.Artist}; }
+        MediaInfo operator()(const RIFFInfo& riff) const { return {riff.Title, riff.Artist}; }
+        MediaInfo operator()(const MIDIInfo& midi) const { return {midi.Title, midi.Copyright}; }
+    };
+    return std::visit(Visitor{}, record);
 }
 
 }  // namespace
@@ -62,20 +63,21 @@ const QStringList& MediaKinds() {
 
 bool IsMediaKind(const QString& kind) { return MediaKinds().contains(kind, Qt::CaseSensitive); }
 
+MediaRecord ReadMediaRecord(const QString& path, const QString& kind) {
+    if (kind == QLatin1StringView("MIDI")) return ReadMIDIInfo(path);
+    if (kind == QLatin1StringView("MP3")) return ReadMP3Record(path);
+    return std::monostate{};
+}
+
 ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind) {
     ListInfoWithRecord out;
-    if (kind == QLatin1StringView("MIDI")) {
-        MIDIInfo midi = ReadMIDIInfo(path);
-        out.result.info = {midi.Title, midi.Copyright};
-        out.record = std::move(midi);
-    } else if (kind == QLatin1StringView("MP3")) {
-        ReadMP3Info(path, out);
-    } else if (kind == QLatin1StringView("HTML")) {
+    if (kind == QLatin1StringView("HTML")) {
         HTMLTitleResult page = ReadHTMLTitle(path);
         out.result.info = {page.title, kNoReaderText};
         out.result.error = std::move(page.error);
     } else {
-        out.result.info = {kNoReaderText, kNoReaderText};
+        out.record = ReadMediaRecord(path, kind);
+        out.result.info = InfoOf(out.record);
     }
     MediaInfo& info = out.result.info;
     info.Title = TrimTrailingSpaces(info.Title).toString();

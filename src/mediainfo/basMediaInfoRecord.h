@@ -23,4 +23,8 @@ struct ListInfoWithRecord {
 // both reads each file once.
 ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind);
 
+// The record alone, from the same choice of reader; the file is not touched for kinds without a
+// record (HTML among them).
+MediaRecord ReadMediaRecord(const QString& path, const QString& kind);
+
 }  // namespace saffrel

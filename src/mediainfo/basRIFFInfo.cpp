@@ -2,11 +2,16 @@
 // when the size is odd. The data of "RIFF" and "LIST" chunks starts with a 4-byte form or list type,
 // followed by sub-chunks.
 //
-// The walk keeps one position, as the multimedia file functions do: a search reads chunk headers
-// forward from it, skips what does not match, and on success leaves it at the found chunk's data;
-// leaving a chunk moves it past the chunk's end and pad byte. The INFO texts are therefore looked for
-// in the order INAM, IART, IPRD, ICMT, ICRD, each after the previous one found; a text that stands
+// The texts are found as the multimedia file functions find them, with one position: a search reads
+// chunk headers forward from it, skips what does not match, and on success leaves it past the found
+// chunk and its pad byte; a search that fails leaves it where it was. The INFO texts are looked for in
+// the order INAM, IART, IPRD, ICMT, ICRD, each after the previous one found, so a text that stands
 // before one found earlier stays empty.
+//
+// Run one by one, those five searches would walk a long list up to five times. The walk here reads
+// each header once and carries every search that could still turn out to be the real one (see
+// SearchChain), and it stops at kReaderByteLimit: a crafted list of millions of empty chunks costs at
+// most one pass over that many bytes.
 
 #include "mediainfo/basRIFFInfo.h"
 
@@ -17,7 +22,6 @@
 #include <optional>
 #include <vector>
 
-#include "mediainfo/ReaderFile.h"
 #include "platform/CodePage.h"
 
 namespace saffrel {
@@ -25,109 +29,106 @@ namespace {
 
 using FourCC = std::array<char, 4>;
 
-// Where the walk gets its bytes from: memory, or a file read through a window so that a list of small
-// chunks costs one read instead of one per header.
-class ChunkSource {
-public:
-    virtual ~ChunkSource() = default;
-    virtual std::uint64_t Size() const = 0;
-    virtual bool ReadAt(std::uint64_t offset, std::span<std::byte> out) = 0;
-};
-
-class MemorySource final : public ChunkSource {
-public:
-    explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    bool ReadAt(std::uint64_t offset, std::span<std::byte> out) override {
-        if (offset > bytes_.size() || bytes_.size() - offset < out.size()) return false;
-        if (out.empty()) return true;
-        std::memcpy(out.data(), bytes_.data() + offset, out.size());
-        return true;
-    }
-
-private:
-    std::span<const std::byte> bytes_;
-};
-
-class FileSource final : public ChunkSource {
-public:
-    explicit FileSource(ReaderFile& file) : file_(file) {}
-    std::uint64_t Size() const override { return file_.Size(); }
-    bool ReadAt(std::uint64_t offset, std::span<std::byte> out) override {
-        if (offset > Size() || Size() - offset < out.size()) return false;
-        if (out.empty()) return true;
-        if (out.size() > kWindow) return file_.ReadAt(offset, out);
-        if (!windowHolds(offset, out.size())) {
-            const std::uint64_t length = std::min<std::uint64_t>(kWindow, Size() - offset);
-            window_.resize(static_cast<std::size_t>(length));
-            if (!file_.ReadAt(offset, window_)) {
-                window_.clear();
-                return false;
-            }
-            windowStart_ = offset;
-        }
-        std::memcpy(out.data(), window_.data() + (offset - windowStart_), out.size());
-        return true;
-    }
-
-private:
-    static constexpr std::size_t kWindow = 64 * 1024;
-    bool windowHolds(std::uint64_t offset, std::size_t count) const {
-        return offset >= windowStart_ && offset - windowStart_ <= window_.size() &&
-               window_.size() - (offset - windowStart_) >= count;
-    }
-
-    ReaderFile& file_;
-    std::vector<std::byte> window_;
-    std::uint64_t windowStart_ = 0;
-};
-
 struct Chunk {
     std::uint64_t dataOffset = 0;  // first byte after the 8-byte header
     std::uint32_t size = 0;
     std::uint64_t End() const { return dataOffset + size; }
+    std::uint64_t Next() const { return End() + (size & 1u); }  // past the pad byte
+};
+
+constexpr std::size_t kTexts = 5;
+constexpr std::array<FourCC, kTexts> kSearchOrder{{
+    {'I', 'N', 'A', 'M'},
+    {'I', 'A', 'R', 'T'},
+    {'I', 'P', 'R', 'D'},
+    {'I', 'C', 'M', 'T'},
+    {'I', 'C', 'R', 'D'},
+}};
+
+// The searches of the texts in kSearchOrder over one walk of a list. A Search is one possible course
+// of them: the texts found so far and the one looked for now. chain[0] is the course in which every
+// text still looked for will yet be found; chain[i + 1] is chain[i] on the assumption that the text
+// chain[i] looks for does not come any more, so that its search fails and the next text is looked for
+// from the same place. When chain[i] finds its text, the assumptions behind it are void and are made
+// afresh from there. When the list ends, every text still looked for is indeed missing, which makes
+// the last course in the chain the real one.
+class SearchChain {
+public:
+    SearchChain() { Extend(); }
+
+    void Visit(const Chunk& chunk, const std::byte* id) {
+        for (std::size_t i = 0; i < length_; ++i) {
+            Search& search = chain_[i];
+            if (search.next == kTexts || std::memcmp(id, kSearchOrder[search.next].data(), 4) != 0) continue;
+            search.found[search.next++] = chunk;
+            length_ = i + 1;
+            Extend();
+            return;
+        }
+    }
+
+    const std::array<std::optional<Chunk>, kTexts>& Outcome() const { return chain_[length_ - 1].found; }
+
+private:
+    struct Search {
+        std::size_t next = 0;
+        std::array<std::optional<Chunk>, kTexts> found{};
+    };
+
+    void Extend() {
+        while (chain_[length_ - 1].next < kTexts) {
+            chain_[length_] = chain_[length_ - 1];
+            ++chain_[length_].next;
+            ++length_;
+        }
+    }
+
+    std::array<Search, kTexts + 1> chain_{};
+    std::size_t length_ = 1;
 };
 
 class ChunkWalker {
 public:
-    explicit ChunkWalker(ChunkSource& source) : source_(source) {}
+    explicit ChunkWalker(ReaderFile& file) : file_(file), end_(std::min<std::uint64_t>(file.Size(), kReaderByteLimit)) {}
 
-    // Finds, from the current position and inside parent (the whole file without one), a chunk with
-    // the id, and for "RIFF" and "LIST" also the type. The position stays put when none is found.
-    std::optional<Chunk> Descend(const FourCC& id, const FourCC* type, const Chunk* parent) {
-        const std::uint64_t end = parent ? parent->End() : source_.Size();
-        std::uint64_t at = position_;
+    // Calls visit(chunk, id) for each chunk header from `from` on, up to the end of parent (the
+    // whole file without one) and never past end_; stops early when visit returns false.
+    template <typename Visit>
+    void Walk(std::uint64_t from, const Chunk* parent, Visit visit) {
+        const std::uint64_t end = parent ? std::min(parent->End(), end_) : end_;
+        std::uint64_t at = from;
         while (at <= end && end - at >= 8) {
             std::array<std::byte, 8> header{};
-            if (!source_.ReadAt(at, header)) return std::nullopt;
+            if (!file_.ReadAt(at, header)) return;
             Chunk chunk;
             chunk.dataOffset = at + 8;
             chunk.size = LittleEndian32(header.data() + 4);
-            if (std::memcmp(header.data(), id.data(), 4) == 0) {
-                if (!type) {
-                    position_ = chunk.dataOffset;
-                    return chunk;
-                }
-                std::array<std::byte, 4> found{};
-                if (chunk.size >= 4 && source_.ReadAt(chunk.dataOffset, found) &&
-                    std::memcmp(found.data(), type->data(), 4) == 0) {
-                    position_ = chunk.dataOffset + 4;
-                    return chunk;
-                }
-            }
-            at = chunk.End() + (chunk.size & 1u);
+            if (!visit(chunk, header.data())) return;
+            at = chunk.Next();
         }
-        return std::nullopt;
     }
 
-    void Ascend(const Chunk& chunk) { position_ = chunk.End() + (chunk.size & 1u); }
+    // The first "RIFF" or "LIST" chunk with the id and the type from `from` on inside parent.
+    std::optional<Chunk> FindList(std::uint64_t from, const FourCC& id, const FourCC& type, const Chunk* parent) {
+        std::optional<Chunk> found;
+        Walk(from, parent, [&](const Chunk& chunk, const std::byte* header) {
+            if (std::memcmp(header, id.data(), 4) != 0) return true;
+            std::array<std::byte, 4> actual{};
+            if (chunk.size >= 4 && chunk.dataOffset + 4 <= end_ && file_.ReadAt(chunk.dataOffset, actual) &&
+                std::memcmp(actual.data(), type.data(), 4) == 0) {
+                found = chunk;
+                return false;
+            }
+            return true;
+        });
+        return found;
+    }
 
-    // The whole data of a chunk, of which at most kReaderByteLimit bytes are kept; nothing when the
-    // chunk claims more bytes than the file holds.
+    // The whole data of a chunk; nothing when the chunk claims more bytes than may be read.
     std::optional<std::vector<std::byte>> ReadData(const Chunk& chunk) {
-        if (chunk.End() > source_.Size()) return std::nullopt;
-        std::vector<std::byte> data(std::min<std::size_t>(chunk.size, kReaderByteLimit));
-        if (!source_.ReadAt(chunk.dataOffset, data)) return std::nullopt;
+        if (chunk.End() > end_) return std::nullopt;
+        std::vector<std::byte> data(chunk.size);
+        if (!file_.ReadAt(chunk.dataOffset, data)) return std::nullopt;
         return data;
     }
 
@@ -137,8 +138,8 @@ private:
                (std::to_integer<std::uint32_t>(p[2]) << 16) | (std::to_integer<std::uint32_t>(p[3]) << 24);
     }
 
-    ChunkSource& source_;
-    std::uint64_t position_ = 0;
+    ReaderFile& file_;
+    std::uint64_t end_;
 };
 
 // NUL bytes end or pad INFO texts wherever they stand; the rest is CP932.
@@ -147,49 +148,48 @@ QString InfoText(std::vector<std::byte> data) {
     return DecodeCp932(data);
 }
 
-RIFFInfo Walk(ChunkSource& source) {
+}  // namespace
+
+RIFFInfo ReadRIFFInfo(ReaderFile& file) {
     static constexpr FourCC kRiff{'R', 'I', 'F', 'F'};
     static constexpr FourCC kRmp3{'R', 'M', 'P', '3'};
     static constexpr FourCC kList{'L', 'I', 'S', 'T'};
     static constexpr FourCC kInfo{'I', 'N', 'F', 'O'};
 
-    ChunkWalker walker(source);
-    const auto riff = walker.Descend(kRiff, &kRmp3, nullptr);
+    ChunkWalker walker(file);
+    const auto riff = walker.FindList(0, kRiff, kRmp3, nullptr);
     if (!riff) return {};
-    const auto info = walker.Descend(kList, &kInfo, &*riff);
+    const auto info = walker.FindList(riff->dataOffset + 4, kList, kInfo, &*riff);
     if (!info) return {};
 
+    SearchChain searches;
+    walker.Walk(info->dataOffset + 4, &*info, [&](const Chunk& chunk, const std::byte* id) {
+        searches.Visit(chunk, id);
+        return true;
+    });
+
     RIFFInfo result;
-    const std::array<std::pair<FourCC, QString*>, 5> order{{
-        {{'I', 'N', 'A', 'M'}, &result.Title},
-        {{'I', 'A', 'R', 'T'}, &result.Artist},
-        {{'I', 'P', 'R', 'D'}, &result.Album},
-        {{'I', 'C', 'M', 'T'}, &result.Comment},
-        {{'I', 'C', 'R', 'D'}, &result.Date},
-    }};
-    for (const auto& [id, field] : order) {
-        const auto chunk = walker.Descend(id, nullptr, &*info);
-        if (!chunk) continue;
-        auto data = walker.ReadData(*chunk);
+    const std::array<QString*, kTexts> fields{&result.Title, &result.Artist, &result.Album, &result.Comment,
+                                              &result.Date};
+    const auto& found = searches.Outcome();
+    for (std::size_t i = 0; i < kTexts; ++i) {
+        if (!found[i]) continue;
+        auto data = walker.ReadData(*found[i]);
         if (!data) return {};
-        *field = InfoText(std::move(*data));
-        walker.Ascend(*chunk);
+        *fields[i] = InfoText(std::move(*data));
     }
     return result;
-}
-
-}  // namespace
-
-RIFFInfo ParseRIFFInfo(std::span<const std::byte> bytes) {
-    MemorySource source(bytes);
-    return Walk(source);
 }
 
 RIFFInfo ReadRIFFInfo(const QString& path) {
     ReaderFile file(path);
     if (!file.IsOpen()) return {};
-    FileSource source(file);
-    return Walk(source);
+    return ReadRIFFInfo(file);
+}
+
+RIFFInfo ParseRIFFInfo(std::span<const std::byte> bytes) {
+    ReaderFile memory(bytes);
+    return ReadRIFFInfo(memory);
 }
 
 }  // namespace saffrel

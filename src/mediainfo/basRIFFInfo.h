@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <span>
 
+#include "mediainfo/ReaderFile.h"
+
 namespace saffrel {
 
 // The INFO texts of a RIFF "RMP3" file; a text the file does not supply is empty.
@@ -15,11 +17,13 @@ struct RIFFInfo {
     QString Comment;  // ICMT
 };
 
-// The same walk over bytes already in memory.
-RIFFInfo ParseRIFFInfo(std::span<const std::byte> bytes);
-
 // Never reports an error: a file that cannot be read, is no "RMP3" RIFF file, has no INFO list or
-// breaks off inside a text gives five empty texts.
+// breaks off inside a text gives five empty texts. Only the first kReaderByteLimit bytes are looked
+// at: a chunk that starts beyond them is not seen, and a text that ends beyond them counts as broken
+// off.
 RIFFInfo ReadRIFFInfo(const QString& path);
+// The same walk over a file that is already open, or over bytes in memory.
+RIFFInfo ReadRIFFInfo(ReaderFile& file);
+RIFFInfo ParseRIFFInfo(std::span<const std::byte> bytes);
 
 }  // namespace saffrel

@@ -65,8 +65,16 @@ std::optional<qint16> ToInt16(std::int32_t value) {
     return static_cast<qint16>(value);
 }
 
-SettingsError Failure(const QString& section, const QString& key, const QString& value, const char* reason) {
-    return SettingsError{section, key, value, S(reason)};
+using SettingsRead = Result<void, SettingsError>;
+
+Unexpected<SettingsError> Failure(const QString& section, const QString& key, const QString& value, const char* reason) {
+    return Unexpected(SettingsError{section, key, value, S(reason)});
+}
+
+// A file too large to be read stops the start-up like a broken value; it names no key.
+SettingsRead Readable(const IniDocument& ini) {
+    if (!ini.TooLarge()) return {};
+    return Failure(QString(), QString(), QString(), "the settings file is larger than 16 MiB");
 }
 
 // ---- the keys ----------------------------------------------------------------------------------
@@ -175,7 +183,7 @@ const QString kFalse = QStringLiteral("False");
 QString BooleanText(bool value) { return value ? kTrue : kFalse; }
 
 // Reads one field into s; on failure s keeps the field's default.
-SettingsReadResult ReadField(const IniDocument& ini, const Field& field, Settings& s) {
+SettingsRead ReadField(const IniDocument& ini, const Field& field, Settings& s) {
     static const Settings d;
     switch (field.form) {
         case Form::Int16: {
@@ -184,32 +192,32 @@ SettingsReadResult ReadField(const IniDocument& ini, const Field& field, Setting
             if (!narrow)
                 return Failure(field.section, field.key, QString::number(value), "outside the 16-bit range");
             Int16Of(field, s) = *narrow;
-            return std::nullopt;
+            return {};
         }
         case Form::Text:
             TextOf(field, s) = ini.ReadString(field.section, field.key, TextOf(field, d));
-            return std::nullopt;
+            return {};
         case Form::SpaceText: {
             const QString value = ini.ReadString(field.section, field.key, TextOf(field, d));
             TextOf(field, s) = value == kSpaceWord ? QStringLiteral(" ") : value;
-            return std::nullopt;
+            return {};
         }
         case Form::TextNumber: {
             const QString value = ini.ReadString(field.section, field.key, QString::number(Int16Of(field, d)));
             const std::optional<qint16> number = ParseTextNumber(value);
             if (!number) return Failure(field.section, field.key, value, "not a 16-bit number");
             Int16Of(field, s) = *number;
-            return std::nullopt;
+            return {};
         }
         case Form::BooleanWord: {
             const QString value = ini.ReadString(field.section, field.key, BooleanText(d.*(field.boolean)));
             const std::optional<bool> word = ParseBooleanWord(value);
             if (!word) return Failure(field.section, field.key, value, "not True, False or a number");
             s.*(field.boolean) = *word;
-            return std::nullopt;
+            return {};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 void WriteField(IniDocument& ini, const Field& field, const Settings& s) {
@@ -312,56 +320,61 @@ std::optional<qint16> ParseTextNumber(const QString& text) {
 
 // ---- reading -------------------------------------------------------------------------------------
 
-SettingsReadResult ReadSystemPaths(const IniDocument& ini, Settings& settings) {
+SettingsRead ReadSystemPaths(const IniDocument& ini, Settings& settings) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     settings.DirPath = ini.ReadString(kSystem, QStringLiteral("DirPath"), QString());
     settings.MovePath = ini.ReadString(kSystem, QStringLiteral("MovePath"), QString());
-    return std::nullopt;
+    return {};
 }
 
-SettingsReadResult ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop, std::int32_t defaultLeft,
+SettingsRead ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop, std::int32_t defaultLeft,
                                       WindowSettings& window) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     const WindowSettings defaults;
     window = defaults;
     window.Top = ini.ReadInt(kWindow, QStringLiteral("Top"), defaultTop);
     window.Left = ini.ReadInt(kWindow, QStringLiteral("Left"), defaultLeft);
 
-    const auto readSize = [&](const QString& key, std::int32_t fallback, std::int32_t& target) -> SettingsReadResult {
+    const auto readSize = [&](const QString& key, std::int32_t fallback, std::int32_t& target) -> SettingsRead {
         const std::int32_t value = ini.ReadInt(kWindow, key, fallback);
         if (value < 0) return Failure(kWindow, key, QString::number(value), "a negative size");
         target = value;
-        return std::nullopt;
+        return {};
     };
-    if (auto failed = readSize(QStringLiteral("WindowHeight"), defaults.WindowHeight, window.WindowHeight)) return failed;
-    if (auto failed = readSize(QStringLiteral("WindowWidth"), defaults.WindowWidth, window.WindowWidth)) return failed;
+    if (auto read = readSize(QStringLiteral("WindowHeight"), defaults.WindowHeight, window.WindowHeight); !read.HasValue()) return read;
+    if (auto read = readSize(QStringLiteral("WindowWidth"), defaults.WindowWidth, window.WindowWidth); !read.HasValue()) return read;
     for (size_t i = 0; i < window.ColWidth.size(); ++i) {
-        if (auto failed = readSize(ColumnKey(i), defaults.ColWidth[i], window.ColWidth[i])) return failed;
+        if (auto read = readSize(ColumnKey(i), defaults.ColWidth[i], window.ColWidth[i]); !read.HasValue()) return read;
     }
-    return std::nullopt;
+    return {};
 }
 
-SettingsReadResult ReadRepeat(const IniDocument& ini, qint16& repeat) {
+SettingsRead ReadRepeat(const IniDocument& ini, qint16& repeat) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     const QString key = QStringLiteral("Repeat");
     const std::int32_t value = ini.ReadInt(kPlayer, key, 0);
     const std::optional<qint16> narrow = ToInt16(value);
     if (!narrow) return Failure(kPlayer, key, QString::number(value), "outside the 16-bit range");
     repeat = *narrow;
-    return std::nullopt;
+    return {};
 }
 
-SettingsReadResult ReadRemainingSettings(const IniDocument& ini, Settings& settings) {
+SettingsRead ReadRemainingSettings(const IniDocument& ini, Settings& settings) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     for (const Field& field : RemainingFields()) {
-        if (auto failed = ReadField(ini, field, settings)) return failed;
+        if (auto read = ReadField(ini, field, settings); !read.HasValue()) return read;
     }
-    return std::nullopt;
+    return {};
 }
 
-SettingsReadResult ReadFront(const IniDocument& ini, bool& front) {
+SettingsRead ReadFront(const IniDocument& ini, bool& front) {
+    if (auto read = Readable(ini); !read.HasValue()) return read;
     const QString key = QStringLiteral("Front");
     const QString value = ini.ReadString(kSystem, key, QStringLiteral("0"));
     const std::optional<bool> word = ParseBooleanWord(value);
     if (!word) return Failure(kSystem, key, value, "not True, False or a number");
     front = *word;
-    return std::nullopt;
+    return {};
 }
 
 // ---- writing -------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/Result.h"
 #include "settings/Settings.h"
 #include "settings/basINIControl.h"
 
@@ -27,14 +28,14 @@ QString SettingsFilePath(const QString& executablePath);
 QString SettingsFilePath(const QString& executablePath, const SettingsPathEnvironment& env);
 
 // Which stored value stopped the start-up, and why. The values read before it are kept; it and every
-// value after it keep their defaults.
+// value after it keep their defaults. A settings file too large to be read stops every step, with
+// no section or key named.
 struct SettingsError {
     QString Section;
     QString Key;
     QString Value;
     QString Reason;
 };
-using SettingsReadResult = std::optional<SettingsError>;  // empty: every value converted
 
 // The window's stored geometry, in twips.
 struct WindowSettings {
@@ -47,14 +48,14 @@ struct WindowSettings {
 
 // The reading steps of the start-up, in the order the start-up runs them. Each assigns the fields
 // it reads, in the file's key order, and stops at the first value that does not convert.
-SettingsReadResult ReadSystemPaths(const IniDocument& ini, Settings& settings);
+Result<void, SettingsError> ReadSystemPaths(const IniDocument& ini, Settings& settings);
 // Top and Left are taken as stored (a negative one is the window's business to raise to 0); a
 // negative height, width or column width is refused.
-SettingsReadResult ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop, std::int32_t defaultLeft,
-                                      WindowSettings& window);
-SettingsReadResult ReadRepeat(const IniDocument& ini, qint16& repeat);
-SettingsReadResult ReadRemainingSettings(const IniDocument& ini, Settings& settings);
-SettingsReadResult ReadFront(const IniDocument& ini, bool& front);
+Result<void, SettingsError> ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop,
+                                               std::int32_t defaultLeft, WindowSettings& window);
+Result<void, SettingsError> ReadRepeat(const IniDocument& ini, qint16& repeat);
+Result<void, SettingsError> ReadRemainingSettings(const IniDocument& ini, Settings& settings);
+Result<void, SettingsError> ReadFront(const IniDocument& ini, bool& front);
 
 // What the window holds at shutdown besides the Settings record.
 struct WindowState {

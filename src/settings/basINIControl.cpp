@@ -5,7 +5,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace saffrel {
@@ -32,13 +35,115 @@ QString Decode(const char* data, qsizetype size) {
 }
 
 QString Fold(const QString& name) { return name.toCaseFolded(); }
-QString FoldBytes(const QByteArray& name) { return Decode(name.constData(), name.size()).toCaseFolded(); }
 
 const QByteArray kBom("\xEF\xBB\xBF");
-// Shared by every line, so a file of a million short lines does not allocate two million times.
-const QByteArray kLf("\n");
-const QByteArray kCrLf("\r\n");
-const QByteArray kCr("\r");
+
+bool IsEol(char c) { return c == '\n' || c == '\r'; }
+
+// Where the text of the line that starts at `from` ends: at its line end or the end of the data.
+qsizetype TextEnd(const QByteArray& bytes, qsizetype from) {
+    const char* data = bytes.constData();
+    qsizetype at = from;
+    while (at < bytes.size() && !IsEol(data[at])) ++at;
+    return at;
+}
+
+// Past the line end that starts at textEnd (LF, CR LF or a lone CR), or textEnd at the end of the data.
+qsizetype LineEnd(const QByteArray& bytes, qsizetype textEnd) {
+    if (textEnd >= bytes.size()) return textEnd;
+    const bool crlf = bytes.at(textEnd) == '\r' && textEnd + 1 < bytes.size() && bytes.at(textEnd + 1) == '\n';
+    return textEnd + (crlf ? 2 : 1);
+}
+
+// Calls visit(start, textEnd, next) for every line. A line ends at LF, CR LF or a lone CR, so no value
+// can hold a line-break character: the same texts that writing can produce.
+template <typename Visit>
+void ForEachLine(const QByteArray& bytes, Visit visit) {
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype textEnd = TextEnd(bytes, start);
+        const qsizetype next = LineEnd(bytes, textEnd);
+        visit(start, textEnd, next);
+        start = next;
+    }
+}
+
+bool IsAscii(const char* data, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+    return true;
+}
+
+char16_t AsciiFolded(char c) { return static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
+
+// A hash of a folded name, seeded per process like Qt's own, so that a file cannot be made of names
+// that all land on one value. Names are compared in full after a hash matches.
+class NameHash {
+public:
+    void Add(char16_t unit) {
+        value_ ^= unit;
+        value_ *= 0x100000001b3ULL;
+    }
+    std::uint32_t Value() const { return static_cast<std::uint32_t>(value_ ^ (value_ >> 32)); }
+
+private:
+    std::uint64_t value_ = 0xcbf29ce484222325ULL ^ static_cast<std::uint64_t>(QHashSeed::globalSeed());
+};
+
+std::uint32_t HashOfFolded(const QString& folded) {
+    NameHash hash;
+    for (const QChar c : folded) hash.Add(c.unicode());
+    return hash.Value();
+}
+
+// The hash of the folded form of a name in the file. ASCII names, which are all the program writes,
+// are folded on the fly without building a string.
+std::uint32_t HashOfName(const char* data, qsizetype size) {
+    if (!IsAscii(data, size)) return HashOfFolded(Decode(data, size).toCaseFolded());
+    NameHash hash;
+    for (qsizetype i = 0; i < size; ++i) hash.Add(AsciiFolded(data[i]));
+    return hash.Value();
+}
+
+bool NameMatches(const char* data, qsizetype size, const QString& folded) {
+    if (!IsAscii(data, size)) return Decode(data, size).toCaseFolded() == folded;
+    if (size != folded.size()) return false;
+    for (qsizetype i = 0; i < size; ++i)
+        if (AsciiFolded(data[i]) != folded.at(i).unicode()) return false;
+    return true;
+}
+
+// What a line of the file is, and where its name stands: a section header (the name between the
+// brackets, or up to the end without a closing one), a key line (every other line that is not
+// blank, its key before the first "="), or a blank line. A byte-order mark some editors put in front
+// of the file is no part of the first name.
+struct LineShape {
+    enum Kind { Blank, Header, Key } kind = Blank;
+    qsizetype nameBegin = 0;
+    qsizetype nameEnd = 0;
+};
+
+LineShape ShapeOf(const QByteArray& bytes, qsizetype start, qsizetype textEnd) {
+    const char* data = bytes.constData();
+    qsizetype begin = start;
+    qsizetype end = textEnd;
+    if (start == 0 && bytes.startsWith(kBom)) begin += kBom.size();
+    TrimRange(bytes, begin, end);
+    LineShape shape;
+    if (begin >= end) return shape;
+    if (data[begin] == '[') {
+        const auto* close = static_cast<const char*>(std::memchr(data + begin + 1, ']', static_cast<std::size_t>(end - begin - 1)));
+        shape.kind = LineShape::Header;
+        shape.nameBegin = begin + 1;
+        shape.nameEnd = close ? close - data : end;
+    } else {
+        const auto* eq = static_cast<const char*>(std::memchr(data + start, '=', static_cast<std::size_t>(textEnd - start)));
+        shape.kind = LineShape::Key;
+        shape.nameBegin = start;
+        shape.nameEnd = eq ? eq - data : textEnd;
+    }
+    TrimRange(bytes, shape.nameBegin, shape.nameEnd);
+    return shape;
+}
 
 // The key of a key line, trimmed: everything before its first "=" (a line without one is a key
 // without a value, as the profile functions take it).
@@ -84,7 +189,7 @@ std::int32_t ParseProfileInt(const QString& value) {
 
 }  // namespace
 
-IniDocument::IniDocument() : defaultEol_("\n") { sections_.emplace_back(); }
+IniDocument::IniDocument() : defaultEol_("\n") {}
 
 IniDocument IniDocument::Load(const QString& path) {
     IniDocument doc;
@@ -96,91 +201,158 @@ IniDocument IniDocument::Load(const QString& path) {
         doc.unreadable_ = true;
         return doc;
     }
-    const QByteArray bytes = file.readAll();
+    // A file that is too large already is not read at all. One that grows while it is read is read
+    // on, up to one byte more than allowed, which FromBytes then refuses. (Asking QFile for the whole
+    // allowance at once would reserve it, for the document to keep, even for a tiny file.)
+    constexpr qint64 kMost = static_cast<qint64>(kIniByteLimit) + 1;
+    const bool tooLarge = file.size() > static_cast<qint64>(kIniByteLimit);
+    QByteArray bytes;
+    if (!tooLarge) {
+        bytes = file.read(file.size() + 1);
+        while (bytes.size() < kMost && file.error() == QFileDevice::NoError) {
+            const QByteArray more = file.read(std::min<qint64>(kMost - bytes.size(), 64 * 1024));
+            if (more.isEmpty()) break;
+            bytes += more;
+        }
+    }
     if (file.error() != QFileDevice::NoError) {
         doc.unreadable_ = true;
         return doc;
     }
-    doc.Parse(bytes);
-    doc.exists_ = true;
-    return doc;
+    return tooLarge ? TooLargeDocument() : FromBytes(bytes);
 }
 
 IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
+    if (bytes.size() > static_cast<qsizetype>(kIniByteLimit)) return TooLargeDocument();
     IniDocument doc;
     doc.Parse(bytes);
     doc.exists_ = true;
     return doc;
 }
 
+IniDocument IniDocument::TooLargeDocument() {
+    IniDocument doc;
+    doc.unreadable_ = true;
+    doc.tooLarge_ = true;
+    return doc;
+}
+
 void IniDocument::Parse(const QByteArray& bytes) {
-    // A line ends at LF, CR LF or a lone CR, so no value can hold a line-break character: the same
-    // texts that writing can produce.
+    bytes_ = bytes;
+    const char* const data = bytes_.constData();
+    // Counted first, so the tables are made at their final size: growing them on the way could take
+    // twice their size for a moment, and a file of nothing but tiny sections would feel that.
+    std::size_t headers = 0;
+    std::size_t keyLines = 0;
+    ForEachLine(bytes_, [&](qsizetype start, qsizetype textEnd, qsizetype) {
+        const LineShape::Kind kind = ShapeOf(bytes_, start, textEnd).kind;
+        if (kind == LineShape::Header) ++headers;
+        else if (kind == LineShape::Key && headers > 0) ++keyLines;
+    });
+    sections_.reserve(headers);
+    names_.reserve(headers);
+    keys_.reserve(keyLines);
+
+    const auto sortKeys = [this] {
+        if (sections_.empty()) return;
+        std::sort(keys_.begin() + sections_.back().firstKey, keys_.end(), [](const KeyEntry& a, const KeyEntry& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+        });
+    };
     bool sawEol = false;
-    const char* const data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < size) {
-        const char c = data[i];
-        if (c != '\n' && c != '\r') {
-            ++i;
-            continue;
-        }
-        const bool crlf = c == '\r' && i + 1 < size && data[i + 1] == '\n';
-        QByteArray eol = crlf ? kCrLf : (c == '\n' ? kLf : kCr);
-        if (!sawEol) {
-            defaultEol_ = eol;
+    ForEachLine(bytes_, [&](qsizetype start, qsizetype textEnd, qsizetype next) {
+        if (!sawEol && next > textEnd) {
+            defaultEol_ = bytes_.mid(textEnd, next - textEnd);
             sawEol = true;
         }
-        AddLine(bytes.mid(start, i - start), std::move(eol), start == 0);
-        i += crlf ? 2 : 1;
-        start = i;
-    }
-    if (start < size) AddLine(bytes.mid(start), QByteArray(), start == 0);
+        const LineShape shape = ShapeOf(bytes_, start, textEnd);
+        if (shape.kind == LineShape::Blank) return;
+        // Lines before the first header belong to no section.
+        if (shape.kind == LineShape::Key && sections_.empty()) return;
+        const std::uint32_t hash = HashOfName(data + shape.nameBegin, shape.nameEnd - shape.nameBegin);
+        if (shape.kind == LineShape::Header) {
+            sortKeys();
+            sections_.push_back({static_cast<Offset>(start), static_cast<Offset>(keys_.size())});
+            names_.push_back({hash, static_cast<std::uint32_t>(sections_.size() - 1)});
+        } else {
+            keys_.push_back({hash, static_cast<Offset>(start)});
+        }
+    });
+    sortKeys();
+    std::sort(names_.begin(), names_.end(), [](const NameEntry& a, const NameEntry& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.section < b.section;
+    });
 }
 
-void IniDocument::AddLine(QByteArray text, QByteArray eol, bool stripBom) {
-    // A byte-order mark some editors put in front is no part of the first name.
-    const qsizetype skip = stripBom && text.startsWith(kBom) ? kBom.size() : 0;
-    qsizetype begin = skip;
-    qsizetype end = text.size();
-    TrimRange(text, begin, end);
-
-    if (begin < end && text.at(begin) == '[') {
-        const qsizetype close = text.indexOf(']', begin + 1);
-        const QString name = FoldBytes(Trimmed(text, begin + 1, close < 0 ? end : close));
-        Section section;
-        section.hasHeader = true;
-        section.lines.push_back({std::move(text), std::move(eol)});
-        sections_.push_back(std::move(section));
-        if (!sectionIndex_.contains(name)) sectionIndex_.insert(name, sections_.size() - 1);
-        return;
-    }
-
-    Section& section = sections_.back();
-    const std::size_t lineIndex = section.lines.size();
-    if (begin < end) {
-        const QString key = FoldBytes(KeyOf(skip > 0 ? text.mid(skip) : text));
-        if (!section.keys.contains(key)) section.keys.insert(key, lineIndex);
-        section.lastKeyLine = lineIndex;
-    }
-    section.lines.push_back({std::move(text), std::move(eol)});
+std::size_t IniDocument::SectionEnd(std::size_t section) const {
+    return section + 1 < sections_.size() ? sections_[section + 1].firstKey : keys_.size();
 }
 
-const IniDocument::Line* IniDocument::FindLine(const QString& section, const QString& key) const {
-    const auto s = sectionIndex_.constFind(Fold(section));
-    if (s == sectionIndex_.constEnd()) return nullptr;
-    const Section& sec = sections_[*s];
-    const auto k = sec.keys.constFind(Fold(key));
-    if (k == sec.keys.constEnd()) return nullptr;
-    return &sec.lines[*k];
+IniDocument::Offset IniDocument::InsertAt(std::size_t section) const {
+    Offset last = sections_[section].header;
+    for (std::size_t k = sections_[section].firstKey; k < SectionEnd(section); ++k) last = std::max(last, keys_[k].line);
+    return static_cast<Offset>(LineEnd(bytes_, TextEnd(bytes_, last)));
+}
+
+QByteArray IniDocument::LineText(Offset line) const { return bytes_.mid(line, TextEnd(bytes_, line) - line); }
+
+QByteArray IniDocument::CurrentText(const KeyLine& key) const {
+    if (!key.inFile) return AddedLinesOf(key.section)->at(key.index).text;
+    const auto replaced = replaced_.find(key.line);
+    return replaced != replaced_.end() ? replaced->second : LineText(key.line);
+}
+
+std::vector<IniDocument::AddedLine>& IniDocument::AddedLinesOf(std::size_t section) {
+    if (section < sections_.size()) return added_[section];
+    return addedSections_[section - sections_.size()].lines;
+}
+
+const std::vector<IniDocument::AddedLine>* IniDocument::AddedLinesOf(std::size_t section) const {
+    if (section >= sections_.size()) return &addedSections_[section - sections_.size()].lines;
+    const auto lines = added_.find(section);
+    return lines == added_.end() ? nullptr : &lines->second;
+}
+
+std::optional<std::size_t> IniDocument::FindSection(const QString& foldedName) const {
+    const std::uint32_t hash = HashOfFolded(foldedName);
+    auto it = std::lower_bound(names_.begin(), names_.end(), hash,
+                               [](const NameEntry& entry, std::uint32_t h) { return entry.hash < h; });
+    for (; it != names_.end() && it->hash == hash; ++it) {
+        const Offset header = sections_[it->section].header;
+        const LineShape shape = ShapeOf(bytes_, header, TextEnd(bytes_, header));
+        if (NameMatches(bytes_.constData() + shape.nameBegin, shape.nameEnd - shape.nameBegin, foldedName))
+            return it->section;
+    }
+    for (std::size_t i = 0; i < addedSections_.size(); ++i)
+        if (addedSections_[i].foldedName == foldedName) return sections_.size() + i;
+    return std::nullopt;
+}
+
+std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::size_t section, const QString& foldedKey) const {
+    if (section < sections_.size()) {
+        const std::uint32_t hash = HashOfFolded(foldedKey);
+        const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(section));
+        auto it = std::lower_bound(keys_.begin() + sections_[section].firstKey, end, hash,
+                                   [](const KeyEntry& entry, std::uint32_t h) { return entry.hash < h; });
+        for (; it != end && it->hash == hash; ++it) {
+            const LineShape shape = ShapeOf(bytes_, it->line, TextEnd(bytes_, it->line));
+            if (NameMatches(bytes_.constData() + shape.nameBegin, shape.nameEnd - shape.nameBegin, foldedKey))
+                return KeyLine{true, it->line, section, 0};
+        }
+    }
+    if (const std::vector<AddedLine>* lines = AddedLinesOf(section)) {
+        for (std::size_t i = 0; i < lines->size(); ++i)
+            if ((*lines)[i].foldedKey == foldedKey) return KeyLine{false, 0, section, i};
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
-    const Line* line = FindLine(section, key);
-    if (line == nullptr) return std::nullopt;
-    return ValueOf(line->text);
+    const std::optional<std::size_t> s = FindSection(Fold(section));
+    if (!s) return std::nullopt;
+    const std::optional<KeyLine> line = FindKey(*s, Fold(key));
+    if (!line) return std::nullopt;
+    return ValueOf(CurrentText(*line));
 }
 
 std::int32_t IniDocument::ReadInt(const QString& section, const QString& key, std::int32_t defaultValue) const {
@@ -210,57 +382,86 @@ QByteArray IniDocument::EncodeValue(const QString& value) {
     return bytes;
 }
 
-void IniDocument::EnsureEol(Line& line) const {
-    if (line.eol.isEmpty()) line.eol = defaultEol_;
-}
-
 void IniDocument::WriteString(const QString& section, const QString& key, const QString& value) {
     const QByteArray encoded = EncodeValue(value);
-    auto s = sectionIndex_.constFind(Fold(section));
-    if (s == sectionIndex_.constEnd()) {
-        // Only the very last line of the file can lack a line end.
-        for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
-            if (!it->lines.empty()) {
-                EnsureEol(it->lines.back());
-                break;
-            }
-        }
-        Section fresh;
-        fresh.hasHeader = true;
-        fresh.lines.push_back({QByteArray(1, '[') + section.toUtf8() + QByteArray(1, ']'), defaultEol_});
-        sections_.push_back(std::move(fresh));
-        s = sectionIndex_.insert(Fold(section), sections_.size() - 1);
+    const QString foldedSection = Fold(section);
+    std::optional<std::size_t> s = FindSection(foldedSection);
+    if (!s) {
+        addedSections_.push_back({foldedSection, QByteArray(1, '[') + section.toUtf8() + QByteArray(1, ']'), {}});
+        s = sections_.size() + addedSections_.size() - 1;
     }
-    Section& sec = sections_[*s];
     const QString foldedKey = Fold(key);
-    const auto k = sec.keys.constFind(foldedKey);
-    if (k != sec.keys.constEnd()) {
-        Line& line = sec.lines[*k];
-        line.text = KeyOf(line.text) + QByteArray(1, '=') + encoded;
+    if (const std::optional<KeyLine> line = FindKey(*s, foldedKey)) {
+        QByteArray text = KeyOf(CurrentText(*line)) + QByteArray(1, '=') + encoded;
+        if (line->inFile)
+            replaced_[line->line] = std::move(text);
+        else
+            AddedLinesOf(*s)[line->index].text = std::move(text);
         return;
     }
-    // After the section's last key, so blank lines that part it from the next section stay there.
-    // No key index moves: every key line is at or before that point.
-    Line& anchor = sec.lines[sec.lastKeyLine];
-    EnsureEol(anchor);
-    const QByteArray eol = anchor.eol;
-    const std::size_t at = sec.lastKeyLine + 1;
-    sec.lines.insert(sec.lines.begin() + static_cast<std::ptrdiff_t>(at), Line{key.toUtf8() + QByteArray(1, '=') + encoded, eol});
-    sec.keys.insert(foldedKey, at);
-    sec.lastKeyLine = at;
+    // After the section's last key, so blank lines that part it from the next section stay there,
+    // with the line end of the line it follows (the file's own when that line has none).
+    std::vector<AddedLine>& lines = AddedLinesOf(*s);
+    QByteArray eol = defaultEol_;
+    if (!lines.empty()) {
+        eol = lines.back().eol;
+    } else if (*s < sections_.size()) {
+        const Offset at = InsertAt(*s);
+        const qsizetype length = at >= 2 && bytes_.at(at - 2) == '\r' && bytes_.at(at - 1) == '\n' ? 2
+                                 : at >= 1 && IsEol(bytes_.at(at - 1))                          ? 1
+                                                                                                 : 0;
+        if (length > 0) eol = bytes_.mid(at - length, length);
+    }
+    lines.push_back({foldedKey, key.toUtf8() + QByteArray(1, '=') + encoded, std::move(eol)});
 }
 
 QByteArray IniDocument::ToBytes() const {
-    qsizetype total = 0;
-    for (const Section& sec : sections_)
-        for (const Line& line : sec.lines) total += line.text.size() + line.eol.size();
+    struct Splice {
+        Offset at;
+        const QByteArray* replacement;         // a key line's new text, or
+        const std::vector<AddedLine>* lines;   // new keys of a section
+    };
+    std::vector<Splice> splices;
+    for (const auto& [line, text] : replaced_) splices.push_back({line, &text, nullptr});
+    for (const auto& [section, lines] : added_) splices.push_back({InsertAt(section), nullptr, &lines});
+    // New keys go in before a line that starts where they are inserted (none does today).
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
+        return a.at != b.at ? a.at < b.at : (a.lines != nullptr) > (b.lines != nullptr);
+    });
+
     QByteArray out;
-    out.reserve(total);
-    for (const Section& sec : sections_) {
-        for (const Line& line : sec.lines) {
+    out.reserve(bytes_.size() + 64 * static_cast<qsizetype>(splices.size() + addedSections_.size()));
+    // Only the very last line of the file can lack a line end; it gets one when lines follow it.
+    const bool openEnd = !bytes_.isEmpty() && !IsEol(bytes_.back());
+    bool endClosed = false;
+    const auto closeEnd = [&] {
+        if (openEnd && !endClosed) out += defaultEol_;
+        endClosed = true;
+    };
+    const auto append = [&](const std::vector<AddedLine>& lines) {
+        for (const AddedLine& line : lines) {
             out += line.text;
             out += line.eol;
         }
+    };
+    qsizetype copied = 0;
+    for (const Splice& splice : splices) {
+        out.append(bytes_.constData() + copied, splice.at - copied);
+        copied = splice.at;
+        if (splice.lines) {
+            if (splice.at == bytes_.size()) closeEnd();
+            append(*splice.lines);
+        } else {
+            out += *splice.replacement;
+            copied = TextEnd(bytes_, splice.at);
+        }
+    }
+    out.append(bytes_.constData() + copied, bytes_.size() - copied);
+    for (const AddedSection& section : addedSections_) {
+        closeEnd();
+        out += section.header;
+        out += defaultEol_;
+        append(section.lines);
     }
     return out;
 }

@@ -169,7 +169,7 @@ TEST_F(ApplyModeTest, DeferredSwitchBecomesAutomaticAfterTheListIsEmptied) {
 
     // A restart reads the pending value as well.
     Settings restarted;
-    ASSERT_FALSE(ReadRemainingSettings(IniDocument::Load(session_.SettingsFilePath), restarted));
+    ASSERT_TRUE(ReadRemainingSettings(IniDocument::Load(session_.SettingsFilePath), restarted).HasValue());
     EXPECT_EQ(restarted.AutoUpdate, 1);
 }
 

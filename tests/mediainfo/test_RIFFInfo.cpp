@@ -1,5 +1,9 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
 
 #include "support/ByteFiles.h"
 #include "support/RiffBuilder.h"
@@ -119,6 +123,112 @@ TEST(RIFFInfo, FileWithLargeChunksReadsLikeMemory) {
     EXPECT_EQ(fromFile.Title.size(), 70000);
     EXPECT_EQ(fromFile.Artist, u"Band");
     EXPECT_EQ(fromFile.Title, ParseRIFFInfo(file).Title);
+}
+
+// The single walk against the search rule as stated: each text is the first chunk with its id after
+// the last text found. Every list of up to six chunks drawn from the five ids and one other is tried;
+// each chunk's text names its place, so a text found at the wrong place shows.
+TEST(RIFFInfo, OneWalkFindsWhatSearchingTextByTextFinds) {
+    static constexpr std::array<const char*, 6> kIds{"INAM", "IART", "IPRD", "ICMT", "ICRD", "ISFT"};
+    std::vector<int> list;
+    std::size_t tried = 0;
+    const std::function<void()> tryLists = [&] {
+        std::vector<Bytes> chunks;
+        for (std::size_t i = 0; i < list.size(); ++i) chunks.push_back(InfoText(kIds[list[i]], B(std::to_string(i))));
+        std::array<QString, 5> expected;
+        std::size_t position = 0;
+        for (int text = 0; text < 5; ++text) {
+            for (std::size_t i = position; i < list.size(); ++i) {
+                if (list[i] != text) continue;
+                expected[text] = QString::number(i);
+                position = i + 1;
+                break;
+            }
+        }
+        const RIFFInfo got = ParseRIFFInfo(Rmp3File(chunks));
+        const std::array<QString, 5> actual{got.Title, got.Artist, got.Album, got.Comment, got.Date};
+        ASSERT_EQ(actual, expected) << "list of " << list.size() << " chunks, number " << tried;
+        ++tried;
+        if (list.size() == 6) return;
+        for (int id = 0; id < 6; ++id) {
+            list.push_back(id);
+            tryLists();
+            list.pop_back();
+        }
+    };
+    tryLists();
+    EXPECT_EQ(tried, 55987u);  // 6^0 + 6^1 + ... + 6^6
+}
+
+// A file made to be slow: 4 GiB, nearly all of it one INFO list of zero bytes, which reads as millions
+// of empty chunks. The walk looks at the first kReaderByteLimit bytes once, whatever the sizes claim.
+TEST(RIFFInfo, CraftedHugeListIsWalkedOnceAndOnlyAtItsStart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("crafted.mp3"));
+    Bytes head = Cat({B("RIFF"), Hex({0xF0, 0xFF, 0xFF, 0xFF}), B("RMP3LIST"), Hex({0xE0, 0xFF, 0xFF, 0xFF}), B("INFO"),
+                      InfoText("INAM", B("Song"))});
+    test::WriteFile(path, head);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    if (!file.resize(qint64{4} << 30)) GTEST_SKIP() << "this file system cannot hold a sparse 4 GiB file";
+    file.close();
+
+    ReaderFile reader(path);
+    ASSERT_TRUE(reader.IsOpen());
+    const RIFFInfo got = ReadRIFFInfo(reader);
+    EXPECT_EQ(got.Title, u"Song");
+    EXPECT_EQ(got.Artist, u"");
+    EXPECT_LE(reader.BytesRead(), kReaderByteLimit + 64 * 1024);
+}
+
+// Sparse files whose texts lie at or across the limit: what starts beyond it is not seen, and a text
+// that runs over it breaks the file off there.
+TEST(RIFFInfo, NothingPastTheLimitIsRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto size32 = [](std::uint64_t n) {
+        Bytes out;
+        test::PutLittleEndian(out, n, 4);
+        return out;
+    };
+    const std::uint64_t limit = kReaderByteLimit;
+    struct Case {
+        const char* name;
+        Bytes head;           // at the start of the file
+        std::uint64_t at;     // where tail goes
+        Bytes tail;
+        const char* title;
+    };
+    const Bytes riff = Cat({B("RIFF"), size32(0xFFFFFFF0u), B("RMP3")});
+    const Case cases[] = {
+        {"a list just inside the limit is read", Cat({riff, B("data"), size32(limit - 12 - 8 - 24)}), limit - 24,
+         RiffList("LIST", "INFO", {InfoText("INAM", B("in"))}), "in"},
+        {"a list past the limit is not seen", Cat({riff, B("data"), size32(limit)}), limit + 20,
+         RiffList("LIST", "INFO", {InfoText("INAM", B("out"))}), ""},
+        {"a text running over the limit breaks the file off",
+         Cat({riff, B("LIST"), size32(0xFFFFFFE0u), B("INFO"), InfoText("INAM", B("T")), B("IART"), size32(limit)}), 0,
+         {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("sparse.mp3"));
+        test::WriteFile(path, c.head);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        if (!c.tail.empty()) {
+            ASSERT_TRUE(file.seek(static_cast<qint64>(c.at)));
+            ASSERT_EQ(file.write(reinterpret_cast<const char*>(c.tail.data()), static_cast<qint64>(c.tail.size())),
+                      static_cast<qint64>(c.tail.size()));
+        }
+        ASSERT_TRUE(file.resize(static_cast<qint64>(limit) + 4096));
+        file.close();
+        ReaderFile reader(path);
+        const RIFFInfo got = ReadRIFFInfo(reader);
+        EXPECT_EQ(got.Title, QString::fromLatin1(c.title));
+        EXPECT_EQ(got.Artist, u"");
+        EXPECT_LE(reader.BytesRead(), limit + 64 * 1024);
+    }
 }
 
 TEST(RIFFInfo, FileThatIsNoRiffOrMissingGivesEmptyTexts) {

@@ -146,14 +146,14 @@ TEST(ReadSettings, NoFileGivesEveryDefault) {
     Settings s;
     s.ExtHTMLText.clear();  // must come back from the defaults, not from what was there
     s.UpdateErrChk = 0;
-    EXPECT_FALSE(ReadSystemPaths(none, s));
+    EXPECT_TRUE(ReadSystemPaths(none, s).HasValue());
     WindowSettings w;
-    EXPECT_FALSE(ReadWindowSettings(none, 4000, 5000, w));
+    EXPECT_TRUE(ReadWindowSettings(none, 4000, 5000, w).HasValue());
     qint16 repeat = 9;
-    EXPECT_FALSE(ReadRepeat(none, repeat));
-    EXPECT_FALSE(ReadRemainingSettings(none, s));
+    EXPECT_TRUE(ReadRepeat(none, repeat).HasValue());
+    EXPECT_TRUE(ReadRemainingSettings(none, s).HasValue());
     bool front = true;
-    EXPECT_FALSE(ReadFront(none, front));
+    EXPECT_TRUE(ReadFront(none, front).HasValue());
 
     EXPECT_EQ(Dump(s).ToBytes(), Dump(Settings{}).ToBytes());
     EXPECT_EQ(s.ExtHTMLText, U("htm html"));
@@ -169,11 +169,30 @@ TEST(ReadSettings, NoFileGivesEveryDefault) {
     EXPECT_FALSE(front);
 }
 
+// A file too large to be read is a start-up failure at the first step, and at every other step.
+TEST(ReadSettings, FileTooLargeToReadStopsEveryStep) {
+    const IniDocument huge = IniDocument::FromBytes("[Update]\nErrSkip=1\n" + QByteArray(kIniByteLimit, ' '));
+    ASSERT_TRUE(huge.TooLarge());
+    Settings s;
+    WindowSettings w;
+    qint16 repeat = 0;
+    bool front = false;
+    const std::vector<Result<void, SettingsError>> steps = {ReadSystemPaths(huge, s), ReadWindowSettings(huge, 0, 0, w),
+                                                            ReadRepeat(huge, repeat), ReadRemainingSettings(huge, s),
+                                                            ReadFront(huge, front)};
+    for (const auto& step : steps) {
+        ASSERT_FALSE(step.HasValue());
+        EXPECT_TRUE(step.Error().Key.isEmpty());
+        EXPECT_FALSE(step.Error().Reason.isEmpty());
+    }
+    EXPECT_EQ(s.ErrSkip, 0);
+}
+
 TEST(ReadSettings, EveryKeyIsReadUnderItsName) {
     const std::vector<Key> keys = RemainingKeys();
     const QByteArray file = FileWith(keys, [&](size_t i) { return OtherValue(keys[i], i); });
     Settings s;
-    ASSERT_FALSE(ReadRemainingSettings(IniDocument::FromBytes(file), s));
+    ASSERT_TRUE(ReadRemainingSettings(IniDocument::FromBytes(file), s).HasValue());
     const IniDocument dump = Dump(s);
     for (size_t i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE(keys[i].key);
@@ -208,11 +227,11 @@ TEST(ReadSettings, FailureKeepsEarlierValuesAndDefaultsTheRest) {
             FileWith(keys, [&](size_t i) { return i == broken ? U(c.stored) : OtherValue(keys[i], i); });
 
         Settings s;
-        const SettingsReadResult failure = ReadRemainingSettings(IniDocument::FromBytes(file), s);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->Section, U(keys[broken].section));
-        EXPECT_EQ(failure->Key, U(c.key));
-        EXPECT_FALSE(failure->Reason.isEmpty());
+        const auto read = ReadRemainingSettings(IniDocument::FromBytes(file), s);
+        ASSERT_FALSE(read.HasValue());
+        EXPECT_EQ(read.Error().Section, U(keys[broken].section));
+        EXPECT_EQ(read.Error().Key, U(c.key));
+        EXPECT_FALSE(read.Error().Reason.isEmpty());
         const IniDocument dump = Dump(s);
         for (size_t i = 0; i < keys.size(); ++i) {
             SCOPED_TRACE(keys[i].key);
@@ -231,8 +250,8 @@ TEST(ReadSettings, SixteenBitRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Settings s;
-        const auto failure = ReadRemainingSettings(IniDocument::FromBytes("[Update]\nUpdateErrChk=" + B(c.stored)), s);
-        EXPECT_EQ(!failure, c.expected.has_value());
+        const auto read = ReadRemainingSettings(IniDocument::FromBytes("[Update]\nUpdateErrChk=" + B(c.stored)), s);
+        EXPECT_EQ(read.HasValue(), c.expected.has_value());
         if (c.expected) {
             EXPECT_EQ(s.UpdateErrChk, *c.expected);
         }
@@ -273,14 +292,14 @@ TEST(ReadSettings, TextNumbersAndBooleanWords) {
 
 TEST(ReadSettings, SpaceRuleAndQuotedSpaces) {
     Settings s;
-    ASSERT_FALSE(ReadRemainingSettings(IniDocument::FromBytes("[Modify]\n"
+    ASSERT_TRUE(ReadRemainingSettings(IniDocument::FromBytes("[Modify]\n"
                                                               "ReviceText=  \n"
                                                               "ReplaceObject0=[SPACE]\n"
                                                               "ReplaceRepace0=  \n"
                                                               "ReplaceObject1=[space]\n"
                                                               "ReplaceRepace1= [SPACE] \n"
                                                               "ReplaceObject2=\" - \"\n"),
-                                       s));
+                                       s).HasValue());
     EXPECT_EQ(s.ReviceText, U(""));
     EXPECT_EQ(s.Replace[0].ReplaceObject, U(" "));
     EXPECT_EQ(s.Replace[0].ReplaceRepace, U(""));
@@ -291,9 +310,9 @@ TEST(ReadSettings, SpaceRuleAndQuotedSpaces) {
 
 TEST(ReadSettings, WindowGeometry) {
     WindowSettings w;
-    ASSERT_FALSE(ReadWindowSettings(IniDocument::FromBytes("[Window]\nTop=-300\nLeft=99999\nWindowHeight=7000.5\n"
+    ASSERT_TRUE(ReadWindowSettings(IniDocument::FromBytes("[Window]\nTop=-300\nLeft=99999\nWindowHeight=7000.5\n"
                                                            "WindowWidth=8000\nCol4_Width=0\nCol6_Width=3000\n"),
-                                    10, 20, w));
+                                    10, 20, w).HasValue());
     EXPECT_EQ(w.Top, -300);
     EXPECT_EQ(w.Left, 99999);
     EXPECT_EQ(w.WindowHeight, 7000);
@@ -313,9 +332,9 @@ TEST(ReadSettings, WindowGeometry) {
     for (const Broken& c : broken) {
         SCOPED_TRACE(c.key);
         WindowSettings g;
-        const auto failure = ReadWindowSettings(IniDocument::FromBytes(B("[Window]\nTop=1\nLeft=2\n") + c.file), 10, 20, g);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->Key, U(c.key));
+        const auto read = ReadWindowSettings(IniDocument::FromBytes(B("[Window]\nTop=1\nLeft=2\n") + c.file), 10, 20, g);
+        ASSERT_FALSE(read.HasValue());
+        EXPECT_EQ(read.Error().Key, U(c.key));
         EXPECT_EQ(g.Top, 1);
         EXPECT_EQ(g.Left, 2);
         EXPECT_EQ(g.WindowHeight, c.height);
@@ -330,26 +349,26 @@ TEST(ReadSettings, RepeatPathsAndFront) {
     const IniDocument doc = IniDocument::FromBytes(
         "[System]\nDirPath=/music/\xe9\x9f\xb3\nMovePath=\" /with space/ \"\nFront=TRUE\n[Player]\nRepeat=1\n");
     Settings s;
-    ASSERT_FALSE(ReadSystemPaths(doc, s));
+    ASSERT_TRUE(ReadSystemPaths(doc, s).HasValue());
     EXPECT_EQ(s.DirPath, U("/music/\xe9\x9f\xb3"));
     EXPECT_EQ(s.MovePath, U(" /with space/ "));
     qint16 repeat = 0;
-    ASSERT_FALSE(ReadRepeat(doc, repeat));
+    ASSERT_TRUE(ReadRepeat(doc, repeat).HasValue());
     EXPECT_EQ(repeat, 1);
     bool front = false;
-    ASSERT_FALSE(ReadFront(doc, front));
+    ASSERT_TRUE(ReadFront(doc, front).HasValue());
     EXPECT_TRUE(front);
 
     repeat = 5;
     const auto badRepeat = ReadRepeat(IniDocument::FromBytes("[Player]\nRepeat=70000\n"), repeat);
-    ASSERT_TRUE(badRepeat);
-    EXPECT_EQ(badRepeat->Key, U("Repeat"));
+    ASSERT_FALSE(badRepeat.HasValue());
+    EXPECT_EQ(badRepeat.Error().Key, U("Repeat"));
     EXPECT_EQ(repeat, 5);
     front = false;
     const auto badFront = ReadFront(IniDocument::FromBytes("[System]\nFront=yes\n"), front);
-    ASSERT_TRUE(badFront);
-    EXPECT_EQ(badFront->Key, U("Front"));
-    EXPECT_EQ(badFront->Value, U("yes"));
+    ASSERT_FALSE(badFront.HasValue());
+    EXPECT_EQ(badFront.Error().Key, U("Front"));
+    EXPECT_EQ(badFront.Error().Value, U("yes"));
     EXPECT_FALSE(front);
 }
 
@@ -474,11 +493,11 @@ TEST_F(SettingsFile, WrittenValuesComeBack) {
     WindowSettings g;
     qint16 repeat = 0;
     bool front = false;
-    ASSERT_FALSE(ReadSystemPaths(doc, r));
-    ASSERT_FALSE(ReadWindowSettings(doc, 0, 0, g));
-    ASSERT_FALSE(ReadRepeat(doc, repeat));
-    ASSERT_FALSE(ReadRemainingSettings(doc, r));
-    ASSERT_FALSE(ReadFront(doc, front));
+    ASSERT_TRUE(ReadSystemPaths(doc, r).HasValue());
+    ASSERT_TRUE(ReadWindowSettings(doc, 0, 0, g).HasValue());
+    ASSERT_TRUE(ReadRepeat(doc, repeat).HasValue());
+    ASSERT_TRUE(ReadRemainingSettings(doc, r).HasValue());
+    ASSERT_TRUE(ReadFront(doc, front).HasValue());
     EXPECT_EQ(Dump(r).ToBytes(), Dump(s).ToBytes());
     EXPECT_EQ(r.ReviceText, U(" "));
     EXPECT_EQ(r.MovePath, U(" /lead and trail/ "));
@@ -518,10 +537,10 @@ TEST_F(SettingsFile, RepairAfterABrokenValueWritesDefaultsFromThereOn) {
                                   "DeltoTrashBox=false\n[Find]\nExtHTMLText=\n")));
     Settings s;
     const IniDocument doc = IniDocument::Load(path_);
-    ASSERT_FALSE(ReadSystemPaths(doc, s));
-    const SettingsReadResult failure = ReadRemainingSettings(doc, s);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->Key, U("LoadChk"));
+    ASSERT_TRUE(ReadSystemPaths(doc, s).HasValue());
+    const auto read = ReadRemainingSettings(doc, s);
+    ASSERT_FALSE(read.HasValue());
+    EXPECT_EQ(read.Error().Key, U("LoadChk"));
     ASSERT_TRUE(WriteAllSettings(path_, s, Window()));
 
     const IniDocument repaired = IniDocument::Load(path_);
@@ -531,7 +550,7 @@ TEST_F(SettingsFile, RepairAfterABrokenValueWritesDefaultsFromThereOn) {
     EXPECT_EQ(repaired.ReadString(U("List"), U("DeltoTrashBox"), QString()), U("True"));
     EXPECT_EQ(repaired.ReadString(U("Find"), U("ExtHTMLText"), QString()), U("htm html"));
     Settings again;
-    EXPECT_FALSE(ReadRemainingSettings(repaired, again));
+    EXPECT_TRUE(ReadRemainingSettings(repaired, again).HasValue());
 }
 
 TEST_F(SettingsFile, AutoUpdateGoesToTheFileAtOnce) {
@@ -578,24 +597,24 @@ TEST(SettingsBadInput, GarbageAndHugeLinesNeverCrash) {
         WindowSettings w;
         qint16 repeat = 0;
         bool front = false;
-        SettingsReadResult failure = ReadSystemPaths(doc, s);
-        if (!failure) failure = ReadWindowSettings(doc, 0, 0, w);
-        if (!failure) failure = ReadRepeat(doc, repeat);
-        if (!failure) failure = ReadRemainingSettings(doc, s);
-        if (!failure) failure = ReadFront(doc, front);
-        if (failure) {
-            EXPECT_FALSE(failure->Key.isEmpty());
+        Result<void, SettingsError> read = ReadSystemPaths(doc, s);
+        if (read.HasValue()) read = ReadWindowSettings(doc, 0, 0, w);
+        if (read.HasValue()) read = ReadRepeat(doc, repeat);
+        if (read.HasValue()) read = ReadRemainingSettings(doc, s);
+        if (read.HasValue()) read = ReadFront(doc, front);
+        if (!read.HasValue()) {
+            EXPECT_FALSE(read.Error().Key.isEmpty());
         }
 
         IniDocument rewritten = IniDocument::FromBytes(bytes);
         WriteAllSettings(rewritten, s, WindowState{});
         const IniDocument reread = IniDocument::FromBytes(rewritten.ToBytes());
         Settings r;
-        EXPECT_FALSE(ReadRemainingSettings(reread, r));
+        EXPECT_TRUE(ReadRemainingSettings(reread, r).HasValue());
         EXPECT_EQ(Dump(r).ToBytes(), Dump(s).ToBytes());
     }
     Settings huge;
-    EXPECT_TRUE(ReadRemainingSettings(IniDocument::FromBytes(files[files.size() - 4]), huge));
+    EXPECT_FALSE(ReadRemainingSettings(IniDocument::FromBytes(files[files.size() - 4]), huge).HasValue());
 }
 
 }  // namespace

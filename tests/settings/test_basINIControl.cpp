@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <limits>
@@ -221,6 +222,53 @@ TEST(IniWrite, LineBreaksCannotAddLines) {
     EXPECT_EQ(doc.ToBytes(), B("[System]\nDirPath=/x\nMovePath=/y\nOther=p\n[Window]\nTop=5\n"));
 }
 
+// Heap bytes in use by the C library's count, which sees Qt's allocations too.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The parsed form is the file's bytes and a few integers for each section and key line, whatever the
+// shape of the file: two million one-key sections once cost gigabytes.
+TEST(IniSize, ParsedFormCostsASmallMultipleOfTheFile) {
+    {
+        const std::size_t before = HeapInUse();
+        const QByteArray probe(1 << 20, 'x');
+        if (HeapInUse() - before < static_cast<std::size_t>(probe.size())) GTEST_SKIP() << "this allocator's heap cannot be measured here";
+    }
+    const auto lines = [](int count, const auto& line) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i) out += line(i);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* section;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"one-key sections", lines(200000, [](int i) -> QByteArray { return "[s" + QByteArray::number(i) + "]\nk=v\n"; }), "S199999", "K"},
+        {"empty headers", lines(1000000, [](int) { return B("[\n"); }) + "[A]\nx=v\n", "a", "X"},
+        {"bare keys", "[A]\nx=v\n" + lines(1000000, [](int) { return B("k\n"); }), "a", "X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = HeapInUse();
+        const IniDocument doc = IniDocument::FromBytes(c.file);
+        const std::size_t held = HeapInUse() - before;
+        EXPECT_EQ(doc.ReadString(U(c.section), U(c.key), U("missing")), U("v"));
+        EXPECT_LE(held, 10 * static_cast<std::size_t>(c.file.size())) << held << " bytes for a file of " << c.file.size();
+    }
+}
+
+TEST(IniSize, BytesOverTheLimitAreNotRead) {
+    const IniDocument over = IniDocument::FromBytes("[A]\nx=1\n" + QByteArray(kIniByteLimit, '\n'));
+    EXPECT_TRUE(over.TooLarge());
+    EXPECT_FALSE(over.Exists());
+    EXPECT_EQ(over.ReadInt(U("A"), U("x"), 7), 7);
+}
+
 class IniFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -307,6 +355,29 @@ TEST_F(IniFile, UnreadableFileIsNeverOverwritten) {
     }));
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(ReadAll(path_), original);
+}
+
+// Sparse files, so that the limit is tried without writing sixteen megabytes.
+TEST_F(IniFile, FileOverTheLimitIsNeitherReadNorReplaced) {
+    const QByteArray head = B("[A]\nx=1\n");
+    for (const qint64 size : {static_cast<qint64>(kIniByteLimit), static_cast<qint64>(kIniByteLimit) + 1}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(WriteAll(path_, head));
+        ASSERT_TRUE(QFile::resize(path_, size));
+        const bool readable = size <= static_cast<qint64>(kIniByteLimit);
+        const IniDocument doc = IniDocument::Load(path_);
+        EXPECT_EQ(doc.TooLarge(), !readable);
+        EXPECT_EQ(doc.Exists(), readable);
+        EXPECT_EQ(doc.ReadInt(U("A"), U("x"), 7), readable ? 1 : 7);
+        if (readable) continue;
+        EXPECT_FALSE(doc.Save(path_));
+        EXPECT_FALSE(WriteIniString(path_, U("A"), U("x"), U("2")));
+        EXPECT_EQ(QFileInfo(path_).size(), size);
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(head.size()), head);
+        EXPECT_EQ(Entries(dir_.path()), QStringList{U("saffrel.ini")});
+    }
 }
 
 TEST_F(IniFile, PathThatIsAFolderFailsQuietly) {

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -7,10 +8,11 @@
 #include <QTreeView>
 
 #include "RecordingQtInteraction.h"
-#include "app/MainLifecycle.h"
-#include "app/SingleInstance.h"
 #include "Controls.h"
 #include "app/Application.h"
+#include "app/MainLifecycle.h"
+#include "app/SingleInstance.h"
+#include "settings/basINIControl.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {
@@ -146,6 +148,25 @@ private slots:
         QVERIFY(RunStartupSequence(app2, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         QVERIFY(ui2.scripted.boxes.empty());
         QCOMPARE(w2.session().settings.ErrSkip, qint16{1});
+    }
+
+    // A sparse file just over the limit: refused like a broken one, and left exactly as it was.
+    void settingsFileOverTheLimitIsAStartupFailureAndStaysAsItWas() {
+        const QByteArray head = "[Update]\r\nErrSkip=1\r\n";
+        WriteAll(ini_, head);
+        const qint64 size = static_cast<qint64>(kIniByteLimit) + 1;
+        QVERIFY(QFile::resize(ini_, size));
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(!RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QCOMPARE(ui.scripted.boxes.size(), size_t{1});
+        QCOMPARE(ui.scripted.boxes.front().title, QStringLiteral("初期化エラー"));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(QFileInfo(ini_).size(), size);
+        QFile file(ini_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(head.size()), head);
     }
 
     void negativeTopIsRaisedAndFarLeftStays() {
