@@ -18,22 +18,6 @@ using namespace saffrel;
 
 namespace {
 
-class QuietInteraction : public Interaction {
-public:
-    MsgAnswer MessageBox(const QString&, MsgButtons, MsgIcon, const QString&) override {
-        ++boxes;
-        return MsgAnswer::Ok;
-    }
-    void Beep() override {}
-    void SetBusy(bool) override {}
-    void PumpEvents() override {
-        ++pumps;
-        QCoreApplication::processEvents();
-    }
-    int boxes = 0;
-    int pumps = 0;
-};
-
 
 
 void Append(QByteArray& out, const QByteArray& id, const QByteArray& text) {
@@ -98,7 +82,7 @@ void LoadFolderTree(benchmark::State& state) {
     if (!collection || collection->files != total)
         collection = std::make_unique<Collection>(total / perFolder, perFolder);
 
-    QuietInteraction ui;
+    HeadlessInteraction ui;
     HeadlessView view;
     Session session(ui, view);
     CollectingReporter reporter;

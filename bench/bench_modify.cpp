@@ -4,20 +4,12 @@
 #include <vector>
 
 #include "filelist/ModifyRules.h"
+#include "headless/HeadlessWindow.h"
 #include "platform/RegexLibrary.h"
 
 namespace {
 
 using namespace saffrel;
-
-class QuietInteraction : public Interaction {
-public:
-    MsgAnswer MessageBox(const QString&, MsgButtons, MsgIcon, const QString&) override { return MsgAnswer::Ok; }
-    void Beep() override {}
-    void SetBusy(bool) override {}
-    void PumpEvents() override { ++pumps; }
-    long long pumps = 0;
-};
 
 std::vector<QString> Names(int count) {
     std::vector<QString> names;
@@ -58,7 +50,7 @@ void RunBatch(benchmark::State& state, qint16 findCtrl) {
     }
     const std::vector<QString> names = Names(count);
     const Settings settings = AllRules(findCtrl);
-    QuietInteraction ui;
+    HeadlessInteraction ui;
     EventPacer pacer(ui);
     for (auto _ : state) {
         for (const QString& original : names) {

@@ -11,15 +11,6 @@ namespace {
 
 using namespace saffrel;
 
-class QuietInteraction : public Interaction {
-public:
-    MsgAnswer MessageBox(const QString&, MsgButtons, MsgIcon, const QString&) override { return MsgAnswer::Ok; }
-    void Beep() override {}
-    void SetBusy(bool) override {}
-    void PumpEvents() override { ++pumps; }
-    long long pumps = 0;
-};
-
 // The progress window keeps what it is given, as the real one would.
 class KeepingProgress : public ProgressView {
 public:
@@ -77,7 +68,7 @@ Settings AllPlainRules() {
 void BM_ModifyItemsChecked(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::vector<FileItem> items = Items(count);
-    QuietInteraction ui;
+    HeadlessInteraction ui;
     QuietView view;
     Session session(ui, view);
     session.settings = AllPlainRules();

@@ -50,14 +50,7 @@ bool FileSystemTakesName(const QString& newPath, FileSystemOps& fs) {
 
 void Succeed(Session& session, ItemIndex index, const QString& newPath) {
     const bool uncheck = session.settings.UpdateRemChk == 1 && session.settings.AutoUpdate != 1;
-    const bool selected = session.list.Item(index).Selected;
-    session.list.Modify(index, [&](FileItem& item) { item.Location = newPath; });
-    // Looking up the first selected item walks the list, so only a selected item pays for it.
-    if (selected && session.list.FirstSelectedIndex() == index) {
-        DetailTexts details = session.Details().Details();
-        details.FileName = newPath;
-        session.Details().SetDetails(details);
-    }
+    SetItemLocation(session, index, newPath);
     if (uncheck) session.list.SetChecked(index, false);
 }
 

@@ -54,6 +54,17 @@ void PadSizeColumn(FileItemList& list) {
     emit list.SelectionChangedByCommand();
 }
 
+void SetItemLocation(Session& session, ItemIndex index, const QString& newPath) {
+    const bool selected = session.list.Item(index).Selected;
+    session.list.Modify(index, [&](FileItem& item) { item.Location = newPath; });
+    // Looking up the first selected item walks the list, so only a selected item pays for it.
+    if (selected && session.list.FirstSelectedIndex() == index) {
+        DetailTexts details = session.Details().Details();
+        details.FileName = newPath;
+        session.Details().SetDetails(details);
+    }
+}
+
 void ClearDetails(Session& session) {
     DetailTexts d;
     d.AlterTitle.clear();

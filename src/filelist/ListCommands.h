@@ -20,6 +20,9 @@ void UpdateStatusCounts(Session& session);
 // deselects every item.
 void PadSizeColumn(FileItemList& list);
 
+// The item's file is now at newPath; the file-name box shows it when the item is the first selected.
+void SetItemLocation(Session& session, ItemIndex index, const QString& newPath);
+
 // Empties the detail area and disables the rename-name box.
 void ClearDetails(Session& session);
 

@@ -45,16 +45,6 @@ Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSyst
     return moved;
 }
 
-void ShowNewLocation(Session& session, ItemIndex index, const QString& newPath) {
-    const bool selected = session.list.Item(index).Selected;
-    session.list.Modify(index, [&](FileItem& item) { item.Location = newPath; });
-    if (selected && session.list.FirstSelectedIndex() == index) {
-        DetailTexts details = session.Details().Details();
-        details.FileName = newPath;
-        session.Details().SetDetails(details);
-    }
-}
-
 void TellMoveFailure(Session& session, Reporter& reporter, ItemIndex index, int error) {
     reporter.Report(MoveFailed{MoveErrorClass(error), error});
     session.list.SelectOnly(index);
@@ -140,7 +130,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
                 UpdateStatusCounts(session);
                 return;
             }
-            ShowNewLocation(session, i, m.newPath);
+            SetItemLocation(session, i, m.newPath);
             ++count;
         }
     }

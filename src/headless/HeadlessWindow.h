@@ -18,7 +18,9 @@ public:
     MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override;
     void Beep() override {}
     void SetBusy(bool) override {}
-    void PumpEvents() override {}
+    // Nothing waits for events here; the count tells benchmarks how often a loop offered a turn.
+    void PumpEvents() override { ++pumps; }
+    long long pumps = 0;
 };
 
 // Collects the composed text of every outcome and answers questions OK/Yes, so a run goes on as if

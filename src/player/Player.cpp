@@ -236,19 +236,21 @@ void Player::TickFailure() {
     playingPath_.clear();
 }
 
+bool Player::SeekOnRelease(int value) {
+    const QString mode = mci_.MCIMode();
+    mci_.MCISeek(value);
+    sliderHeld_ = false;
+    // A seek leaves the device stopped: a file that was playing goes on from the new place.
+    if (basMCIControl::IsPlaying(mode)) {
+        mci_.MCICommand(QStringLiteral("play"));
+        return false;
+    }
+    return !basMCIControl::IsPaused(mode);
+}
+
 void Player::SliderReleased() {
     const int value = View().SliderValue();
-    const QString mode = mci_.MCIMode();
-    if (basMCIControl::IsPlaying(mode)) {
-        mci_.MCISeek(value);
-        mci_.MCICommand(QStringLiteral("play"));
-    } else if (basMCIControl::IsPaused(mode)) {
-        mci_.MCISeek(value);
-    } else {
-        mci_.MCISeek(value);
-        View().SetTimeText(TimeLabelText(value, View().SliderMaximum()));
-    }
-    sliderHeld_ = false;
+    if (SeekOnRelease(value)) View().SetTimeText(TimeLabelText(value, View().SliderMaximum()));
 }
 
 void Player::ResetPlayer() {
@@ -308,17 +310,7 @@ void Player::MovieTogglePlay() {
 }
 
 void Player::MovieSliderReleased(int value) {
-    const QString mode = mci_.MCIMode();
-    if (basMCIControl::IsPlaying(mode)) {
-        mci_.MCISeek(value);
-        mci_.MCICommand(QStringLiteral("play"));
-    } else if (basMCIControl::IsPaused(mode)) {
-        mci_.MCISeek(value);
-    } else {
-        mci_.MCISeek(value);
-        View().SetSliderValue(value);
-    }
-    sliderHeld_ = false;
+    if (SeekOnRelease(value)) View().SetSliderValue(value);
 }
 
 void Player::MovieWindowClosing() {

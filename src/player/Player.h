@@ -100,6 +100,9 @@ private:
     // The panel's stop: the device closed and the panel back to its stopped look, naming the file.
     void StopSteps(const QString& playedPath);
     void SetTimer(int milliseconds);
+    // A slider let go at value: the device seeks there and a playing file plays on. True when no
+    // file was playing or paused, so only the panel shows the new place.
+    bool SeekOnRelease(int value);
     void SetStatus(const QString& prefix, const QString& path);
 
     basMCIControl mci_;
