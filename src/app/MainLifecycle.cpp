@@ -8,6 +8,7 @@
 
 #include "filelist/ApplyMode.h"
 #include "filelist/FolderLoader.h"
+#include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"
 #include "app/Application.h"
 
@@ -103,6 +104,8 @@ bool RunStartupSequence(Application& program, const QString& executablePath, con
     bool front = false;
     if (ReadFront(ini, front)) return fail();
     window.SetFront(front);
+
+    if (ReadExtensionSettings(ini, session.settings)) return fail();
 
     ShowModeText(session);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "filelist/basFileControl.h"
+#include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"
 
 namespace saffrel::cli {
@@ -33,6 +34,7 @@ HeadlessSession::HeadlessSession() : session(ui, view) {
     const IniDocument ini = IniDocument::Load(session.SettingsFilePath);
     SettingsReadResult failure = ReadSystemPaths(ini, session.settings);
     if (!failure) failure = ReadRemainingSettings(ini, session.settings);
+    if (!failure) failure = ReadExtensionSettings(ini, session.settings);
     Warn(failure);
 }
 

@@ -177,6 +177,8 @@ const IniDocument::Line* IniDocument::FindLine(const QString& section, const QSt
     return &sec.lines[*k];
 }
 
+bool IniDocument::HasSection(const QString& section) const { return sectionIndex_.contains(Fold(section)); }
+
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
     const Line* line = FindLine(section, key);
     if (line == nullptr) return std::nullopt;

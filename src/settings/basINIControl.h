@@ -27,6 +27,8 @@ public:
     static IniDocument FromBytes(const QByteArray& bytes);
 
     bool Exists() const { return exists_; }
+    // Whether the file holds a header of this section (matched without regard to case).
+    bool HasSection(const QString& section) const;
 
     // The value as the reading rules give it; nothing when the section or the key is missing.
     std::optional<QString> Value(const QString& section, const QString& key) const;
