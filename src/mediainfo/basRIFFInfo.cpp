@@ -6,7 +6,8 @@
 // forward from it, skips what does not match, and on success leaves it at the found chunk's data;
 // leaving a chunk moves it past the chunk's end and pad byte. The INFO texts are therefore looked for
 // in the order INAM, IART, IPRD, ICMT, ICRD, each after the previous one found; a text that stands
-// before one found earlier stays empty.
+// before one found earlier stays empty. The further texts read for rename names (track numbers) are
+// each looked for from the start of the INFO list instead, since no order among them is known.
 
 #include "mediainfo/basRIFFInfo.h"
 
@@ -147,16 +148,21 @@ QString InfoText(std::vector<std::byte> data) {
     return DecodeCp932(data);
 }
 
-RIFFInfo Walk(ChunkSource& source) {
-    static constexpr FourCC kRiff{'R', 'I', 'F', 'F'};
-    static constexpr FourCC kRmp3{'R', 'M', 'P', '3'};
-    static constexpr FourCC kList{'L', 'I', 'S', 'T'};
-    static constexpr FourCC kInfo{'I', 'N', 'F', 'O'};
+constexpr FourCC kRiff{'R', 'I', 'F', 'F'};
+constexpr FourCC kRmp3{'R', 'M', 'P', '3'};
+constexpr FourCC kList{'L', 'I', 'S', 'T'};
+constexpr FourCC kInfo{'I', 'N', 'F', 'O'};
 
-    ChunkWalker walker(source);
+// The INFO list of an "RMP3" file, the walker left at its first sub-chunk.
+std::optional<Chunk> FindInfoList(ChunkWalker& walker) {
     const auto riff = walker.Descend(kRiff, &kRmp3, nullptr);
-    if (!riff) return {};
-    const auto info = walker.Descend(kList, &kInfo, &*riff);
+    if (!riff) return std::nullopt;
+    return walker.Descend(kList, &kInfo, &*riff);
+}
+
+RIFFInfo Walk(ChunkSource& source) {
+    ChunkWalker walker(source);
+    const auto info = FindInfoList(walker);
     if (!info) return {};
 
     RIFFInfo result;
@@ -178,6 +184,21 @@ RIFFInfo Walk(ChunkSource& source) {
     return result;
 }
 
+std::vector<QString> WalkTexts(ChunkSource& source, std::span<const RIFFChunkId> ids) {
+    std::vector<QString> texts(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ChunkWalker walker(source);
+        const auto info = FindInfoList(walker);
+        if (!info) return std::vector<QString>(ids.size());
+        const auto chunk = walker.Descend(ids[i], nullptr, &*info);
+        if (!chunk) continue;
+        auto data = walker.ReadData(*chunk);
+        if (!data) return std::vector<QString>(ids.size());
+        texts[i] = InfoText(std::move(*data));
+    }
+    return texts;
+}
+
 }  // namespace
 
 RIFFInfo ParseRIFFInfo(std::span<const std::byte> bytes) {
@@ -190,6 +211,18 @@ RIFFInfo ReadRIFFInfo(const QString& path) {
     if (!file.IsOpen()) return {};
     FileSource source(file);
     return Walk(source);
+}
+
+std::vector<QString> ParseRIFFInfoTexts(std::span<const std::byte> bytes, std::span<const RIFFChunkId> ids) {
+    MemorySource source(bytes);
+    return WalkTexts(source, ids);
+}
+
+std::vector<QString> ReadRIFFInfoTexts(const QString& path, std::span<const RIFFChunkId> ids) {
+    ReaderFile file(path);
+    if (!file.IsOpen()) return std::vector<QString>(ids.size());
+    FileSource source(file);
+    return WalkTexts(source, ids);
 }
 
 }  // namespace saffrel
