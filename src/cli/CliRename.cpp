@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSet>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 #include "cli/CliJson.h"
@@ -24,17 +25,27 @@ struct Options {
     bool apply = false;
     bool json = false;
     bool recursive = false;
+    std::optional<QString> format;  // --format: the rename-name format instead of the stored one
     QStringList paths;
 };
 
 constexpr const char* kUsage =
-    "usage: saffrel-cli rename [--to-title] [--modify] [--apply] [--json] [--recursive] PATH...\n";
+    "usage: saffrel-cli rename [--to-title [--format FORMAT]] [--modify] [--apply] [--json] [--recursive] PATH...\n";
 
 bool ParseArgs(const QStringList& args, Options& options) {
     bool optionsEnded = false;
+    bool formatNext = false;
+    const QString formatOption = QStringLiteral("--format");
     for (const QString& arg : args) {
+        if (formatNext) {
+            options.format = arg;
+            formatNext = false;
+            continue;
+        }
         if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            if (arg == QLatin1StringView("--to-title")) options.toTitle = true;
+            if (arg == formatOption) formatNext = true;
+            else if (arg.startsWith(formatOption + QLatin1Char('='))) options.format = arg.sliced(formatOption.size() + 1);
+            else if (arg == QLatin1StringView("--to-title")) options.toTitle = true;
             else if (arg == QLatin1StringView("--modify")) options.modify = true;
             else if (arg == QLatin1StringView("--apply")) options.apply = true;
             else if (arg == QLatin1StringView("--json")) options.json = true;
@@ -48,7 +59,7 @@ bool ParseArgs(const QStringList& args, Options& options) {
         }
         options.paths.append(arg);
     }
-    if (options.paths.isEmpty()) {
+    if (options.paths.isEmpty() || formatNext || (options.format && !options.toTitle)) {
         std::fputs(kUsage, stderr);
         return false;
     }
@@ -103,6 +114,18 @@ int RunRename(const QStringList& args) {
     HeadlessSession headless;
     Session& session = headless.session;
     const Settings& settings = session.settings;
+    TitleRenamePolicy titlePolicy;
+    if (options.toTitle) {
+        ParsedRenameFormat parsed = ParseRenameFormat(options.format.value_or(settings.RenameFormat));
+        if (parsed.error) {
+            // The window's refusal, line for line.
+            const QString text = ComposeMessage(RenameFormatRefused{*parsed.error}).prompt;
+            Print((QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n')).toUtf8(),
+                  stderr);
+            return 2;
+        }
+        titlePolicy.format = std::move(parsed.format);
+    }
     // With --modify the rules run once over every name, below, so the title run leaves them out.
     const bool modifyTitles = !options.modify && settings.RenameModify == 1;
     if (options.modify || modifyTitles) session.OpenRegexLibrary();
@@ -111,7 +134,8 @@ int RunRename(const QStringList& args) {
     const int count = session.list.Count();
     if (options.toTitle) {
         // Only --apply writes to the disk: the titles are never applied as they are set.
-        RenameToTitle(session, true, TitleRenamePolicy{false, modifyTitles, {}}, headless.reporter);
+        titlePolicy.modify = modifyTitles;
+        RenameToTitle(session, true, titlePolicy, headless.reporter);
         headless.reporter.TakeMessages();
     }
     if (options.modify) {

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "filelist/FileItem.h"
+#include "filelist/RenameFormat.h"
 
 namespace saffrel {
 
@@ -74,9 +75,15 @@ struct FoldersPassedOver {
     QStringList folders;
 };
 
+// A rename-name format that cannot be used, at OK of the options dialog or when a command finds one
+// in the settings file.
+struct RenameFormatRefused {
+    RenameFormatError error;
+};
+
 using Outcome = std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
                              ApplyModeChanged, FolderAlreadyLoaded, FolderUnreachable, FolderSearchFailed,
-                             FoldersPassedOver>;
+                             FoldersPassedOver, RenameFormatRefused>;
 
 // The answer to a reported outcome. A question is answered Ok/Yes or Cancel/No; after a reported
 // failure GoOn lets a batch continue, anything else ends it.
