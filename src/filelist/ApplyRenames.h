@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "filelist/FileItem.h"
 #include "filelist/Outcome.h"
