@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the ID3 readers: as the start of a file (ID3v2), as its last 128 bytes
 // (ID3v1), and straight to the frame-text decoder with every encoding and version. The same bytes
-// are also read back as a file, through the windowed reads, and must give the same records.
+// are also read back as a file, through the windowed reads, and must give the same records. A walk
+// that shows every frame to a visitor must give the record of the plain walk.
 
 #include "mediainfo/basID3TAGControl.h"
+
+#include "mediainfo/ExtraMediaFields.h"
 
 #include <QString>
 
@@ -43,6 +46,13 @@ int ScratchFile() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data), size);
     const saffrel::ID3v2Tag v2 = saffrel::ParseID3v2Tag(bytes);
+    const saffrel::ID3v2Tag visited = saffrel::ParseID3v2Tag(
+        bytes, [&](std::span<const std::byte> id, std::span<const std::byte> data, std::uint8_t version) {
+            if ((id.size() != 3 && id.size() != 4) || data.size() > saffrel::kLargestReadFrame ||
+                version != v2.MajorVersion)
+                std::abort();
+        });
+    if (!Same(visited, v2)) std::abort();
     const std::span<const std::byte> trailer = bytes.last(std::min<std::size_t>(size, 128));
     const saffrel::ID3v1Tag v1 = saffrel::ParseID3v1Tag(trailer);
 
@@ -69,6 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const saffrel::ID3TagKind expected =
             v2Mark ? saffrel::ID3TagKind::V2 : v1Mark ? saffrel::ID3TagKind::V1 : saffrel::ID3TagKind::None;
         if (saffrel::DetectID3Tag(path) != expected) std::abort();
+        const saffrel::ExtraMediaFields extra = saffrel::ReadExtraMediaFields(path, QStringLiteral("MP3"));
+        if (extra.Track < 0 || extra.Disc < 0) std::abort();
+        if (expected == saffrel::ID3TagKind::V2 && extra.Album != v2.Album.left(extra.Album.size())) std::abort();
     }
     return 0;
 }

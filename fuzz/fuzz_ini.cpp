@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/basINIControl.h"
 
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(saffrel::ReadRepeat(doc, repeat));
     static_cast<void>(saffrel::ReadRemainingSettings(doc, settings));
     static_cast<void>(saffrel::ReadFront(doc, front));
+    static_cast<void>(saffrel::ReadExtensionSettings(doc, settings));
 
     std::vector<std::optional<QString>> before;
     for (const auto& [section, key] : kProbes) before.push_back(doc.Value(QString::fromLatin1(section), QString::fromLatin1(key)));
@@ -80,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IniDocument rewritten = IniDocument::FromBytes(doc.ToBytes());
     saffrel::Settings again;
     Require(saffrel::ReadRemainingSettings(rewritten, again).HasValue());
+    Require(saffrel::ReadExtensionSettings(rewritten, again).HasValue());
+    Require(again.RenameFormat == AsStored(settings.RenameFormat));
     Require(again.ReviceText == AsStored(settings.ReviceText));
     Require(again.ExtMusicText == AsStored(settings.ExtMusicText));
     Require(again.Replace[0].ReplaceObject == AsStored(settings.Replace[0].ReplaceObject));

@@ -10,6 +10,7 @@
 #include "filelist/ApplyMode.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
+#include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"
 #include "app/Application.h"
 
@@ -110,6 +111,8 @@ bool RunStartupSequence(Application& program, const QString& executablePath, con
     bool front = false;
     if (!ReadFront(ini, front).HasValue()) return fail();
     window.SetFront(front);
+
+    if (!ReadExtensionSettings(ini, session.settings).HasValue()) return fail();
 
     ShowModeText(session);
 

@@ -92,6 +92,7 @@ std::string OptionTable(const std::vector<CommandOption>& options) {
             } else {
                 if (head.size() == 2) head += "    ";
                 head += "--" + name.toStdString();
+                if (option.valueName) head += std::string("=") + option.valueName;
             }
         }
         width = std::max(width, head.size());
@@ -145,7 +146,9 @@ void PrintUsageError(const CommandSpec& spec, const QString& message) {
 ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     for (const CommandOption& option : WithHelp(spec))
-        parser.addOption(QCommandLineOption(option.names, QString::fromUtf8(option.description)));
+        parser.addOption(option.valueName ? QCommandLineOption(option.names, QString::fromUtf8(option.description),
+                                                               QString::fromLatin1(option.valueName))
+                                          : QCommandLineOption(option.names, QString::fromUtf8(option.description)));
     // The parser skips the first element, the program's own name.
     QStringList all{QString::fromLatin1(kProgram)};
     all += args;

@@ -28,6 +28,7 @@ inline const QString kUndecodableReason = QStringLiteral("not a valid UTF-8 path
 struct CommandOption {
     QStringList names;        // short name first when there is one: {"r", "recursive"}
     const char* description;  // one line of the help
+    const char* valueName = nullptr;  // the option takes a value, shown as --name=VALUE
 };
 
 // What a command takes, for the parser and for its --help.

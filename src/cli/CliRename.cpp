@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <optional>
 #include <sys/stat.h>
 
 #include "cli/CliArguments.h"
@@ -31,6 +32,7 @@ const CommandSpec kRenameSpec{
     "and it never replaces a file that exists. Reads the settings file of the window program, or\n"
     "the file that SAFFREL_SETTINGS names; a broken value in it stops the command.\n",
     {{{QStringLiteral("to-title")}, "propose the embedded titles as the new names"},
+     {{QStringLiteral("format")}, "build the titles' names by this format instead of the stored one", "FORMAT"},
      {{QStringLiteral("modify")}, "pass the proposed names through the modify rules of the settings"},
      {{QStringLiteral("apply")}, "rename the files"},
      {{QStringLiteral("json")}, "print one JSON object per item, one per line"},
@@ -44,6 +46,7 @@ struct Options {
     bool apply = false;
     bool json = false;
     bool recursive = false;
+    std::optional<QString> format;  // --format: the rename-name format instead of the stored one
     QStringList paths;
 };
 
@@ -116,6 +119,13 @@ int RunRename(const QStringList& args) {
     options.json = parser.isSet(QStringLiteral("json"));
     options.recursive = parser.isSet(QStringLiteral("recursive"));
     options.paths = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("format"))) {
+        if (!options.toTitle) {
+            PrintUsageError(kRenameSpec, QStringLiteral("--format needs --to-title"));
+            return kExitUsage;
+        }
+        options.format = parser.value(QStringLiteral("format"));
+    }
 
     HeadlessSession headless;
     Session& session = headless.session;
@@ -127,6 +137,18 @@ int RunRename(const QStringList& args) {
         return kExitUsage;
     }
     const Settings& settings = session.settings;
+    TitleRenamePolicy titlePolicy;
+    if (options.toTitle) {
+        ParsedRenameFormat parsed = ParseRenameFormat(options.format.value_or(settings.RenameFormat));
+        if (parsed.error) {
+            // The window's refusal, line for line.
+            const QString text = ComposeMessage(RenameFormatRefused{*parsed.error}).prompt;
+            Print((QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n')).toUtf8(),
+                  stderr);
+            return kExitUsage;
+        }
+        titlePolicy.format = std::move(parsed.format);
+    }
     // With --modify the rules run once over every name, below, so the title run leaves them out.
     const bool modifyTitles = !options.modify && settings.RenameModify == 1;
 
@@ -134,7 +156,8 @@ int RunRename(const QStringList& args) {
     const int count = session.list.Count();
     if (options.toTitle) {
         // Only --apply writes to the disk: the titles are never applied as they are set.
-        RenameToTitle(session, true, TitleRenamePolicy{false, modifyTitles, {}}, headless.reporter);
+        titlePolicy.modify = modifyTitles;
+        RenameToTitle(session, true, titlePolicy, headless.reporter);
         headless.reporter.TakeMessages();
     }
     if (options.modify) {

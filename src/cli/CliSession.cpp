@@ -5,6 +5,7 @@
 
 #include "filelist/basFileControl.h"
 #include "platform/RegexLibrary.h"
+#include "settings/ExtensionSettings.h"
 
 namespace saffrel::cli {
 
@@ -28,7 +29,8 @@ Result<void, SettingsError> ReadAsTheWindowDoes(const IniDocument& ini, Settings
     if (auto read = ReadRepeat(ini, repeat); !read.HasValue()) return read;
     if (auto read = ReadRemainingSettings(ini, settings); !read.HasValue()) return read;
     bool front = false;
-    return ReadFront(ini, front);
+    if (auto read = ReadFront(ini, front); !read.HasValue()) return read;
+    return ReadExtensionSettings(ini, settings);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "filelist/FileItem.h"
 #include "filelist/Outcome.h"
+#include "filelist/RenameFormat.h"
 #include "filelist/Session.h"
 #include "platform/SafeRename.h"
 
@@ -52,12 +54,14 @@ struct TitleRenamePolicy {
     bool autoApply = false;       // apply each new name at once; the first failure ends the run
     bool modify = false;          // pass each title through the modify rules
     ApplyPolicy apply;
-    static TitleRenamePolicy FromSettings(const Settings& settings) {
-        return {settings.AutoUpdate == 1, settings.RenameModify == 1, ApplyPolicy::FromSettings(settings)};
-    }
+    RenameFormat format;          // what stands for the title in the new name
+    std::optional<RenameFormatError> formatError;  // the stored format was refused: nothing is renamed
+    static TitleRenamePolicy FromSettings(const Settings& settings);
 };
 
-// Gives every item, or every checked item, its title as rename name.
+// Gives every item, or every checked item, its title as rename name: the text the format makes of
+// it, its artist and the other fields. Whether an item has a title is asked of the title itself. A
+// policy with a format error reports it and changes nothing.
 void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, Reporter& reporter,
                    FileSystemOps& fs = PosixFileSystem());
 

@@ -83,6 +83,27 @@ const QString kFileLoadTitle = QStringLiteral("ファイル読み込み");
 const QString kMoveTitle = QStringLiteral("ファイル移動");
 const QString kDeleteTitle = QStringLiteral("ファイル削除");
 
+// A field as written can be as long as the format; a box holds the start of it.
+constexpr qsizetype kFieldShown = 40;
+
+MessageText FormatRefusalText(const RenameFormatError& error) {
+    QString prompt;
+    switch (error.fault) {
+        case RenameFormatFault::UnknownField: {
+            QString field = error.field;
+            if (field.size() > kFieldShown) {
+                const qsizetype cut = field.at(kFieldShown - 1).isHighSurrogate() ? kFieldShown - 1 : kFieldShown;
+                field = field.first(cut) + QStringLiteral("…");
+            }
+            prompt = Lines(QStringLiteral("リネーム名の形式に不明な項目があります"), field);
+            break;
+        }
+        case RenameFormatFault::Brackets: prompt = QStringLiteral("リネーム名の形式の括弧が正しくありません"); break;
+        case RenameFormatFault::Percent: prompt = QStringLiteral("リネーム名の形式の % が正しくありません"); break;
+    }
+    return {prompt, MsgButtons::Ok, MsgIcon::Exclamation, kSettingsTitle};
+}
+
 struct Composer {
     MessageText operator()(const Asked& asked) const { return QuestionText(asked.question); }
     MessageText operator()(const ApplyOutcome& outcome) const { return ApplyFailureText(outcome); }
@@ -193,6 +214,7 @@ struct Composer {
                     QStringLiteral("ファイルを読み込めませんでした"),
                 MsgButtons::Ok, MsgIcon::Critical, kFileLoadTitle};
     }
+    MessageText operator()(const RenameFormatRefused& refused) const { return FormatRefusalText(refused.error); }
 };
 
 }  // namespace

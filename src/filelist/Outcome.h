@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "filelist/FileItem.h"
+#include "filelist/RenameFormat.h"
 
 namespace saffrel {
 
@@ -114,11 +115,17 @@ struct FileLoadFailed {
     QString description;
 };
 
+// A rename-name format that cannot be used, at OK of the options dialog or when a command finds one
+// in the settings file.
+struct RenameFormatRefused {
+    RenameFormatError error;
+};
+
 using Outcome = std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
                              AutoApplyRefused, DropFailed,
                              ApplyModeChanged, FolderAlreadyLoaded, FolderUnreachable, FolderSearchFailed,
                              FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed, MoveFinished, MoveFailed,
-                             AskDeleteForGood, NothingToTrash, DeleteFailed>;
+                             AskDeleteForGood, NothingToTrash, DeleteFailed, RenameFormatRefused>;
 
 // The answer to a reported outcome. A question is answered Ok/Yes or Cancel/No; after a reported
 // failure GoOn lets a batch continue, anything else ends it.

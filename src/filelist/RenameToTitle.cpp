@@ -1,12 +1,23 @@
 #include "filelist/ApplyRenames.h"
+#include "filelist/ItemFormatValues.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ModifyRules.h"
 #include "filelist/basFileControl.h"
 
 namespace saffrel {
 
+TitleRenamePolicy TitleRenamePolicy::FromSettings(const Settings& settings) {
+    ParsedRenameFormat parsed = ParseRenameFormat(settings.RenameFormat);
+    return {settings.AutoUpdate == 1, settings.RenameModify == 1, ApplyPolicy::FromSettings(settings),
+            std::move(parsed.format), std::move(parsed.error)};
+}
+
 void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, Reporter& reporter,
                    FileSystemOps& fs) {
+    if (policy.formatError) {
+        reporter.Report(RenameFormatRefused{*policy.formatError});
+        return;
+    }
     BusyPointer busy(session.ui);
     const Settings& settings = session.settings;
     EventPacer pacer(session.ui);
@@ -21,7 +32,8 @@ void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, 
             continue;
         }
 
-        QString name = session.list.Item(i).Title;
+        // The tag is read again only for a format that asks for more than the list holds.
+        QString name = policy.format.Apply(FormatValuesOf(session.list.Item(i), policy.format.NeedsTags()));
         if (policy.modify) ModifyName(name, settings, session.Regex(), pacer);
         session.list.SetRenameName(i, name);
 
@@ -44,10 +56,16 @@ namespace {
 
 // Confirmations C (checked items) and D (all items).
 void ConfirmAndRenameToTitle(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
+    const TitleRenamePolicy policy = TitleRenamePolicy::FromSettings(session.settings);
+    // A format the run would refuse is told before the question, not after it.
+    if (policy.formatError) {
+        reporter.Report(RenameFormatRefused{*policy.formatError});
+        return;
+    }
     if (!Confirm(reporter, session.settings.Msgbox,
                  all ? Question::RenameToTitleAll : Question::RenameToTitleChecked))
         return;
-    RenameToTitle(session, all, TitleRenamePolicy::FromSettings(session.settings), reporter, fs);
+    RenameToTitle(session, all, policy, reporter, fs);
 }
 
 }  // namespace
@@ -63,10 +81,16 @@ void CmdRenameToTitleAll(Session& session, Reporter& reporter, FileSystemOps& fs
 void CmdRenameToTitleThis(Session& session, Reporter& reporter, FileSystemOps& fs) {
     const ItemIndex index = session.list.FirstSelectedIndex();
     if (index == 0) return;
+    const ParsedRenameFormat parsed = ParseRenameFormat(session.settings.RenameFormat);
+    if (parsed.error) {
+        reporter.Report(RenameFormatRefused{*parsed.error});
+        return;
+    }
     const QString title = session.list.Item(index).Title;
-    session.list.SetRenameName(index, title);
+    const QString name = parsed.format.Apply(FormatValuesOf(session.list.Item(index), parsed.format.NeedsTags()));
+    session.list.SetRenameName(index, name);
     DetailTexts details = session.Details().Details();
-    details.AlterTitle = title;
+    details.AlterTitle = name;
     session.Details().SetDetails(details);
 
     if (session.settings.AutoUpdate == 1) {

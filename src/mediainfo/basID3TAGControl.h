@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -106,6 +108,15 @@ private:
 ID3TagKind DetectID3Tag(TagByteSource& source);
 ID3v1Tag ReadID3v1Tag(TagByteSource& source);
 ID3v2Tag ReadID3v2Tag(TagByteSource& source);
+
+// Sees every frame the walk meets, whether the record keeps it or not: the id as stored (three or four
+// bytes), the data as the walk reads it (unsynchronisation undone, the extra bytes that frame flags
+// announce left out; empty for a frame too large to read) and the tag's major version, which decides
+// the text encodings. Fields beyond the record are read this way, in the same walk as the title.
+using ID3v2FrameVisitor =
+    std::function<void(std::span<const std::byte> id, std::span<const std::byte> data, std::uint8_t majorVersion)>;
+ID3v2Tag ReadID3v2Tag(TagByteSource& source, const ID3v2FrameVisitor& eachFrame);
+ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart, const ID3v2FrameVisitor& eachFrame);
 
 // The largest frame that is read; a larger one leaves its field empty and the walk goes on at the
 // frame's declared end.

@@ -109,7 +109,8 @@ std::vector<std::byte> WithoutUnsynchronisation(const std::vector<std::byte>& da
 
 class FrameWalk {
 public:
-    FrameWalk(TagByteSource& source, ID3v2Tag& tag) : source_(source), tag_(tag) {}
+    FrameWalk(TagByteSource& source, ID3v2Tag& tag, const ID3v2FrameVisitor* visitor)
+        : source_(source), tag_(tag), visitor_(visitor) {}
 
     void Run() {
         std::array<std::byte, 10> header{};
@@ -242,6 +243,7 @@ private:
     }
 
     void Apply(std::span<const std::byte> id, std::span<const std::byte> data) {
+        if (visitor_ && *visitor_) (*visitor_)(id, data, tag_.MajorVersion);
         const std::optional<Field> field = FieldOf(id, tag_.MajorVersion);
         if (!field) return;
         const std::uint8_t version = tag_.MajorVersion;
@@ -279,6 +281,7 @@ private:
 
     TagByteSource& source_;
     ID3v2Tag& tag_;
+    const ID3v2FrameVisitor* visitor_;
     std::uint64_t position_ = 0;
     std::uint64_t tagEnd_ = 0;
     bool haveYearFrame_ = false;
@@ -286,9 +289,9 @@ private:
     std::int16_t recordingYear_ = 0;
 };
 
-ID3v2Tag Walk(TagByteSource& source) {
+ID3v2Tag Walk(TagByteSource& source, const ID3v2FrameVisitor* visitor = nullptr) {
     ID3v2Tag tag;
-    FrameWalk(source, tag).Run();
+    FrameWalk(source, tag, visitor).Run();
     return tag;
 }
 
@@ -307,6 +310,16 @@ ID3v2Tag ReadID3v2Tag(const QString& path) {
 ID3v2Tag ReadID3v2Tag(TagByteSource& source) {
     if (source.KnownEnd() == 0) return {};
     return Walk(source);
+}
+
+ID3v2Tag ReadID3v2Tag(TagByteSource& source, const ID3v2FrameVisitor& eachFrame) {
+    if (source.KnownEnd() == 0) return {};
+    return Walk(source, &eachFrame);
+}
+
+ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart, const ID3v2FrameVisitor& eachFrame) {
+    TagByteSource source(fileStart);
+    return Walk(source, &eachFrame);
 }
 
 }  // namespace saffrel

@@ -148,36 +148,74 @@ QString InfoText(std::vector<std::byte> data) {
     return DecodeCp932(data);
 }
 
-}  // namespace
-
-RIFFInfo ReadRIFFInfo(ReaderFile& file) {
+// The INFO list of an "RMP3" RIFF file, when there is one.
+std::optional<Chunk> FindInfoList(ChunkWalker& walker) {
     static constexpr FourCC kRiff{'R', 'I', 'F', 'F'};
     static constexpr FourCC kRmp3{'R', 'M', 'P', '3'};
     static constexpr FourCC kList{'L', 'I', 'S', 'T'};
     static constexpr FourCC kInfo{'I', 'N', 'F', 'O'};
-
-    ChunkWalker walker(file);
     const auto riff = walker.FindList(0, kRiff, kRmp3, nullptr);
-    if (!riff) return {};
-    const auto info = walker.FindList(riff->dataOffset + 4, kList, kInfo, &*riff);
-    if (!info) return {};
+    if (!riff) return std::nullopt;
+    return walker.FindList(riff->dataOffset + 4, kList, kInfo, &*riff);
+}
 
+// The five texts' chunks, and the first chunk of each further id, in one walk of the list.
+struct InfoWalk {
     SearchChain searches;
-    walker.Walk(info->dataOffset + 4, &*info, [&](const Chunk& chunk, const std::byte* id) {
-        searches.Visit(chunk, id);
+    std::vector<std::optional<Chunk>> further;
+};
+
+InfoWalk WalkInfoList(ChunkWalker& walker, const Chunk& info, std::span<const RIFFChunkId> ids) {
+    InfoWalk walk;
+    walk.further.resize(ids.size());
+    walker.Walk(info.dataOffset + 4, &info, [&](const Chunk& chunk, const std::byte* id) {
+        walk.searches.Visit(chunk, id);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (!walk.further[i] && std::memcmp(id, ids[i].data(), 4) == 0) walk.further[i] = chunk;
         return true;
     });
+    return walk;
+}
+
+// Reads the found texts into the fields; false when one of them breaks off.
+bool ReadTexts(ChunkWalker& walker, std::span<const std::optional<Chunk>> found, std::span<QString* const> fields) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!found[i]) continue;
+        auto data = walker.ReadData(*found[i]);
+        if (!data) return false;
+        *fields[i] = InfoText(std::move(*data));
+    }
+    return true;
+}
+
+std::vector<QString> ReadRIFFInfoTexts(ReaderFile& file, std::span<const RIFFChunkId> ids) {
+    std::vector<QString> texts(ids.size());
+    ChunkWalker walker(file);
+    const auto info = FindInfoList(walker);
+    if (!info) return texts;
+    const InfoWalk walk = WalkInfoList(walker, *info, ids);
+    std::array<QString, kTexts> five;
+    std::array<QString*, kTexts> fiveFields{&five[0], &five[1], &five[2], &five[3], &five[4]};
+    std::vector<QString*> fields;
+    for (QString& text : texts) fields.push_back(&text);
+    if (!ReadTexts(walker, walk.searches.Outcome(), fiveFields) || !ReadTexts(walker, walk.further, fields))
+        return std::vector<QString>(ids.size());
+    return texts;
+}
+
+}  // namespace
+
+RIFFInfo ReadRIFFInfo(ReaderFile& file) {
+    ChunkWalker walker(file);
+    const auto info = FindInfoList(walker);
+    if (!info) return {};
+    const InfoWalk walk = WalkInfoList(walker, *info, {});
+    const SearchChain& searches = walk.searches;
 
     RIFFInfo result;
     const std::array<QString*, kTexts> fields{&result.Title, &result.Artist, &result.Album, &result.Comment,
                                               &result.Date};
-    const auto& found = searches.Outcome();
-    for (std::size_t i = 0; i < kTexts; ++i) {
-        if (!found[i]) continue;
-        auto data = walker.ReadData(*found[i]);
-        if (!data) return {};
-        *fields[i] = InfoText(std::move(*data));
-    }
+    if (!ReadTexts(walker, searches.Outcome(), fields)) return {};
     return result;
 }
 
@@ -190,6 +228,17 @@ RIFFInfo ReadRIFFInfo(const QString& path) {
 RIFFInfo ParseRIFFInfo(std::span<const std::byte> bytes) {
     ReaderFile memory(bytes);
     return ReadRIFFInfo(memory);
+}
+
+std::vector<QString> ReadRIFFInfoTexts(const QString& path, std::span<const RIFFChunkId> ids) {
+    ReaderFile file(path);
+    if (!file.IsOpen()) return std::vector<QString>(ids.size());
+    return ReadRIFFInfoTexts(file, ids);
+}
+
+std::vector<QString> ParseRIFFInfoTexts(std::span<const std::byte> bytes, std::span<const RIFFChunkId> ids) {
+    ReaderFile memory(bytes);
+    return ReadRIFFInfoTexts(memory, ids);
 }
 
 }  // namespace saffrel

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "mediainfo/ReaderFile.h"
 
@@ -25,5 +27,13 @@ RIFFInfo ReadRIFFInfo(const QString& path);
 // The same walk over a file that is already open, or over bytes in memory.
 RIFFInfo ReadRIFFInfo(ReaderFile& file);
 RIFFInfo ParseRIFFInfo(std::span<const std::byte> bytes);
+
+using RIFFChunkId = std::array<char, 4>;
+
+// Texts of further INFO sub-chunks, one per id, each looked for from the start of the INFO list, so
+// their order in the file does not matter; a chunk the file lacks gives the empty text. The failures
+// that empty ReadRIFFInfo's texts empty all of these.
+std::vector<QString> ParseRIFFInfoTexts(std::span<const std::byte> bytes, std::span<const RIFFChunkId> ids);
+std::vector<QString> ReadRIFFInfoTexts(const QString& path, std::span<const RIFFChunkId> ids);
 
 }  // namespace saffrel

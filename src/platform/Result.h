@@ -36,7 +36,6 @@ public:
     Result(Unexpected<E> failure) : state_(std::in_place_index<1>, std::move(failure).Error()) {}
 
     bool HasValue() const { return state_.index() == 0; }
-    explicit operator bool() const { return HasValue(); }
 
     T& Value() & { return std::get<0>(state_); }
     const T& Value() const& { return std::get<0>(state_); }
@@ -69,7 +68,6 @@ public:
     Result(Unexpected<E> failure) : error_(std::move(failure).Error()) {}
 
     bool HasValue() const { return !error_.has_value(); }
-    explicit operator bool() const { return HasValue(); }
 
     // Throws std::bad_optional_access on a success.
     E& Error() & { return error_.value(); }

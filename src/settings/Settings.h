@@ -69,6 +69,13 @@ struct Settings {
     qint16 Msgbox = 0;
     qint16 RemainList = 1;
     qint16 AllPlay = 0;
+
+    // [Extension]: switches of the features the program offers beyond its classic behaviour; every
+    // default keeps that behaviour exactly.
+    qint16 ExtraFormats = 0;
+    QString RenameFormat = QStringLiteral("%title%");
+    qint16 History = 0;
+    qint16 ForwardPaths = 0;
 };
 
 }  // namespace saffrel

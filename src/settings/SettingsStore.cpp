@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "settings/ExtensionSettings.h"
+
 namespace saffrel {
 namespace {
 
@@ -398,6 +400,7 @@ void WriteAllSettings(IniDocument& ini, const Settings& s, const WindowState& wi
         WriteField(ini, field, s);
     }
     ini.WriteString(kSystem, QStringLiteral("Front"), BooleanText(window.front));
+    WriteExtensionSettings(ini, s);
 }
 
 bool WriteAllSettings(const QString& path, const Settings& settings, const WindowState& window) {

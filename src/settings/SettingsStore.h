@@ -65,7 +65,8 @@ struct WindowState {
     bool front = false;
 };
 
-// Every key except AutoUpdate, in the shutdown order, into ini.
+// Every key except AutoUpdate, in the shutdown order, into ini; the Extension section last, and only
+// when the file has it or one of its values is not the default.
 void WriteAllSettings(IniDocument& ini, const Settings& settings, const WindowState& window);
 // The same on the settings file, in one write of the file. False when the file could not be written.
 bool WriteAllSettings(const QString& path, const Settings& settings, const WindowState& window);

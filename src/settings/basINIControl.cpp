@@ -347,6 +347,8 @@ std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::size_t section, co
     return std::nullopt;
 }
 
+bool IniDocument::HasSection(const QString& section) const { return FindSection(Fold(section)).has_value(); }
+
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
     const std::optional<std::size_t> s = FindSection(Fold(section));
     if (!s) return std::nullopt;

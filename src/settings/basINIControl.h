@@ -38,6 +38,8 @@ public:
     bool Exists() const { return exists_; }
     // The file was there but larger than kIniByteLimit, so nothing of it was read.
     bool TooLarge() const { return tooLarge_; }
+    // Whether the file holds a header of this section (matched without regard to case).
+    bool HasSection(const QString& section) const;
 
     // The value as the reading rules give it; nothing when the section or the key is missing.
     std::optional<QString> Value(const QString& section, const QString& key) const;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "filelist/MessageTexts.h"
 #include "settings/SettingsStore.h"
@@ -34,6 +36,20 @@ const QString kSystemNote = QStringLiteral(
     "変更する前にヘルプをお読みください");
 
 const QString kExtensionTip = QStringLiteral("複数の拡張子を指定する場合はスペースで区切ってください");
+
+const QString kRenameFormatTip = QStringLiteral(
+    "タイトルにリネームするときのリネーム名の形式です\n"
+    "%title%\tタイトル\n"
+    "%artist%\tアーティスト (MIDI は著作権)\n"
+    "%album%\tアルバム\n"
+    "%year%\t年\n"
+    "%track%\tトラック番号 (2 桁)\n"
+    "%track1%\tトラック番号\n"
+    "%disc%\tディスク番号\n"
+    "%filename%\t現在のファイル名\n"
+    "%kind%\t種類\n"
+    "%%\t%\n"
+    "[ ]\t中の項目が 1 つでも空ならば [ ] の中全体を省きます");
 
 // A click never makes the box grey: only the program marks a pending switch that way, and a click
 // on a pending (grey) box takes the switch back.
@@ -86,6 +102,27 @@ void SetNote(QLabel* label, const QString& text) {
     label->setText(DisplayLines(text));
     label->setFixedSize(width, label->heightForWidth(width));
 }
+
+// One line of text that never widens the dialog: what does not fit ends in an ellipsis, and the
+// tooltip holds the whole line.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void SetLine(const QString& line) {
+        setText(line);
+        setToolTip(line);
+    }
+    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
 
 // Controls that sit under another one they belong to.
 QHBoxLayout* Indented(QWidget* widget, int indent) {
@@ -151,6 +188,7 @@ void frmOption::BuildPages() {
         {BuildMovePage(), QStringLiteral("ファイル移動"), QStringLiteral("ファイル移動に関する設定")},
         {BuildPlayerPage(), QStringLiteral("プレイヤー"), QStringLiteral("プレイヤーに関する設定")},
         {BuildSystemPage(), QStringLiteral("高度な設定"), QStringLiteral("動作設定")},
+        {BuildExtensionPage(), QStringLiteral("拡張機能"), QStringLiteral("仕様にない追加機能")},
     };
     for (const Tab& tab : tabs) {
         const int index = tabOption->addTab(tab.page, tab.caption);
@@ -321,6 +359,36 @@ QWidget* frmOption::BuildSystemPage() {
     return widget;
 }
 
+QWidget* frmOption::BuildExtensionPage() {
+    QVBoxLayout* page = nullptr;
+    QWidget* widget = Page(page);
+    QVBoxLayout* frame = nullptr;
+    AddFrame(page, "fraExtLoad", QStringLiteral("ファイルの読み込み"), frame);
+    chkExtraFormats = AddCheck(frame, "chkExtraFormats", QStringLiteral("FLAC・Ogg・Opus・M4A・WMA・AIFF を読み込む(&X)"));
+
+    AddFrame(page, "fraExtRename", QStringLiteral("タイトルにリネーム"), frame);
+    lblRenameFormat = Named(new QLabel(QStringLiteral("リネーム名の形式(&N)")), "lblRenameFormat");
+    txtRenameFormat = Named(new QLineEdit, "txtRenameFormat");
+    // A stored format longer than a text box takes by default must not be cut short by OK.
+    txtRenameFormat->setMaxLength(std::numeric_limits<int>::max());
+    txtRenameFormat->setToolTip(kRenameFormatTip);
+    lblRenameFormat->setBuddy(txtRenameFormat);
+    auto* preview = Named(new ElidedLabel, "lblRenameFormatPreview");
+    preview->setTextFormat(Qt::PlainText);
+    lblRenameFormatPreview = preview;
+    frame->addWidget(lblRenameFormat);
+    frame->addWidget(txtRenameFormat);
+    frame->addLayout(Indented(lblRenameFormatPreview, fontMetrics().height()));
+    connect(txtRenameFormat, &QLineEdit::textChanged, this, [this] { UpdateRenameFormatPreview(); });
+
+    AddFrame(page, "fraExtOther", QStringLiteral("その他"), frame);
+    chkHistory = AddCheck(frame, "chkHistory", QStringLiteral("ファイル名の変更履歴を記録する(&H)"));
+    chkForwardPaths = AddCheck(frame, "chkForwardPaths", QStringLiteral("二重起動時に指定されたファイルを読み込む(&F)"));
+
+    page->addStretch(1);
+    return widget;
+}
+
 void frmOption::BindControls() {
     // Msgbox is the one flag here whose consumers test for non-zero; every other one is on at exactly 1.
     flags_ = {
@@ -344,12 +412,16 @@ void frmOption::BindControls() {
         {chkPlayerAllPlay, &Settings::AllPlay, false},
         {chkSysMCITime, &Settings::LoadTime, false},
         {chkMsgBox, &Settings::Msgbox, true},
+        {chkExtraFormats, &Settings::ExtraFormats, false},
+        {chkHistory, &Settings::History, false},
+        {chkForwardPaths, &Settings::ForwardPaths, false},
     };
     texts_ = {
         {txtExtensionMusic, &Settings::ExtMusicText},
         {txtExtensionText, &Settings::ExtTextText},
         {txtExtensionHTML, &Settings::ExtHTMLText},
         {txtExtensionEtc, &Settings::ExtEtcText},
+        {txtRenameFormat, &Settings::RenameFormat},
     };
 }
 
@@ -368,6 +440,8 @@ void frmOption::Open(bool ownerTopmost) {
         SetAutoModeBoxesEnabled(false);
     }
     autoUpdateAtOpen_ = ports_.settings.AutoUpdate;
+    previewItem_ = ports_.shownItem ? ports_.shownItem() : std::nullopt;
+    UpdateRenameFormatPreview();
 
     SetNote(lblUpdate_Note, kUpdateNote);
     SetNote(lblSystem_Note, kSystemNote);
@@ -448,6 +522,7 @@ void frmOption::OnAutoUpdateChanged(int state) {
 }
 
 void frmOption::OK() {
+    if (!AcceptRenameFormat()) return;
     Settings& s = ports_.settings;
     for (const FlagBinding& flag : flags_) {
         const bool shownOn = flag.onWhenNonZero ? flag.loadedValue != 0 : flag.loadedValue == 1;
@@ -458,6 +533,30 @@ void frmOption::OK() {
     s.DeltoTrashBox = optDel[0]->isChecked();
     if (chkAutoUpdate->checkState() == Qt::Unchecked) s.AutoUpdate = 0;
     FinishClosing();
+}
+
+void frmOption::UpdateRenameFormatPreview() {
+    const ParsedRenameFormat parsed = ParseRenameFormat(txtRenameFormat->text());
+    QString line;
+    if (parsed.error) {
+        // What OK would say, on the one line the preview has.
+        line = ComposeMessage(RenameFormatRefused{*parsed.error}).prompt.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    } else {
+        const QString name = parsed.format.Apply(previewItem_ ? *previewItem_ : SampleRenameFormatValues());
+        line = (previewItem_ ? QStringLiteral("プレビュー： ") : QStringLiteral("プレビュー (例)： ")) + name;
+    }
+    static_cast<ElidedLabel*>(lblRenameFormatPreview)->SetLine(line);
+}
+
+bool frmOption::AcceptRenameFormat() {
+    const ParsedRenameFormat parsed = ParseRenameFormat(txtRenameFormat->text());
+    if (!parsed.error) return true;
+    for (int i = 0; i < tabOption->count(); ++i)
+        if (tabOption->widget(i)->isAncestorOf(txtRenameFormat)) tabOption->setCurrentIndex(i);
+    const MessageText text = ComposeMessage(RenameFormatRefused{*parsed.error});
+    ports_.ui.MessageBox(text.prompt, text.buttons, text.icon, text.title);
+    txtRenameFormat->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void frmOption::Cancel() {

@@ -4,9 +4,11 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "filelist/Outcome.h"
+#include "filelist/RenameFormat.h"
 #include "platform/Interaction.h"
 #include "settings/Settings.h"
 
@@ -33,6 +35,9 @@ struct frmOptionPorts {
     // Opens the modify dialog in its settings-only mode, owned by `owner`; the modify dialog calls
     // `closed` when it goes away. Empty: the button does nothing.
     std::function<void(QWidget* owner, std::function<void()> closed)> openModifySettings;
+    // The format fields of the item the main window's detail area shows, asked each time the dialog
+    // opens; nothing (or no function) when it shows none, and the preview takes a built-in sample.
+    std::function<std::optional<RenameFormatValues>()> shownItem;
 };
 
 // The options dialog. It edits a copy of the behaviour settings: OK stores them, Cancel drops them.
@@ -95,6 +100,13 @@ public:
     QCheckBox* chkSysMCITime = nullptr;
     QCheckBox* chkMsgBox = nullptr;
     QLabel* lblSystem_Note = nullptr;
+    // 拡張機能: the features beyond the classic behaviour, each off until switched on here
+    QCheckBox* chkExtraFormats = nullptr;
+    QLabel* lblRenameFormat = nullptr;
+    QLineEdit* txtRenameFormat = nullptr;
+    QLabel* lblRenameFormatPreview = nullptr;  // the format applied to the shown item or the sample
+    QCheckBox* chkHistory = nullptr;
+    QCheckBox* chkForwardPaths = nullptr;
 
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -131,6 +143,7 @@ private:
     QWidget* BuildMovePage();
     QWidget* BuildPlayerPage();
     QWidget* BuildSystemPage();
+    QWidget* BuildExtensionPage();
     void BindControls();
 
     void LoadControls();
@@ -142,6 +155,9 @@ private:
     void Inform(ModeNotice notice);
     void FinishClosing();
     void SetLockedForModify(bool locked);
+    void UpdateRenameFormatPreview();
+    // False, after telling why, when the format box holds a format the rename commands would refuse.
+    bool AcceptRenameFormat();
 
     frmOptionPorts ports_;
     std::vector<FlagBinding> flags_;
@@ -149,6 +165,7 @@ private:
     bool loading_ = false;
     bool modifyOpen_ = false;
     qint16 autoUpdateAtOpen_ = 0;
+    std::optional<RenameFormatValues> previewItem_;  // the shown item when the dialog opened
 };
 
 }  // namespace saffrel

@@ -27,14 +27,12 @@ Result<void, Problem> Check(bool ok) {
 TEST(Result, HoldsTheValueOrTheError) {
     auto parsed = Parse("42");
     ASSERT_TRUE(parsed.HasValue());
-    EXPECT_TRUE(static_cast<bool>(parsed));
     EXPECT_EQ(**parsed, 42);
     const std::unique_ptr<int> taken = std::move(parsed).Value();
     EXPECT_EQ(*taken, 42);
 
     const auto refused = Parse("4x");
     ASSERT_FALSE(refused.HasValue());
-    EXPECT_FALSE(static_cast<bool>(refused));
     EXPECT_EQ(refused.Error().code, 22);
 }
 

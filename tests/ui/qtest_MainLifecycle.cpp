@@ -118,6 +118,30 @@ private slots:
                  QStringLiteral("mid midi wav mp3 mpg mpeg avi"));
         QCOMPARE(ValueOf(file, QStringLiteral("System"), QStringLiteral("Front")), QStringLiteral("False"));
         QCOMPARE(ValueOf(file, QStringLiteral("Move"), QStringLiteral("RemainList")), QStringLiteral("1"));
+        QVERIFY(!file.contains("[Extension]"));
+    }
+
+    void theExtensionSectionIsReadLastAndKept() {
+        WriteAll(ini_, "[Extension]\nRenameFormat=[%track% ]%title%\nHistory=1\n[System]\nFront=true\n");
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QCOMPARE(w.session().settings.RenameFormat, QStringLiteral("[%track% ]%title%"));
+        QCOMPARE(w.session().settings.History, qint16{1});
+        QCOMPARE(w.session().settings.ForwardPaths, qint16{0});
+        w.close();
+        const QByteArray file = ReadAll(ini_);
+        QCOMPARE(ValueOf(file, QStringLiteral("Extension"), QStringLiteral("RenameFormat")), QStringLiteral("[%track% ]%title%"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Extension"), QStringLiteral("ExtraFormats")), QStringLiteral("0"));
+
+        // A broken number there is a start-up failure like any other, after every other section was read.
+        WriteAll(ini_, "[Extension]\nExtraFormats=99999\n[Update]\nErrSkip=1\n");
+        RecordingQtInteraction ui2;
+        Application app2(ui2);
+        QVERIFY(!RunStartupSequence(app2, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        QCOMPARE(ui2.scripted.boxes.size(), size_t{1});
+        QCOMPARE(app2.window().session().settings.ErrSkip, qint16{1});
     }
 
     void brokenValueShowsTheErrorAndRepairsWithDefaultsFromThereOn() {

@@ -52,7 +52,8 @@ struct Fixture {
                                ++modifyOpened;
                                modifyOwner = owner;
                                modifyClosed = std::move(whenClosed);
-                           }},
+                           },
+                           {}},
             nullptr);
     }
     Fixture(const Fixture&) = delete;
@@ -101,6 +102,9 @@ const FlagRow kFlags[] = {
     {"AllPlay", &frmOption::chkPlayerAllPlay, &Settings::AllPlay},
     {"LoadTime", &frmOption::chkSysMCITime, &Settings::LoadTime},
     {"Msgbox", &frmOption::chkMsgBox, &Settings::Msgbox},
+    {"ExtraFormats", &frmOption::chkExtraFormats, &Settings::ExtraFormats},
+    {"History", &frmOption::chkHistory, &Settings::History},
+    {"ForwardPaths", &frmOption::chkForwardPaths, &Settings::ForwardPaths},
 };
 
 void SetAllFlags(Settings& s, qint16 value) {
@@ -128,9 +132,10 @@ private slots:
             {QStringLiteral("ファイル移動"), QStringLiteral("ファイル移動に関する設定")},
             {QStringLiteral("プレイヤー"), QStringLiteral("プレイヤーに関する設定")},
             {QStringLiteral("高度な設定"), QStringLiteral("動作設定")},
+            {QStringLiteral("拡張機能"), QStringLiteral("仕様にない追加機能")},
         };
-        QCOMPARE(d.tabOption->count(), 7);
-        for (int i = 0; i < 7; ++i) {
+        QCOMPARE(d.tabOption->count(), 8);
+        for (int i = 0; i < 8; ++i) {
             QCOMPARE(d.tabOption->tabText(i), tabs[i].first);
             QCOMPARE(d.tabOption->tabToolTip(i), tabs[i].second);
         }
@@ -165,6 +170,9 @@ private slots:
             {d.chkPlayerAllPlay, 5, QStringLiteral("リスト内の連続再生を行う(&A)")},
             {d.chkSysMCITime, 6, QStringLiteral("演奏時間の読み込みを行う(&T)")},
             {d.chkMsgBox, 6, QStringLiteral("すべての確認メッセージを表示しない(&M)")},
+            {d.chkExtraFormats, 7, QStringLiteral("FLAC・Ogg・Opus・M4A・WMA・AIFF を読み込む(&X)")},
+            {d.chkHistory, 7, QStringLiteral("ファイル名の変更履歴を記録する(&H)")},
+            {d.chkForwardPaths, 7, QStringLiteral("二重起動時に指定されたファイルを読み込む(&F)")},
         };
         for (const Control& c : controls) {
             QCOMPARE(c.button->text(), c.caption);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace saffrel {
+
+// Why a rename-name format was refused.
+enum class RenameFormatFault {
+    UnknownField,  // %name% with a name that is not a field
+    Brackets,      // a "]" without its "[", a "[" inside another or one left open
+    Percent,       // a "%" that opens no field and is not doubled
+};
+
+struct RenameFormatError {
+    RenameFormatFault fault = RenameFormatFault::Percent;
+    QString field;  // for UnknownField: the field as written, percent signs included
+};
+
+// What the fields of a format stand for, for one file.
+struct RenameFormatValues {
+    QString Title;
+    QString Artist;  // the copyright for MIDI
+    QString Album;
+    QString Year;    // empty (or "0") when the file has none
+    int Track = 0;   // 0 when the file has none
+    int Disc = 0;
+    QString FileName;  // the current base name
+    QString Kind;
+};
+
+// The pattern that stands for the title when the rename-to-title commands make rename names:
+// %title% %artist% %album% %year% %track% (two digits at least) %track1% %disc% %filename% %kind%
+// (names in any letter case), %% for a percent sign, everything else as written. A section in
+// brackets is left out when any field in it is empty, "---" or 0. The default format, %title%, gives
+// the title exactly, whatever it holds.
+class RenameFormat {
+public:
+    RenameFormat();
+
+    QString Apply(const RenameFormatValues& values) const;
+    // Whether a field needs the file's tag read again (album, year, track or disc).
+    bool NeedsTags() const { return needsTags_; }
+
+private:
+    friend struct RenameFormatParser;
+    enum class Field : std::uint8_t { Title, Artist, Album, Year, Track, Track1, Disc, FileName, Kind };
+    struct Piece {
+        QString literal;
+        std::optional<Field> field;  // a field, or the literal text
+        int group = -1;              // the bracketed section it belongs to; -1 outside every section
+    };
+
+    static QString ValueOf(Field field, const RenameFormatValues& values);
+    static bool IsEmpty(Field field, const RenameFormatValues& values);
+
+    std::vector<Piece> pieces_;
+    int groups_ = 0;
+    bool needsTags_ = false;
+};
+
+struct ParsedRenameFormat {
+    RenameFormat format;  // the default format when the text was refused
+    std::optional<RenameFormatError> error;
+};
+
+// Reads a format; the first fault from the left refuses it. Never fails on size or content: a text
+// of any length gives a format or a fault.
+ParsedRenameFormat ParseRenameFormat(const QString& text);
+
+// Shown by the format's preview when no file is at hand.
+const RenameFormatValues& SampleRenameFormatValues();
+
+}  // namespace saffrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "settings/basINIControl.h"
+
+namespace saffrel {
+
+// The section of the features beyond the classic behaviour. It is read after every other section
+// and stays out of a settings file until the user changes one of its values, so a file written with
+// every default is the same file the program has always written.
+inline const QString kExtensionSection = QStringLiteral("Extension");
+
+// ExtraFormats, RenameFormat, History and ForwardPaths, in that order; stops at the first value that
+// does not convert (an integer outside 16 bits), keeping the defaults from there on.
+Result<void, SettingsError> ReadExtensionSettings(const IniDocument& ini, Settings& settings);
+
+// Writes the section when the file already has it or one of its values differs from its default.
+void WriteExtensionSettings(IniDocument& ini, const Settings& settings);
+
+}  // namespace saffrel

@@ -1,0 +1,119 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/ByteFiles.h"
+#include "support/CliProcess.h"
+#include "support/Id3Builder.h"
+
+namespace saffrel {
+namespace {
+
+using test::Ascii;
+using test::Bytes;
+using test::CliRun;
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+class CliRenameFormat : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        music_ = dir_.filePath(U("music"));
+        ASSERT_TRUE(QDir().mkpath(music_));
+        ini_ = dir_.filePath(U("saffrel.ini"));
+        Tagged(U("a.mp3"), "Song", "Band", "4");
+        Tagged(U("b.mp3"), "Other", "", "");
+    }
+
+    void Tagged(const QString& name, const char* title, const char* artist, const char* track) {
+        test::Id3v2Builder tag(3);
+        tag.Text("TIT2", 1, test::Utf16(U(title), false, true));
+        if (*artist) tag.Text("TPE1", 0, Ascii(artist));
+        if (*track) tag.Text("TRCK", 0, Ascii(track));
+        Bytes bytes = tag.Build();
+        bytes.resize(bytes.size() + 64, std::byte{0x55});
+        test::WriteFile(music_ + QLatin1Char('/') + name, bytes);
+    }
+
+    void StoredFormat(const char* format) {
+        QFile f(ini_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Extension]\nRenameFormat=") + format + "\n");
+    }
+
+    CliRun Run(QStringList args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(U("SAFFREL_SETTINGS"), ini_);
+        args.prepend(U("rename"));
+        return test::RunCli(QStringLiteral(SAFFREL_CLI), args, env);
+    }
+
+    // The proposed rename names, in list order.
+    QStringList Names(const CliRun& run) const {
+        QStringList names;
+        for (const QByteArray& line : run.out.split('\n'))
+            if (!line.isEmpty()) names << QJsonDocument::fromJson(line).object()[U("rename_name")].toString();
+        return names;
+    }
+
+    QStringList Listing() const { return QDir(music_).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir dir_;
+    QString music_;
+    QString ini_;
+};
+
+TEST_F(CliRenameFormat, TheOptionOverridesTheStoredFormat) {
+    EXPECT_EQ(Names(Run({U("--to-title"), U("--json"), music_})), (QStringList{U("Song"), U("Other")}));
+
+    StoredFormat("[%artist% - ]%title%");
+    EXPECT_EQ(Names(Run({U("--to-title"), U("--json"), music_})), (QStringList{U("Band - Song"), U("Other")}));
+
+    const CliRun given = Run({U("--to-title"), U("--format"), U("[%track% ]%title%"), U("--json"), music_});
+    EXPECT_EQ(given.exitCode, 0) << given.err.toStdString();
+    EXPECT_EQ(Names(given), (QStringList{U("04 Song"), U("Other")}));
+    EXPECT_EQ(Names(Run({U("--to-title"), U("--format=%track1%.%title%"), U("--json"), music_})),
+              (QStringList{U("4.Song"), U(".Other")}));
+
+    const CliRun applied = Run({U("--to-title"), U("--format"), U("[%track% ]%title%"), U("--apply"), music_});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_EQ(Listing(), (QStringList{U("04 Song.mp3"), U("Other.mp3")}));
+}
+
+TEST_F(CliRenameFormat, RefusedFormatsEndWithStatusTwoInTheWindowsWords) {
+    const QStringList before = Listing();
+    const struct {
+        const char* format;
+        const char* err;
+    } cases[] = {
+        {"%titel%", "リネーム名の形式に不明な項目があります\n%titel%\n"},
+        {"[%title%", "リネーム名の形式の括弧が正しくありません\n"},
+        {"50% %title%", "リネーム名の形式の % が正しくありません\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun given = Run({U("--to-title"), U("--format"), U(c.format), U("--apply"), music_});
+        EXPECT_EQ(given.exitCode, 2) << c.format;
+        EXPECT_EQ(given.err, QByteArray(c.err)) << c.format;
+        EXPECT_TRUE(given.out.isEmpty());
+
+        StoredFormat(c.format);
+        const CliRun stored = Run({U("--to-title"), U("--apply"), music_});
+        EXPECT_EQ(stored.exitCode, 2) << c.format;
+        EXPECT_EQ(stored.err, QByteArray(c.err)) << c.format;
+        // A stored format plays no part when no title is asked for.
+        EXPECT_EQ(Run({U("--json"), music_}).exitCode, 0);
+    }
+    EXPECT_EQ(Listing(), before);
+}
+
+TEST_F(CliRenameFormat, FormatNeedsToTitleAndAValue) {
+    EXPECT_EQ(Run({U("--format"), U("%title%"), music_}).exitCode, 2);
+    EXPECT_EQ(Run({U("--to-title"), music_, U("--format")}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace saffrel
