@@ -10,15 +10,15 @@
 #include <memory>
 #include <vector>
 
+#include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/ListViewRules.h"
 #include "headless/HeadlessWindow.h"
 #include "filelist/ListCommands.h"
 
 using namespace saffrel;
 
 namespace {
-
-
 
 void Append(QByteArray& out, const QByteArray& id, const QByteArray& text) {
     const QByteArray data = QByteArray(1, '\0') + text;  // encoding 0, then the text
@@ -74,13 +74,77 @@ QCoreApplication& App() {
     return app;
 }
 
+Collection& SharedCollection(int total) {
+    static std::unique_ptr<Collection> collection;
+    const int perFolder = 1000;
+    if (!collection || collection->files != total) collection = std::make_unique<Collection>(total / perFolder, perFolder);
+    return *collection;
+}
+
+// The reload of every listed file, against LoadFolderTree over the same files.
+void ReloadListedFiles(benchmark::State& state) {
+    App();
+    const int total = static_cast<int>(state.range(0));
+    Collection& collection = SharedCollection(total);
+    HeadlessInteraction ui;
+    HeadlessView view;
+    Session session(ui, view);
+    CollectingReporter reporter;
+    session.settings.SubFolder = 1;
+    LoadFolderFromArgument(session, collection.dir.path(), reporter);
+    if (session.list.Count() != total) state.SkipWithError("not every file was loaded");
+    for (auto _ : state) {
+        ReloadAll(session);
+        benchmark::DoNotOptimize(session.list.Count());
+    }
+    if (session.list.Count() != total) state.SkipWithError("the reload lost files");
+    state.counters["files"] = total;
+}
+
+// A drop of many single files: each is one load with its duplicate test and padding.
+void DropSingleFiles(benchmark::State& state) {
+    App();
+    const int total = static_cast<int>(state.range(0));
+    Collection& collection = SharedCollection(30000);
+    HeadlessInteraction ui;
+    HeadlessView view;
+    Session session(ui, view);
+    CollectingReporter reporter;
+    session.settings.SubFolder = 1;
+    LoadFolderFromArgument(session, collection.dir.path(), reporter);
+    QStringList paths;
+    for (int i = 0; i < total; ++i) paths << session.list.Item(i + 1).Location;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.list.RemoveAll();
+        state.ResumeTiming();
+        DropPaths(session, paths, reporter);
+        benchmark::DoNotOptimize(session.list.Count());
+    }
+    state.SetComplexityN(total);
+}
+
+// One header click over many rows: the collation keys are made once per sort.
+void HeaderSort(benchmark::State& state) {
+    App();
+    const int total = static_cast<int>(state.range(0));
+    FileItemList list;
+    std::vector<FileItem> items;
+    for (int i = 0; i < total; ++i) {
+        FileItem item;
+        item.Title = QStringLiteral("Track title number %1 of some album").arg((i * 7919) % total);
+        item.Location = QStringLiteral("/music/%1.mp3").arg(i);
+        items.push_back(item);
+    }
+    list.Append(std::move(items));
+    SortState sortState;
+    for (auto _ : state) SortOnHeaderClick(list, sortState, QStringLiteral("タイトル"));
+}
+
 void LoadFolderTree(benchmark::State& state) {
     App();
     const int total = static_cast<int>(state.range(0));
-    const int perFolder = 1000;
-    static std::unique_ptr<Collection> collection;
-    if (!collection || collection->files != total)
-        collection = std::make_unique<Collection>(total / perFolder, perFolder);
+    Collection* collection = &SharedCollection(total);
 
     HeadlessInteraction ui;
     HeadlessView view;
@@ -107,3 +171,6 @@ void LoadFolderTree(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(LoadFolderTree)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(ReloadListedFiles)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(DropSingleFiles)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Complexity(benchmark::oN);
+BENCHMARK(HeaderSort)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
