@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ class QTreeView;
 namespace saffrel {
 
 class IconDecoratedModel;
+class frmOption;
 
 // The one window through which every command is reached. Controls carry their program names so the
 // handlers and the tests speak of the same things. Positions are laid out in twips by the rules of
@@ -92,6 +94,10 @@ public:
     void ToggleFront();
     void RestoreDefaultsAndExit();
     void OnPanelDoubleClicked(int panel);
+    // The dialogs, each opened with the main window disabled.
+    void OpenModifyDialog(bool allItems);
+    void OpenOptionsDialog();
+    void OpenVersionWindow();
     void ShowFirstSelected();
     void LayOut();
     // Enabling of the menus, evaluated each time one opens.
@@ -192,6 +198,7 @@ private:
     Session& session_;
     QtInteraction& ui_;
     MessageBoxReporter reporter_;
+    QPointer<frmOption> optionsDialog_;
     IconDecoratedModel* listModel_ = nullptr;
     bool skipShutdownWork_ = false;
     bool clampingSize_ = false;

@@ -15,6 +15,7 @@
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
+#include "filelist/MoveAndDelete.h"
 #include "filelist/basFileControl.h"
 #include "ui/HelpFile.h"
 #include "ui/IconDecoratedModel.h"
@@ -109,6 +110,21 @@ void frmMain::ConnectCommands() {
     on(mnuThisUndo, [&s] { RevertThisItem(s); });
     on(mnuThisRename, [&s, &r] { CmdRenameToTitleThis(s, r); });
     on(mnuThisUpdate, [&s, &r] { CmdApplyThis(s, r); });
+    on(mnuModify, [this] { OpenModifyDialog(false); });
+    on(mnuAllModify, [this] { OpenModifyDialog(true); });
+    on(tbrAllModify, [this] { OpenModifyDialog(true); });
+    on(mnuMove, [&s, &r] { MoveItemFiles(s, false, r); });
+    on(mnuAllMove, [&s, &r] { MoveItemFiles(s, true, r); });
+    on(tbrAllMove, [&s, &r] { MoveItemFiles(s, true, r); });
+    on(mnuThisMove, [&s, &r] { MoveSelectedFile(s, r); });
+    on(mnuThisDel, [&s, &r] { DeleteSelectedFile(s, r); });
+    on(mnuThisListDel, [&s] { RemoveSelectedItem(s); });
+    on(mnuUnChkListRem, [&s] { RemoveUncheckedItems(s); });
+    on(mnuAllChk, [&s] { CheckAllItems(s); });
+    on(mnuChkRem, [&s] { UncheckAllItems(s); });
+    on(mnuTurnChk, [&s] { InvertChecks(s); });
+    on(mnuOption, [this] { OpenOptionsDialog(); });
+    on(mnuVarInfo, [this] { OpenVersionWindow(); });
 
     auto onButton = [this](size_t index, std::function<void()> command) {
         connect(toolButtons[index], &QToolButton::clicked, this, [this, command] { RunCommand(command); });
@@ -124,6 +140,13 @@ void frmMain::ConnectCommands() {
     onButton(4, [&s, &r] {
         if (s.list.CheckedCount() > 0) CmdRenameToTitleChecked(s, r);
     });
+    onButton(5, [this, &s] {
+        if (s.list.CheckedCount() > 0) OpenModifyDialog(false);
+    });
+    onButton(6, [&s, &r] {
+        if (s.list.CheckedCount() > 0) MoveItemFiles(s, false, r);
+    });
+    onButton(8, [this] { OpenOptionsDialog(); });
     on(tbrAllUpdate, [&s, &r] { CmdApplyAll(s, r); });
     on(tbrAllRename, [&s, &r] { CmdRenameToTitleAll(s, r); });
 }
