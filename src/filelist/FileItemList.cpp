@@ -206,7 +206,8 @@ QVariant FileItemList::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags FileItemList::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == ColRenameName) f |= Qt::ItemIsUserCheckable;
+    // The rename name is edited in place, through the list's own end-of-edit rules.
+    if (index.column() == ColRenameName) f |= Qt::ItemIsUserCheckable | Qt::ItemIsEditable;
     return f;
 }
 

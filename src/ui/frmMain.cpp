@@ -45,6 +45,7 @@ frmMain::frmMain(Session& session, QtInteraction& ui, QWidget* parent)
     BuildToolbar();
     BuildMenus();
     ConnectListView();
+    ConnectListBehaviour();
     ConnectCommands();
     // The built-in client size the window was designed with; start-up replaces it from the settings.
     resize(Px(kDesignClientWidthTwips), Px(kDesignClientHeightTwips) + menuBar()->sizeHint().height());
@@ -292,11 +293,12 @@ void frmMain::SetDetails(const DetailTexts& d) {
     txtFileInfo->setText(d.FileInfo);
     txtFileDetail->setText(d.FileDetail);
     txtTitle->setText(d.Title);
+    // Enabled first: the box's change rules run on the new text and skip a disabled box.
+    txtAlterTitle->setEnabled(d.AlterTitleEnabled);
+    txtAlterTitle->setBackgroundRole(d.AlterTitleEnabled ? QPalette::Base : QPalette::Button);
     txtAlterTitle->setText(d.AlterTitle);
     // Long texts are read from their start.
     for (QLineEdit* box : {txtFileName, txtFileInfo, txtFileDetail, txtTitle}) box->setCursorPosition(0);
-    txtAlterTitle->setEnabled(d.AlterTitleEnabled);
-    txtAlterTitle->setBackgroundRole(d.AlterTitleEnabled ? QPalette::Base : QPalette::Button);
 }
 
 int frmMain::OuterWidthTwips() const { return OuterGeometryTwips().width(); }

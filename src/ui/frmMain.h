@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "filelist/ListViewRules.h"
 #include "filelist/MainView.h"
 #include "filelist/Session.h"
 #include "ui/MessageBoxReporter.h"
@@ -29,6 +30,7 @@ namespace saffrel {
 
 class IconDecoratedModel;
 class frmOption;
+class NameBoxWatch;
 
 // The one window through which every command is reached. Controls carry their program names so the
 // handlers and the tests speak of the same things. Positions are laid out in twips by the rules of
@@ -186,6 +188,10 @@ private:
     void BuildToolbar();
     void BuildStatusBar();
     void ConnectListView();
+    void ConnectListBehaviour();
+    // In-place editing of the first selected row's rename name.
+    void StartInPlaceEdit();
+    void CommitInPlaceEdit(const QString& text);
     void ConnectCommands();
     // Runs a command of the logic and lets the view show the selection the command left.
     void RunCommand(const std::function<void()>& command);
@@ -199,6 +205,9 @@ private:
     QtInteraction& ui_;
     MessageBoxReporter reporter_;
     QPointer<frmOption> optionsDialog_;
+    SortState sortState_;
+    NameBoxWatch* nameBox_ = nullptr;
+    ItemIndex editingItem_ = 0;
     IconDecoratedModel* listModel_ = nullptr;
     bool skipShutdownWork_ = false;
     bool clampingSize_ = false;

@@ -12,6 +12,7 @@ public:
     MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override {
         return scripted.MessageBox(prompt, buttons, icon, title);
     }
+    void Beep() override { scripted.Beep(); }
     ScriptedInteraction scripted;
 };
 

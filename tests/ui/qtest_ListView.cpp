@@ -1,0 +1,152 @@
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+
+#include "Controls.h"
+#include "RecordingQtInteraction.h"
+#include "app/Application.h"
+#include "filelist/FileLoader.h"
+#include "ui/frmMain.h"
+
+namespace saffrel {
+
+using namespace test;
+
+// The list's own behaviours through the real window: sorting by a header click, the edit guard,
+// in-place editing, the drop and the rename-name box.
+class TestListView : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString Write(const QString& name) {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(name.toUtf8());
+        return path;
+    }
+    static void ClickHeader(frmMain& w, int section) {
+        QHeaderView* header = Control<QTreeView>(w, "lvwFiles")->header();
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+    static QStringList RenameNames(Session& s) {
+        QStringList names;
+        for (const FileItem& item : s.list.Items()) names << item.RenameName;
+        return names;
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        qputenv("SAFFREL_SETTINGS", QFile::encodeName(dir_.filePath(QStringLiteral("saffrel.ini"))));
+    }
+
+    void headerClicksSortAndTheGuardRefusesThem() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        Session& s = w.session();
+        for (const char* name : {"b.mp3", "c.mp3", "a.mp3"}) LoadFile(s, Write(QString::fromLatin1(name)), false, w.reporter());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        ClickHeader(w, FileItemList::ColRenameName);
+        QCOMPARE(RenameNames(s), (QStringList{"c", "b", "a"}));
+        ClickHeader(w, FileItemList::ColRenameName);
+        QCOMPARE(RenameNames(s), (QStringList{"a", "b", "c"}));
+
+        // Automatic mode with the box emptied: the click is refused.
+        s.settings.AutoUpdate = 1;
+        s.list.SelectOnly(1);
+        s.CurrentItem = 1;
+        s.LastGoodName = QStringLiteral("a");
+        auto* box = Control<QLineEdit>(w, "txtAlterTitle");
+        box->setEnabled(true);
+        box->blockSignals(true);
+        box->setText(QString());
+        box->blockSignals(false);
+        const int beeps = ui.scripted.beeps;
+        ClickHeader(w, FileItemList::ColRenameName);
+        QCOMPARE(RenameNames(s), (QStringList{"a", "b", "c"}));
+        QCOMPARE(ui.scripted.beeps, beeps + 1);
+        QCOMPARE(box->text(), QStringLiteral("a"));
+        QCOMPARE(s.list.FirstSelectedIndex(), 1);
+    }
+
+    void dropAddsFilesAndFoldersWithoutClearing() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        Session& s = w.session();
+        s.settings.LoadRemove = 1;
+        LoadFile(s, Write(QStringLiteral("kept.mp3")), false, w.reporter());
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("folder")));
+        Write(QStringLiteral("folder/inner.mp3"));
+        const QString file = Write(QStringLiteral("dropped.mp3"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("folder"))), QUrl::fromLocalFile(file),
+                      QUrl(QStringLiteral("https://example.invalid/remote.mp3"))});
+        QWidget* viewport = Control<QTreeView>(w, "lvwFiles")->viewport();
+        const QPoint at = viewport->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &drop);
+        QTRY_COMPARE(s.list.Count(), 3);
+        QCOMPARE(s.list.Item(1).Location, dir_.filePath(QStringLiteral("kept.mp3")));
+        QCOMPARE(s.list.Item(2).Location, dir_.filePath(QStringLiteral("folder/inner.mp3")));
+        QCOMPARE(s.list.Item(3).Location, file);
+        QCOMPARE(s.settings.LoadRemove, qint16{1});
+    }
+
+    void inPlaceEditAndTheNameBox() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        Session& s = w.session();
+        LoadFile(s, Write(QStringLiteral("a.mp3")), false, w.reporter());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* list = Control<QTreeView>(w, "lvwFiles");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+        QCOMPARE(s.CurrentItem, 1);
+        auto* box = Control<QLineEdit>(w, "txtAlterTitle");
+        QCOMPARE(box->text(), QStringLiteral("a"));
+        QCOMPARE(s.LastGoodName, QStringLiteral("a"));
+
+        // Manual mode: the row and the box take the edited text; the file stays.
+        Action(w, "mnuThisEditRenameName")->trigger();
+        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("edited?"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(s.list.Item(1).RenameName, QStringLiteral("edited?"));
+        QCOMPARE(box->text(), QStringLiteral("edited?"));
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("a.mp3"))));
+
+        // Automatic mode: typing into the box renames the file at once.
+        s.settings.AutoUpdate = 1;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("zz"));
+        QCOMPARE(s.list.Item(1).RenameName, QStringLiteral("zz"));
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("zz.mp3"))));
+        QCOMPARE(s.LastGoodName, QStringLiteral("zz"));
+    }
+};
+
+}  // namespace saffrel
+
+QTEST_MAIN(saffrel::TestListView)
+#include "qtest_ListView.moc"
