@@ -18,8 +18,8 @@ packages=(
   gstreamer1.0-libav fluid-soundfont-gm
   # regular expressions, width conversion, Shift-JIS
   libpcre2-dev libicu-dev
-  # headless screenshots
-  xvfb xauth x11-apps imagemagick
+  # headless screenshots, and the window-manager round trip of the window geometry
+  xvfb xauth x11-apps x11-utils imagemagick openbox
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

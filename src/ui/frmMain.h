@@ -10,6 +10,7 @@
 #include "filelist/Session.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/QtInteraction.h"
+#include "ui/WindowPlacement.h"
 
 class QAction;
 class QCheckBox;
@@ -103,6 +104,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -185,7 +187,8 @@ private:
     void ShowContextMenu(const QPoint& globalPos);
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
-    QSize FrameExtra() const;
+    QMargins FrameMargins() const;
+    void KeepOuterSizeThroughFraming();
 
     Session& session_;
     QtInteraction& ui_;
@@ -195,8 +198,7 @@ private:
     bool clampingSize_ = false;
     bool syncingSelection_ = false;
     std::function<void()> shutdownHandler_;
-    // Outer geometry requested before the window had a frame; applied once it is shown.
-    std::optional<QRect> pendingOuterPx_;
+    WindowPlacement placement_;
 };
 
 }  // namespace saffrel

@@ -169,6 +169,40 @@ private slots:
         QVERIFY(ValueOf(ReadAll(ini_), QStringLiteral("Window"), QStringLiteral("WindowWidth")).toInt() > 0);
     }
 
+    // Pixels cannot hold most twip values; a window nobody moved or resized writes back exactly
+    // what it read, start after start, and a start without settings stores the built-in size.
+    void geometryRoundTripsExactlyThroughTheSettings() {
+        const struct {
+            const char* seed;
+            const char* height;
+            const char* width;
+        } cases[] = {
+            {"", "6655", "9520"},
+            {"[Window]\nTop=2003\nLeft=1507\nWindowHeight=7001\nWindowWidth=10003\n", "7001", "10003"},
+        };
+        for (const auto& c : cases) {
+            QFile::remove(ini_);
+            if (*c.seed) WriteAll(ini_, c.seed);
+            QString first;
+            for (int start = 1; start <= 3; ++start) {
+                RecordingQtInteraction ui;
+                Application app(ui);
+                frmMain& w = app.window();
+                QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+                QVERIFY(QTest::qWaitForWindowExposed(&w));
+                w.close();
+                const QByteArray file = ReadAll(ini_);
+                QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowHeight")), QLatin1String(c.height));
+                QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowWidth")), QLatin1String(c.width));
+                const QString place = ValueOf(file, QStringLiteral("Window"), QStringLiteral("Top")) + QLatin1Char(' ') +
+                                      ValueOf(file, QStringLiteral("Window"), QStringLiteral("Left"));
+                if (*c.seed) QCOMPARE(place, QStringLiteral("2003 1507"));
+                if (start == 1) first = place;
+                QCOMPARE(place, first);
+            }
+        }
+    }
+
     void columnsReadBeforeABrokenWidthKeepTheirValues() {
         WriteAll(ini_, "[Window]\nCol1_Width=2400\nCol2_Width=1500\nCol3_Width=-1\nCol4_Width=3000\n");
         RecordingQtInteraction ui;
