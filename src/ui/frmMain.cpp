@@ -372,8 +372,14 @@ void frmMain::moveEvent(QMoveEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (!skipShutdownWork_ && shutdownHandler_) shutdownHandler_();
     event->accept();
+    // A window closes once: a terminate signal that arrives while the failure path closes the
+    // window, or a second one, must not write the settings again.
+    if (closed_) return;
+    closed_ = true;
+    // Work that lets window events run (a load) notices this between two items and stops.
+    session_.CancelRequested = true;
+    if (!skipShutdownWork_ && shutdownHandler_) shutdownHandler_();
     QCoreApplication::exit(0);
 }
 

@@ -70,6 +70,8 @@ public:
 
     // The window's closing work (the settings written back); RestoreDefaultsAndExit ends without it.
     void SetShutdownHandler(std::function<void()> handler) { shutdownHandler_ = std::move(handler); }
+    // True once the window has closed, whatever closed it: the program is ending.
+    bool HasClosed() const { return closed_; }
 
     // The ports of the logic
     QString PanelText(int panel) const override;
@@ -195,6 +197,7 @@ private:
     MessageBoxReporter reporter_;
     IconDecoratedModel* listModel_ = nullptr;
     bool skipShutdownWork_ = false;
+    bool closed_ = false;
     bool clampingSize_ = false;
     bool syncingSelection_ = false;
     std::function<void()> shutdownHandler_;
