@@ -308,11 +308,24 @@ int frmMain::OuterWidthTwips() const { return OuterGeometryTwips().width(); }
 void frmMain::SetMainEnabled(bool enabled) {
     // Disabling the QMainWindow itself would disable the windows it owns, the progress window's
     // cancel button among them; its parts are disabled instead.
+    if (!enabled && client->isEnabled() && focusWidget()) focusBeforeDisabling_ = focusWidget();
     menuBar()->setEnabled(enabled);
     client->setEnabled(enabled);
+    // A disabled control loses the keyboard; it comes back to it when the contents take input again.
+    if (enabled && focusBeforeDisabling_ && (!focusWidget() || !focusWidget()->isEnabled()) &&
+        focusBeforeDisabling_->isVisible() && focusBeforeDisabling_->isEnabled())
+        focusBeforeDisabling_->setFocus();
+    if (enabled) focusBeforeDisabling_.clear();
 }
 
-void frmMain::SetListShown(bool shown) { lvwFiles->setVisible(shown); }
+void frmMain::SetListShown(bool shown) {
+    lvwFiles->setVisible(shown);
+    // The list hidden during a load took the keyboard with it; it gets it back unless another
+    // control has it.
+    const QWidget* focused = focusWidget();
+    if (shown && client->isEnabled() && (!focused || !focused->isEnabled() || !focused->isVisible()))
+        lvwFiles->setFocus();
+}
 
 void frmMain::SetOverlayShown(bool shown) {
     lblNowloading->setVisible(shown);

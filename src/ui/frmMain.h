@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -187,6 +188,7 @@ private:
     void RunCommand(const std::function<void()>& command);
     void SyncViewSelectionFromModel();
     void ShowContextMenu(const QPoint& globalPos);
+    QPoint ProgressWindowPosition(const QSize& progressOuter) const;
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
     QMargins FrameMargins() const;
@@ -201,6 +203,7 @@ private:
     bool clampingSize_ = false;
     bool syncingSelection_ = false;
     std::function<void()> shutdownHandler_;
+    QPointer<QWidget> focusBeforeDisabling_;
     WindowPlacement placement_;
 };
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QScreen>
 #include <QTreeView>
 #include <QUrl>
 
@@ -17,6 +19,7 @@
 #include "filelist/basFileControl.h"
 #include "ui/HelpFile.h"
 #include "ui/IconDecoratedModel.h"
+#include "ui/MainLayout.h"
 #include "ui/frmFolderRef.h"
 #include "ui/frmMain.h"
 
@@ -49,7 +52,16 @@ void frmMain::RestoreDefaultsAndExit() {
 void frmMain::OnPanelDoubleClicked(int panel) { SwitchApplyModeFromPanel(session_, PanelText(panel), reporter_); }
 
 std::unique_ptr<ProgressView> frmMain::CreateProgressWindow(bool& cancelRequested) {
-    return std::make_unique<frmFolderRef>(cancelRequested, this, [this] { SetMainEnabled(true); });
+    return std::make_unique<frmFolderRef>(
+        cancelRequested, this, [this] { SetMainEnabled(true); },
+        [this](const QSize& outer) { return ProgressWindowPosition(outer); });
+}
+
+QPoint frmMain::ProgressWindowPosition(const QSize& progressOuter) const {
+    const QRect caption(lblPicNowLoding->mapToGlobal(QPoint(0, 0)), lblPicNowLoding->size());
+    const QScreen* shownOn = screen();
+    return ProgressWindowTopLeft(frameGeometry(), caption, progressOuter,
+                                 shownOn ? shownOn->availableGeometry() : QRect(), Px(120));
 }
 
 void frmMain::FocusList() {

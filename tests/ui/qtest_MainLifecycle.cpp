@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -281,6 +282,30 @@ private slots:
         QCOMPARE(w.session().list.Count(), 2);  // the default filter passes mp3 and mid
         QCOMPARE(w.session().settings.LoadRemove, qint16{1});
         QCOMPARE(w.PanelText(4), QStringLiteral("アイテム数：  2"));
+    }
+
+    // The folder named on the command line loads in the window the user sees: it is shown, and
+    // the list has the keyboard, before the load lets the first window events run.
+    void commandLineLoadRunsInTheShownWindow() {
+        QDir(dir_.path()).mkpath(QStringLiteral("one"));
+        WriteAll(dir_.filePath(QStringLiteral("one/a.mp3")), "x");
+        struct WatchingPumps : RecordingQtInteraction {
+            std::function<void()> onFirstPump;
+            void PumpEvents() override {
+                if (onFirstPump) std::exchange(onFirstPump, nullptr)();
+                RecordingQtInteraction::PumpEvents();
+            }
+        } ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        bool shownAtFirstPump = false;
+        ui.onFirstPump = [&] { shownAtFirstPump = w.isVisible(); };
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {dir_.filePath(QStringLiteral("one"))}));
+        QVERIFY(!ui.onFirstPump);
+        QVERIFY(shownAtFirstPump);
+        QCOMPARE(w.session().list.Count(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), Control<QTreeView>(w, "lvwFiles"));
     }
 
     void secondStartRaisesTheRunningInstance() {

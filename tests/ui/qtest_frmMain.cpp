@@ -143,6 +143,30 @@ private slots:
         QVERIFY(Control<QWidget>(w, "client")->isEnabled());
     }
 
+    // The progress window stands over the middle of the main window, where the loading overlay is,
+    // but below the overlay's caption so that both can be read.
+    void progressWindowShowsBelowTheOverlayCaption() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        w.move(40, 10);  // inside the offscreen platform's screen of 800 x 600
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SetOverlayCaption(QStringLiteral("フォルダ内を検索しています...\n検索対象 : /music/"));
+        w.SetOverlayShown(true);
+        bool cancel = false;
+        const std::unique_ptr<ProgressView> view = w.CreateProgressWindow(cancel);
+        auto* progress = dynamic_cast<QWidget*>(view.get());
+        QVERIFY(progress);
+        QTRY_VERIFY(progress->isVisible());
+        const QLabel* caption = Control<QLabel>(w, "lblPicNowLoding");
+        const int captionBottom = caption->mapToGlobal(QPoint(0, caption->height())).y();
+        const QRect shown = progress->frameGeometry();
+        QVERIFY2(shown.top() >= captionBottom, qPrintable(QStringLiteral("top %1, caption bottom %2").arg(shown.top()).arg(captionBottom)));
+        QVERIFY(shown.top() < w.frameGeometry().bottom());
+        QVERIFY(qAbs(shown.center().x() - w.frameGeometry().center().x()) <= 1);
+    }
+
     void alwaysOnTopTogglesTheFlagAndTheMark() {
         RecordingQtInteraction ui;
         Application app(ui);
