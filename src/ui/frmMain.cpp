@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,6 +395,13 @@ void frmMain::closeEvent(QCloseEvent* event) {
     session_.CancelRequested = true;
     if (!skipShutdownWork_ && shutdownHandler_) shutdownHandler_();
     QCoreApplication::exit(0);
+}
+
+bool frmMain::event(QEvent* event) {
+    // Before Qt looks up a shortcut it offers the key to the focus widget and its parents; a key
+    // that no control claimed reaches the window here, before the shortcut's action is tested.
+    if (event->type() == QEvent::ShortcutOverride) EvaluateMenuOfShortcut(*static_cast<QKeyEvent*>(event));
+    return QMainWindow::event(event);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -16,6 +16,7 @@
 class QAction;
 class QCheckBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -101,8 +102,11 @@ public:
     void EvaluateEditMenuNow();
     void EvaluatePopupNow();
     void EvaluateDropDownsNow();
+    // The enabling of the menu that owns the shortcut of this key, evaluated before the shortcut acts.
+    void EvaluateMenuOfShortcut(const QKeyEvent& key);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
