@@ -32,12 +32,11 @@ namespace saffrel {
 void frmMain::ShowHelp() {
     const QString exeBase = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     const QString help = FindHelpFile(AppFolder(), exeBase, QStringLiteral(SAFFREL_INSTALLED_DATA_DIR));
-    if (help.isEmpty()) {
+    // A page that exists but that nothing can show (no browser, no desktop to ask for one) leaves
+    // the user where a missing page does.
+    if (help.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
         ui_.MessageBox(QStringLiteral("ヘルプファイルが開けませんでした"), MsgButtons::Ok, MsgIcon::Critical,
                        QStringLiteral("ヘルプの表示"));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 
 void frmMain::RestoreDefaultsAndExit() {

@@ -1,4 +1,7 @@
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,6 +127,27 @@ private slots:
         Application app(ui);
         frmMain& w = app.window();
         w.ShowHelp();  // no page is named after a test executable
+        QCOMPARE(ui.scripted.boxes.size(), size_t{1});
+        QCOMPARE(ui.scripted.boxes[0].prompt, QStringLiteral("ヘルプファイルが開けませんでした"));
+        QCOMPARE(ui.scripted.boxes[0].title, QStringLiteral("ヘルプの表示"));
+        QCOMPARE(ui.scripted.boxes[0].icon, MsgIcon::Critical);
+    }
+
+    // The offscreen platform, like a machine without a browser, cannot open a page: the page that
+    // exists is then reported as the missing one is.
+    void helpPageThatCannotBeOpenedIsReported() {
+        const QString page = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                             QStringLiteral(".html");
+        {
+            QFile f(page);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><title>help</title></html>");
+        }
+        const auto removePage = qScopeGuard([&page] { QFile::remove(page); });
+        RecordingQtInteraction ui;
+        Application app(ui);
+        app.window().ShowHelp();
         QCOMPARE(ui.scripted.boxes.size(), size_t{1});
         QCOMPARE(ui.scripted.boxes[0].prompt, QStringLiteral("ヘルプファイルが開けませんでした"));
         QCOMPARE(ui.scripted.boxes[0].title, QStringLiteral("ヘルプの表示"));
