@@ -20,8 +20,8 @@ packages=(
   gstreamer1.0-libav fluid-soundfont-gm
   # regular expressions, width conversion, Shift-JIS
   libpcre2-dev libicu-dev
-  # headless screenshots
-  xvfb xauth x11-apps imagemagick
+  # headless screenshots, and the window-manager round trip of the window geometry
+  xvfb xauth x11-apps x11-utils imagemagick openbox
   # FUSE file systems that the rename and move tests and scripts/torture.sh mount where allowed
   exfat-fuse exfatprogs ntfs-3g
   # the Debian package and the checks of what it installs

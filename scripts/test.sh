@@ -13,6 +13,16 @@ cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAFFRE
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The window's place and size through five starts, without and under a window manager; it needs a
+# real X server (Xvfb) and openbox, so it runs here rather than among the offscreen tests.
+status=0
+bash scripts/wm-roundtrip.sh build/bin/saffrel || status=$?
+if [ $status -eq 77 ]; then
+  echo "note: the window-manager round trip was skipped (Xvfb or openbox missing)"
+elif [ $status -ne 0 ]; then
+  exit $status
+fi
+
 cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DSAFFREL_SANITIZE=ON -DSAFFREL_BUILD_BENCH=OFF -DSAFFREL_WERROR=ON
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"

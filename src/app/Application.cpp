@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,14 +33,17 @@ void OnTerminationSignal(int) {
 }
 
 // A session that ends, or a plain kill, closes the main window the normal way, so the settings are
-// written back as they are when the user closes it.
-void CloseOnTerminationSignals(QWidget& window) {
+// written back as they are when the user closes it. The signal is taken between two window events,
+// never in the middle of writing the settings.
+void CloseOnTerminationSignals(frmMain& window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-        notifier->setEnabled(false);
+        // A later signal finds the closing work done; whatever still holds the process (a message
+        // box the ending work opened) must not keep it alive.
+        if (window.HasClosed()) std::_Exit(0);
         window.close();
     });
     struct sigaction action {};
@@ -68,12 +72,18 @@ int RunProgram(int argc, char** argv) {
     QtInteraction ui;
     Application program(ui);
     single.SetMainWindow(&program.window());
-    CloseOnTerminationSignals(program.window());
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (!RunStartupSequence(program, QApplication::applicationFilePath(), arguments)) {
-        // The failure path has shown its message and closed the window, writing the settings back.
+    return RunApplication(program, QApplication::applicationFilePath(), arguments);
+}
+
+int RunApplication(Application& program, const QString& executablePath, const QStringList& arguments) {
+    CloseOnTerminationSignals(program.window());
+    if (!RunStartupSequence(program, executablePath, arguments)) {
+        // The window has closed, writing the settings back: after the failure path's message, or
+        // because a terminate signal came while the start-up let window events run. The event loop
+        // must not start then, for nothing would end it any more.
         return 0;
     }
     return QApplication::exec();

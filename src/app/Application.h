@@ -30,4 +30,9 @@ private:
 // The program's entry: single instance, the application, its start-up, the event loop.
 int RunProgram(int argc, char** argv);
 
+// The life of one application object once QApplication exists: terminate signals close the main
+// window from here on, then the start-up sequence, then the event loop unless the window closed on
+// the way. Returns the exit status.
+int RunApplication(Application& program, const QString& executablePath, const QStringList& arguments);
+
 }  // namespace saffrel

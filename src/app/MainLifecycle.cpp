@@ -111,20 +111,24 @@ bool RunStartupSequence(Application& program, const QString& executablePath, con
     bool front = false;
     if (!ReadFront(ini, front).HasValue()) return fail();
     window.SetFront(front);
+    // Setting the stay-on-top state shows the window: a folder named on the command line is then
+    // loaded in the window, behind its own progress window, instead of before the window exists.
+    window.show();
+    window.FocusList();
 
     if (!ReadExtensionSettings(ini, session.settings).HasValue()) return fail();
 
     ShowModeText(session);
 
     if (!arguments.isEmpty()) ProcessCommandLine(program, arguments);
-
-    window.show();
-    return true;
+    // A terminate signal during the load closed the window, which wrote the settings back.
+    return !window.HasClosed();
 }
 
 void ProcessCommandLine(Application& program, const QStringList& arguments) {
     Session& session = program.session();
     for (const QString& argument : arguments) {
+        if (program.window().HasClosed()) return;
         if (argument.isEmpty()) continue;
         if (IsOrdinaryFile(argument)) {
             LoadFile(session, AbsolutePath(argument), false, program.reporter());

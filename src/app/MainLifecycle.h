@@ -8,9 +8,10 @@ namespace saffrel {
 class Application;
 
 // The start-up sequence of the main window, in its fixed order: settings, regular-expression library,
-// geometry, columns, player, the remaining settings, always-on-top, apply mode, the command-line
-// arguments, and finally the window shown. Any failure on the way shows the initialisation error,
-// runs the shutdown sequence (which repairs the settings file) and returns false.
+// geometry, columns, player, the remaining settings, always-on-top (which shows the window), apply
+// mode, and the command-line arguments. Any failure on the way shows the initialisation error, runs
+// the shutdown sequence (which repairs the settings file) and returns false; false also when the
+// window was closed on the way (a terminate signal during the load): the program has ended then.
 bool RunStartupSequence(Application& program, const QString& executablePath, const QStringList& arguments);
 
 // Writes every setting back; runs whenever the main window closes.

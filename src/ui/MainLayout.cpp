@@ -32,6 +32,17 @@ MainLayoutResult ComputeMainLayout(const MainLayoutInput& in) {
     return r;
 }
 
+QPoint ProgressWindowTopLeft(const QRect& mainOuter, const QRect& caption, const QSize& progressOuter,
+                             const QRect& screen, int gap) {
+    int left = mainOuter.center().x() - progressOuter.width() / 2;
+    int top = caption.bottom() + 1 + gap;
+    if (screen.isValid()) {
+        left = std::clamp(left, screen.left(), std::max(screen.left(), screen.right() + 1 - progressOuter.width()));
+        top = std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() + 1 - progressOuter.height()));
+    }
+    return QPoint(left, top);
+}
+
 int FileNameBoxMaxChars(int outerWidthTwips) { return std::max(0, outerWidthTwips / 140); }
 
 }  // namespace saffrel

@@ -42,6 +42,12 @@ struct MainLayoutResult {
 
 MainLayoutResult ComputeMainLayout(const MainLayoutInput& in);
 
+// Where the progress window of a long operation goes, in global pixels: centred across the main
+// window, its top a little below the overlay caption so that both can be read, and kept on the
+// screen.
+QPoint ProgressWindowTopLeft(const QRect& mainOuter, const QRect& caption, const QSize& progressOuter,
+                             const QRect& screen, int gap);
+
 // How many characters of the selected item's path the file-name box shows.
 int FileNameBoxMaxChars(int outerWidthTwips);
 

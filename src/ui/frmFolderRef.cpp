@@ -31,10 +31,11 @@ QIcon PictureFor(ProgressPicture picture, const QStyle* style) {
 
 }  // namespace
 
-frmFolderRef::frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<void()> onClosed)
+frmFolderRef::frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<void()> onClosed, Placement placement)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       cancelRequested_(cancelRequested),
-      onClosed_(std::move(onClosed)) {
+      onClosed_(std::move(onClosed)),
+      placement_(std::move(placement)) {
     setObjectName(QStringLiteral("frmFolderRef"));
     setModal(false);
     setWindowTitle(QStringLiteral("対象ファイルを探しています..."));
@@ -81,6 +82,8 @@ frmFolderRef::~frmFolderRef() {
 void frmFolderRef::Tick() {
     if (ticks_ >= kTicksBeforeShowing && timShowTimer->isActive()) {
         timShowTimer->stop();
+        // Placed when it shows, not when it was made: the owner may have moved in between.
+        if (placement_) move(placement_(frameGeometry().size()));
         show();
         return;
     }

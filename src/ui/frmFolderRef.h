@@ -22,8 +22,12 @@ public:
     static constexpr int kTickIntervalMs = 50;
     static constexpr int kTicksBeforeShowing = 8;
 
-    // owner: the main window; onClosed runs when the window goes away (it enables the main window).
-    frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<void()> onClosed);
+    // Where the window goes when it shows, given its outer size (global pixels).
+    using Placement = std::function<QPoint(const QSize& outerSize)>;
+
+    // owner: the main window; onClosed runs when the window goes away (it enables the main window);
+    // placement, when given, puts the window where the owner wants it at the moment it shows.
+    frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<void()> onClosed, Placement placement = {});
     ~frmFolderRef() override;
 
     // ProgressView
@@ -54,6 +58,7 @@ protected:
 private:
     bool& cancelRequested_;
     std::function<void()> onClosed_;
+    Placement placement_;
     int ticks_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +36,7 @@ const std::array<int, 4> kPanelWidthsTwips = {3175, 2540, 2822, 2822};
 }  // namespace
 
 frmMain::frmMain(Session& session, QtInteraction& ui, QWidget* parent)
-    : QMainWindow(parent), session_(session), ui_(ui), reporter_(ui) {
+    : QMainWindow(parent), session_(session), ui_(ui), reporter_(ui), placement_(TwipsPerPixel()) {
     session_.view = MainView::Of(*this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Saffrel"));
@@ -213,26 +214,30 @@ void frmMain::ShowFirstSelected() {
     txtFileName->setCursorPosition(0);
 }
 
-QSize frmMain::FrameExtra() const {
+QMargins frmMain::FrameMargins() const {
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
-    return QSize(frame.width() - inner.width(), frame.height() - inner.height());
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
 }
 
-QRect frmMain::OuterGeometryTwips() const {
-    const int tpp = TwipsPerPixel();
-    const QRect f = frameGeometry();
-    return QRect(f.x() * tpp, f.y() * tpp, f.width() * tpp, f.height() * tpp);
+QRect frmMain::OuterGeometryTwips() const { return placement_.ToTwips(frameGeometry()); }
+
+void frmMain::SetOuterTopTwips(int top) {
+    placement_.RequestTop(top);
+    move(frameGeometry().x(), placement_.Px(top));
 }
 
-void frmMain::SetOuterTopTwips(int top) { move(frameGeometry().x(), Px(top)); }
+void frmMain::SetOuterLeftTwips(int left) {
+    placement_.RequestLeft(left);
+    move(placement_.Px(left), frameGeometry().y());
+}
 
-void frmMain::SetOuterLeftTwips(int left) { move(Px(left), frameGeometry().y()); }
+void frmMain::SetOuterSizeTwips(int width, int height) { resize(placement_.RequestSize(width, height, FrameMargins())); }
 
-void frmMain::SetOuterSizeTwips(int width, int height) {
-    const QSize extra = FrameExtra();
-    resize(std::max(1, Px(width) - extra.width()), std::max(1, Px(height) - extra.height()));
-    if (!isVisible()) pendingOuterPx_ = QRect(frameGeometry().topLeft(), QSize(Px(width), Px(height)));
+void frmMain::KeepOuterSizeThroughFraming() {
+    if (!isVisible() || isMinimized() || isMaximized() || isFullScreen()) return;
+    if (const std::optional<QSize> client = placement_.Reframe(FrameMargins(), size())) resize(*client);
 }
 
 std::array<int, 6> frmMain::ColumnWidthsTwips() const {
@@ -306,11 +311,24 @@ int frmMain::OuterWidthTwips() const { return OuterGeometryTwips().width(); }
 void frmMain::SetMainEnabled(bool enabled) {
     // Disabling the QMainWindow itself would disable the windows it owns, the progress window's
     // cancel button among them; its parts are disabled instead.
+    if (!enabled && client->isEnabled() && focusWidget()) focusBeforeDisabling_ = focusWidget();
     menuBar()->setEnabled(enabled);
     client->setEnabled(enabled);
+    // A disabled control loses the keyboard; it comes back to it when the contents take input again.
+    if (enabled && focusBeforeDisabling_ && (!focusWidget() || !focusWidget()->isEnabled()) &&
+        focusBeforeDisabling_->isVisible() && focusBeforeDisabling_->isEnabled())
+        focusBeforeDisabling_->setFocus();
+    if (enabled) focusBeforeDisabling_.clear();
 }
 
-void frmMain::SetListShown(bool shown) { lvwFiles->setVisible(shown); }
+void frmMain::SetListShown(bool shown) {
+    lvwFiles->setVisible(shown);
+    // The list hidden during a load took the keyboard with it; it gets it back unless another
+    // control has it.
+    const QWidget* focused = focusWidget();
+    if (shown && client->isEnabled() && (!focused || !focused->isEnabled() || !focused->isVisible()))
+        lvwFiles->setFocus();
+}
 
 void frmMain::SetOverlayShown(bool shown) {
     lblNowloading->setVisible(shown);
@@ -355,6 +373,7 @@ void frmMain::EnsureVisible(int index) {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    KeepOuterSizeThroughFraming();
     if (isMinimized() || clampingSize_) {
         LayOut();
         return;
@@ -376,19 +395,32 @@ void frmMain::changeEvent(QEvent* event) {
 
 void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (pendingOuterPx_) {
-        // Only now does the window know its frame: make the outer size the stored one.
-        const QRect wanted = *pendingOuterPx_;
-        pendingOuterPx_.reset();
-        const QSize extra = FrameExtra();
-        resize(std::max(1, wanted.width() - extra.width()), std::max(1, wanted.height() - extra.height()));
-    }
+    KeepOuterSizeThroughFraming();
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // A window manager that frames the window after it was mapped moves its client area.
+    KeepOuterSizeThroughFraming();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (!skipShutdownWork_ && shutdownHandler_) shutdownHandler_();
     event->accept();
+    // A window closes once: a terminate signal that arrives while the failure path closes the
+    // window, or a second one, must not write the settings again.
+    if (closed_) return;
+    closed_ = true;
+    // Work that lets window events run (a load) notices this between two items and stops.
+    session_.CancelRequested = true;
+    if (!skipShutdownWork_ && shutdownHandler_) shutdownHandler_();
     QCoreApplication::exit(0);
+}
+
+bool frmMain::event(QEvent* event) {
+    // Before Qt looks up a shortcut it offers the key to the focus widget and its parents; a key
+    // that no control claimed reaches the window here, before the shortcut's action is tested.
+    if (event->type() == QEvent::ShortcutOverride) EvaluateMenuOfShortcut(*static_cast<QKeyEvent*>(event));
+    return QMainWindow::event(event);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

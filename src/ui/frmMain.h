@@ -12,10 +12,12 @@
 #include "filelist/Session.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/QtInteraction.h"
+#include "ui/WindowPlacement.h"
 
 class QAction;
 class QCheckBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -73,6 +75,8 @@ public:
 
     // The window's closing work (the settings written back); RestoreDefaultsAndExit ends without it.
     void SetShutdownHandler(std::function<void()> handler) { shutdownHandler_ = std::move(handler); }
+    // True once the window has closed, whatever closed it: the program is ending.
+    bool HasClosed() const { return closed_; }
 
     // The ports of the logic
     QString PanelText(int panel) const override;
@@ -107,12 +111,16 @@ public:
     void EvaluateEditMenuNow();
     void EvaluatePopupNow();
     void EvaluateDropDownsNow();
+    // The enabling of the menu that owns the shortcut of this key, evaluated before the shortcut acts.
+    void EvaluateMenuOfShortcut(const QKeyEvent& key);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -197,9 +205,11 @@ private:
     void RunCommand(const std::function<void()>& command);
     void SyncViewSelectionFromModel();
     void ShowContextMenu(const QPoint& globalPos);
+    QPoint ProgressWindowPosition(const QSize& progressOuter) const;
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
-    QSize FrameExtra() const;
+    QMargins FrameMargins() const;
+    void KeepOuterSizeThroughFraming();
 
     Session& session_;
     QtInteraction& ui_;
@@ -210,11 +220,12 @@ private:
     ItemIndex editingItem_ = 0;
     IconDecoratedModel* listModel_ = nullptr;
     bool skipShutdownWork_ = false;
+    bool closed_ = false;
     bool clampingSize_ = false;
     bool syncingSelection_ = false;
     std::function<void()> shutdownHandler_;
-    // Outer geometry requested before the window had a frame; applied once it is shown.
-    std::optional<QRect> pendingOuterPx_;
+    QPointer<QWidget> focusBeforeDisabling_;
+    WindowPlacement placement_;
 };
 
 }  // namespace saffrel

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QScreen>
 #include <QTreeView>
 #include <QUrl>
 
@@ -19,6 +21,7 @@
 #include "filelist/basFileControl.h"
 #include "ui/HelpFile.h"
 #include "ui/IconDecoratedModel.h"
+#include "ui/MainLayout.h"
 #include "ui/frmFolderRef.h"
 #include "ui/frmMain.h"
 
@@ -31,12 +34,11 @@ namespace saffrel {
 void frmMain::ShowHelp() {
     const QString exeBase = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     const QString help = FindHelpFile(AppFolder(), exeBase, QStringLiteral(SAFFREL_INSTALLED_DATA_DIR));
-    if (help.isEmpty()) {
+    // A page that exists but that nothing can show (no browser, no desktop to ask for one) leaves
+    // the user where a missing page does.
+    if (help.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
         ui_.MessageBox(QStringLiteral("ヘルプファイルが開けませんでした"), MsgButtons::Ok, MsgIcon::Critical,
                        QStringLiteral("ヘルプの表示"));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 
 void frmMain::RestoreDefaultsAndExit() {
@@ -51,7 +53,16 @@ void frmMain::RestoreDefaultsAndExit() {
 void frmMain::OnPanelDoubleClicked(int panel) { SwitchApplyModeFromPanel(session_, PanelText(panel), reporter_); }
 
 std::unique_ptr<ProgressView> frmMain::CreateProgressWindow(bool& cancelRequested) {
-    return std::make_unique<frmFolderRef>(cancelRequested, this, [this] { SetMainEnabled(true); });
+    return std::make_unique<frmFolderRef>(
+        cancelRequested, this, [this] { SetMainEnabled(true); },
+        [this](const QSize& outer) { return ProgressWindowPosition(outer); });
+}
+
+QPoint frmMain::ProgressWindowPosition(const QSize& progressOuter) const {
+    const QRect caption(lblPicNowLoding->mapToGlobal(QPoint(0, 0)), lblPicNowLoding->size());
+    const QScreen* shownOn = screen();
+    return ProgressWindowTopLeft(frameGeometry(), caption, progressOuter,
+                                 shownOn ? shownOn->availableGeometry() : QRect(), Px(120));
 }
 
 void frmMain::FocusList() {

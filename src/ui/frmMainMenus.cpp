@@ -1,5 +1,6 @@
 // The menu bar, the list's pop-up menu and the toolbar of the main window, with their enabling.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -232,6 +233,20 @@ void frmMain::EvaluateDropDownsNow() {
     tbrAllRename->setEnabled(e.allRename);
     tbrAllModify->setEnabled(e.allModify);
     tbrAllMove->setEnabled(e.allMove);
+}
+
+void frmMain::EvaluateMenuOfShortcut(const QKeyEvent& key) {
+    const QKeySequence pressed(key.keyCombination());
+    const auto owns = [&pressed](const QMenu* menu) {
+        for (const QAction* action : menu->actions())
+            if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+                return true;
+        return false;
+    };
+    // A shortcut acts as if its menu had dropped down first: the menu's rules are evaluated now,
+    // so the command runs exactly when they enable it.
+    if (owns(mnuFile)) EvaluateFileMenuNow();
+    if (owns(mnuEdit)) EvaluateEditMenuNow();
 }
 
 void frmMain::ShowContextMenu(const QPoint& globalPos) {

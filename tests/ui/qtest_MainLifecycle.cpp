@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -214,6 +215,40 @@ private slots:
         QVERIFY(ValueOf(ReadAll(ini_), QStringLiteral("Window"), QStringLiteral("WindowWidth")).toInt() > 0);
     }
 
+    // Pixels cannot hold most twip values; a window nobody moved or resized writes back exactly
+    // what it read, start after start, and a start without settings stores the built-in size.
+    void geometryRoundTripsExactlyThroughTheSettings() {
+        const struct {
+            const char* seed;
+            const char* height;
+            const char* width;
+        } cases[] = {
+            {"", "6655", "9520"},
+            {"[Window]\nTop=2003\nLeft=1507\nWindowHeight=7001\nWindowWidth=10003\n", "7001", "10003"},
+        };
+        for (const auto& c : cases) {
+            QFile::remove(ini_);
+            if (*c.seed) WriteAll(ini_, c.seed);
+            QString first;
+            for (int start = 1; start <= 3; ++start) {
+                RecordingQtInteraction ui;
+                Application app(ui);
+                frmMain& w = app.window();
+                QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+                QVERIFY(QTest::qWaitForWindowExposed(&w));
+                w.close();
+                const QByteArray file = ReadAll(ini_);
+                QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowHeight")), QLatin1String(c.height));
+                QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowWidth")), QLatin1String(c.width));
+                const QString place = ValueOf(file, QStringLiteral("Window"), QStringLiteral("Top")) + QLatin1Char(' ') +
+                                      ValueOf(file, QStringLiteral("Window"), QStringLiteral("Left"));
+                if (*c.seed) QCOMPARE(place, QStringLiteral("2003 1507"));
+                if (start == 1) first = place;
+                QCOMPARE(place, first);
+            }
+        }
+    }
+
     void columnsReadBeforeABrokenWidthKeepTheirValues() {
         WriteAll(ini_, "[Window]\nCol1_Width=2400\nCol2_Width=1500\nCol3_Width=-1\nCol4_Width=3000\n");
         RecordingQtInteraction ui;
@@ -292,6 +327,30 @@ private slots:
         QCOMPARE(w.session().list.Count(), 2);  // the default filter passes mp3 and mid
         QCOMPARE(w.session().settings.LoadRemove, qint16{1});
         QCOMPARE(w.PanelText(4), QStringLiteral("アイテム数：  2"));
+    }
+
+    // The folder named on the command line loads in the window the user sees: it is shown, and
+    // the list has the keyboard, before the load lets the first window events run.
+    void commandLineLoadRunsInTheShownWindow() {
+        QDir(dir_.path()).mkpath(QStringLiteral("one"));
+        WriteAll(dir_.filePath(QStringLiteral("one/a.mp3")), "x");
+        struct WatchingPumps : RecordingQtInteraction {
+            std::function<void()> onFirstPump;
+            void PumpEvents() override {
+                if (onFirstPump) std::exchange(onFirstPump, nullptr)();
+                RecordingQtInteraction::PumpEvents();
+            }
+        } ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        bool shownAtFirstPump = false;
+        ui.onFirstPump = [&] { shownAtFirstPump = w.isVisible(); };
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {dir_.filePath(QStringLiteral("one"))}));
+        QVERIFY(!ui.onFirstPump);
+        QVERIFY(shownAtFirstPump);
+        QCOMPARE(w.session().list.Count(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), Control<QTreeView>(w, "lvwFiles"));
     }
 
     void secondStartRaisesTheRunningInstance() {

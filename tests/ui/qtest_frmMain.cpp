@@ -1,4 +1,7 @@
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -130,6 +133,27 @@ private slots:
         QCOMPARE(ui.scripted.boxes[0].icon, MsgIcon::Critical);
     }
 
+    // The offscreen platform, like a machine without a browser, cannot open a page: the page that
+    // exists is then reported as the missing one is.
+    void helpPageThatCannotBeOpenedIsReported() {
+        const QString page = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                             QStringLiteral(".html");
+        {
+            QFile f(page);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><title>help</title></html>");
+        }
+        const auto removePage = qScopeGuard([&page] { QFile::remove(page); });
+        RecordingQtInteraction ui;
+        Application app(ui);
+        app.window().ShowHelp();
+        QCOMPARE(ui.scripted.boxes.size(), size_t{1});
+        QCOMPARE(ui.scripted.boxes[0].prompt, QStringLiteral("ヘルプファイルが開けませんでした"));
+        QCOMPARE(ui.scripted.boxes[0].title, QStringLiteral("ヘルプの表示"));
+        QCOMPARE(ui.scripted.boxes[0].icon, MsgIcon::Critical);
+    }
+
     void disablingTheMainWindowKeepsOwnedWindowsUsable() {
         RecordingQtInteraction ui;
         Application app(ui);
@@ -141,6 +165,97 @@ private slots:
         QVERIFY(owned->isEnabled());
         w.SetMainEnabled(true);
         QVERIFY(Control<QWidget>(w, "client")->isEnabled());
+    }
+
+    // The progress window stands over the middle of the main window, where the loading overlay is,
+    // but below the overlay's caption so that both can be read.
+    void progressWindowShowsBelowTheOverlayCaption() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        w.move(40, 10);  // inside the offscreen platform's screen of 800 x 600
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SetOverlayCaption(QStringLiteral("フォルダ内を検索しています...\n検索対象 : /music/"));
+        w.SetOverlayShown(true);
+        bool cancel = false;
+        const std::unique_ptr<ProgressView> view = w.CreateProgressWindow(cancel);
+        auto* progress = dynamic_cast<QWidget*>(view.get());
+        QVERIFY(progress);
+        QTRY_VERIFY(progress->isVisible());
+        const QLabel* caption = Control<QLabel>(w, "lblPicNowLoding");
+        const int captionBottom = caption->mapToGlobal(QPoint(0, caption->height())).y();
+        const QRect shown = progress->frameGeometry();
+        QVERIFY2(shown.top() >= captionBottom, qPrintable(QStringLiteral("top %1, caption bottom %2").arg(shown.top()).arg(captionBottom)));
+        QVERIFY(shown.top() < w.frameGeometry().bottom());
+        QVERIFY(qAbs(shown.center().x() - w.frameGeometry().center().x()) <= 1);
+    }
+
+    // A shortcut runs its command exactly when the menu's rules enable it, whether or not the menu
+    // has been opened since the list changed; toolbar buttons are never greyed.
+    void shortcutsFollowTheEnablingRulesOfTheirMenu() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        Session& s = w.session();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTreeView* list = Control<QTreeView>(w, "lvwFiles");
+        list->setFocus();
+        const auto fill = [&s] {
+            std::vector<FileItem> items(2);
+            for (size_t i = 0; i < items.size(); ++i) {
+                items[i].RenameName = QStringLiteral("new%1").arg(i);
+                items[i].Location = QStringLiteral("/nonexistent/old%1.mp3").arg(i);
+                items[i].Checked = true;
+            }
+            s.list.Append(std::move(items));
+        };
+        const QString applyPrompt = QStringLiteral("チェックアイテムのリネーム名をファイルに適応します");
+        const auto asked = [&ui](const QString& head) {
+            const bool found = !ui.scripted.boxes.empty() && ui.scripted.boxes.back().prompt.startsWith(head);
+            ui.scripted.boxes.clear();
+            return found;
+        };
+
+        // Empty list: Ctrl+U is disabled by its rule even though no menu has been opened yet.
+        QTest::keyClick(list, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(!asked(applyPrompt));
+
+        // The menu was last evaluated on an empty list; after a load the shortcut works at once.
+        w.EvaluateFileMenuNow();
+        fill();
+        ui.scripted.Answer(MsgAnswer::No);
+        QTest::keyClick(list, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(asked(applyPrompt));
+        ui.scripted.Answer(MsgAnswer::Cancel);
+        QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+        QVERIFY(asked(QStringLiteral("現在の編集内容を破棄して、リストをクリアします")));
+
+        // Automatic apply mode disables Ctrl+U, with the menu still enabled from before.
+        s.settings.AutoUpdate = 1;
+        QTest::keyClick(list, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(!asked(applyPrompt));
+        QVERIFY(ui.scripted.boxes.empty());
+
+        // While long work has the window disabled, no shortcut starts a command inside it.
+        s.settings.AutoUpdate = 0;
+        w.SetMainEnabled(false);
+        QTest::keyClick(&w, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(!asked(applyPrompt));
+        w.SetMainEnabled(true);
+
+        // Toolbar buttons keep their own click conditions and are never greyed by the menus' rules.
+        s.settings.AutoUpdate = 1;
+        w.EvaluateFileMenuNow();
+        w.EvaluateEditMenuNow();
+        w.EvaluateDropDownsNow();
+        for (int b : {1, 2, 3, 5, 6, 7, 9}) QVERIFY(ToolButton(w, b)->isEnabled());
+        QTest::mouseClick(ToolButton(w, 3), Qt::LeftButton);  // automatic mode: nothing
+        QVERIFY(ui.scripted.boxes.empty());
+        s.list.RemoveAll();
+        w.EvaluateFileMenuNow();
+        for (int b : {1, 2, 3, 5, 6, 7, 9}) QVERIFY(ToolButton(w, b)->isEnabled());
     }
 
     void alwaysOnTopTogglesTheFlagAndTheMark() {

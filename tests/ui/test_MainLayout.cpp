@@ -47,6 +47,26 @@ TEST(MainLayout, FileNameBoxShowsOneCharacterPer140Twips) {
     EXPECT_EQ(FileNameBoxMaxChars(9520), 68);
 }
 
+TEST(MainLayout, ProgressWindowGoesAcrossTheCentreBelowTheCaption) {
+    const QRect screen(0, 0, 1600, 1000);
+    const QRect main(400, 200, 635, 444);  // centre x 717
+    const QRect caption(560, 435, 300, 30);  // bottom 464
+    const QSize progress(376, 88);
+    struct Case {
+        QRect main, caption, screen;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {main, caption, screen, {717 - 188, 465 + 8}},
+        {main, caption, QRect(), {717 - 188, 465 + 8}},
+        // Kept on the screen when the main window stands at its edge.
+        {main.translated(1100, 500), caption.translated(1100, 500), screen, {1600 - 376, 1000 - 88}},
+        {main.translated(-600, 0), caption.translated(-600, 0), screen, {0, 473}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgressWindowTopLeft(c.main, c.caption, progress, c.screen, 8), c.topLeft) << c.main.x();
+}
+
 TEST(MenuRules, FileMenu) {
     struct Case {
         MenuState s;

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Starts the window program five times in a row on a private X display, once without and once under
+# a window manager (openbox), each time ended by a terminate signal as a session end would end it,
+# and checks that the window's place and size come back exactly as they were stored: a start with
+# no settings file stores the built-in 9520 x 6655 twips, and every later start stores what it read.
+#
+# usage: scripts/wm-roundtrip.sh [PATH-TO-saffrel]     (default: build/bin/saffrel)
+# Exit status 0 when every check held, 1 when one failed, 77 when Xvfb or openbox is missing.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build/bin/saffrel}")
+starts=5
+
+for tool in Xvfb openbox xwininfo xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "wm-roundtrip: SKIPPED, $tool is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+[ -x "$program" ] || { echo "wm-roundtrip: no program at $program"; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 181 220); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "wm-roundtrip: no free display number"; exit 1; }
+Xvfb "$display" -screen 0 1600x1000x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+
+failures=0
+fail() { echo "  FAIL: $*"; failures=$((failures + 1)); }
+
+# The "Window" geometry keys of a settings file, as one line.
+geometry() {
+  local keys=
+  for k in Top Left WindowHeight WindowWidth; do
+    keys+="$k=$(sed -n "s/^$k=\([-0-9]*\).*/\1/p" "$1" | head -n 1) "
+  done
+  echo "${keys% }"
+}
+
+# Waits until the program's main window is mapped and has kept its geometry for a moment (a window
+# manager frames it after the map), then prints its outer geometry in pixels: width height left top.
+mapped_outer() {
+  local last= now= stable=0
+  for _ in $(seq 100); do
+    now=$(outer_geometry)
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then
+      stable=$((stable + 1))
+      [ $stable -ge 5 ] && break
+    else
+      stable=0
+    fi
+    last=$now
+    sleep 0.1
+  done
+  echo "$now"
+}
+
+# The client window's geometry grown by the frame the window manager announces (none without one).
+outer_geometry() {
+  local client extents
+  client=$(xwininfo -name Saffrel 2>/dev/null | awk '
+    /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} /Map State: IsViewable/ {v=1}
+    END { if (v) print w, h, x, y }')
+  [ -n "$client" ] || return 0
+  extents=$(xprop -name Saffrel _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+  [ -n "$extents" ] || extents="0 0 0 0"
+  echo "$client $extents" | awk '{ print $1 + $5 + $6, $2 + $7 + $8, $3 - $5, $4 - $7 }'
+}
+
+# 15 twips a pixel on the 96 dpi display below; a side lands on the pixel nearest its twips.
+px() { echo $(( ($1 * 2 + 15) / 30 )); }
+
+# label, then the settings file's text to start from (empty: no file)
+run_series() {
+  local label=$1 seed=$2 ini=$work/$1.ini expected=
+  rm -f "$ini"
+  [ -n "$seed" ] && printf '%b' "$seed" >"$ini"
+  echo "wm-roundtrip: $label, $starts starts"
+  for i in $(seq "$starts"); do
+    SAFFREL_SETTINGS=$ini "$program" >"$work/$label.$i.log" 2>&1 &
+    local app=$!
+    local shown
+    shown=$(mapped_outer)
+    [ -n "$shown" ] || fail "start $i: the window never appeared"
+    kill -TERM "$app"
+    local ended=false
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || { ended=true; break; }; sleep 0.1; done
+    if ! $ended; then
+      fail "start $i: still running 10 s after the terminate signal"
+      kill -KILL "$app" 2>/dev/null
+    fi
+    wait "$app" 2>/dev/null
+    [ -f "$ini" ] || { fail "start $i: no settings written"; continue; }
+    local now
+    now=$(geometry "$ini")
+    echo "  start $i: stored $now; outer on screen ${shown:-none} (width height left top, pixels)"
+    if [ "$i" -eq 1 ]; then
+      if [ -z "$seed" ]; then
+        case " $now " in
+          *" WindowHeight=6655 WindowWidth=9520"*) ;;
+          *) fail "the first start stored $now, not WindowHeight=6655 WindowWidth=9520" ;;
+        esac
+      elif [ "$now" != "$(geometry "$work/$label.seed")" ]; then
+        fail "the first start stored $now after reading $(geometry "$work/$label.seed")"
+      fi
+      expected=$now
+    elif [ "$now" != "$expected" ]; then
+      fail "start $i stored $now after start 1 stored $expected"
+    fi
+    # What the window showed is what it stored.
+    local top left height width
+    read -r top left height width <<<"$(echo "$now" | sed 's/[A-Za-z]*=//g')"
+    local want
+    want="$(px "$width") $(px "$height") $(px "$left") $(px "$top")"
+    [ "$shown" = "$want" ] || fail "start $i: outer geometry on screen $shown, stored values give $want"
+  done
+}
+
+seeded='[Window]\nTop=2003\nLeft=1507\nWindowHeight=7001\nWindowWidth=10003\n'
+series() {
+  run_series "$1-defaults" ""
+  printf '%b' "$seeded" >"$work/$1-stored.seed"
+  run_series "$1-stored" "$seeded"
+}
+
+series no-wm
+
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+series openbox
+
+if [ $failures -gt 0 ]; then
+  echo "wm-roundtrip: $failures check(s) failed"
+  exit 1
+fi
+echo "wm-roundtrip: place and size round-trip exactly with and without a window manager"
+exit 0

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+#include <optional>
+
+namespace saffrel {
+
+// The outer geometry the settings asked for, kept in twips. Pixels cannot hold every twip value
+// (9520 twips are 634.7 pixels at 15 twips a pixel), so a side that still stands where it was put
+// reports the twips it was given, and a window nobody moved writes back exactly what it read.
+// A window manager frames the window only after it is shown; the outer size asked for is then
+// restored by giving the client area what the frame leaves, as long as nobody else resized it.
+// Free of widgets so it can be checked without a display.
+class WindowPlacement {
+public:
+    explicit WindowPlacement(int twipsPerPixel) : tpp_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
+
+    int Px(int twips) const;
+
+    void RequestLeft(int twips) { left_ = twips; }
+    void RequestTop(int twips) { top_ = twips; }
+    // Returns the client size that gives the outer size with this frame; the placement remembers
+    // both so that a later frame can be told apart from a resize by someone else.
+    QSize RequestSize(int widthTwips, int heightTwips, const QMargins& frame);
+
+    // The client size to apply now that the frame is `frame` and the client is `client`; nothing
+    // when the frame is the one the size was made for, or when the client was resized since.
+    std::optional<QSize> Reframe(const QMargins& frame, const QSize& client);
+
+    // The outer rectangle in twips for the outer rectangle in pixels that the window has.
+    QRect ToTwips(const QRect& outerPx) const;
+
+private:
+    int Side(std::optional<int> requested, int px) const;
+
+    int tpp_;
+    std::optional<int> left_, top_, width_, height_;
+    QMargins appliedFrame_;
+    QSize appliedClient_;
+};
+
+}  // namespace saffrel
