@@ -1,20 +1,69 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/ForwardedPaths.h"
 #include "app/MainLifecycle.h"
 #include "app/SingleInstance.h"
 
 namespace saffrel {
 
-Application::Application(QtInteraction& ui) : ui_(ui), session_(ui), window_(session_, ui) {}
+Application::Application(QtInteraction& ui) : ui_(ui), session_(ui), window_(session_, ui) {
+    forwardTimer_ = new QTimer(&window_);
+    forwardTimer_->setInterval(200);
+    QObject::connect(forwardTimer_, &QTimer::timeout, &window_, [this] { LoadForwardedWhenIdle(); });
+}
+
+void Application::TakeForwardedPaths(const QStringList& paths) {
+    if (session_.settings.ForwardPaths != 1 || paths.isEmpty()) return;
+    forwarded_ += paths;
+    LoadForwardedWhenIdle();
+}
+
+bool Application::IsBusy() const {
+    return !window_.IsMainEnabled() || QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+void Application::LoadForwardedWhenIdle() {
+    if (forwarded_.isEmpty() || window_.HasClosed()) {
+        forwardTimer_->stop();
+        return;
+    }
+    if (IsBusy()) {
+        forwardTimer_->start();
+        return;
+    }
+    forwardTimer_->stop();
+    const QStringList paths = std::exchange(forwarded_, {});
+    ProcessCommandLine(*this, paths);
+    // Paths that came while these loaded wait for their own turn.
+    if (!forwarded_.isEmpty()) forwardTimer_->start();
+}
 
 namespace {
+
+const char* const kHelpText =
+    "Usage: saffrel [PATH]...\n"
+    "Load the files and the folders named into the list of Saffrel, a renamer of many files by their\n"
+    "embedded titles, and show its window. A second start brings the running window to the front and,\n"
+    "when its option to load forwarded paths is on, hands it the paths.\n"
+    "\n"
+    "  --help     display this help and exit\n"
+    "  --version  output version information and exit\n"
+    "\n"
+    "Any other argument is a path, also one that begins with a dash.\n"
+    "The settings file is saffrel.ini beside the program, or the file SAFFREL_SETTINGS names.\n"
+    "Exit status: 0.\n";
+
+const char* const kVersionText = "saffrel (Saffrel) " SAFFREL_VERSION "\n";
 
 // Wayland ignores the window positions and the stay-on-top state that this program restores, so it
 // runs through XWayland unless the user picked a platform.
@@ -58,23 +107,35 @@ void CloseOnTerminationSignals(frmMain& window) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+    // Only as the sole argument: every other argument is a path, also one that starts with "-".
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kHelpText, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(kVersionText, stdout);
+        return 0;
+    }
     PreferXcbUnderWayland();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Saffrel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("saffrel")));
+    // Qt decodes the arguments by the locale and would turn bytes that are no UTF-8 into another
+    // name; the raw bytes decide.
+    const QStringList arguments = ArgumentPaths(argc, argv, QDir::currentPath());
 
     SingleInstance single(SingleInstance::ServerNameFor(QApplication::applicationFilePath()));
-    // A second start only brings the running instance to the front; it touches no settings.
-    if (single.NotifyRunningInstance()) return 0;
-    if (!single.Listen() && single.NotifyRunningInstance()) return 0;
+    // A second start brings the running instance to the front and hands it the paths; it touches
+    // no settings.
+    if (single.NotifyRunningInstance(arguments)) return 0;
+    if (!single.Listen() && single.NotifyRunningInstance(arguments)) return 0;
 
     InstallJapaneseQtTranslation();
     QtInteraction ui;
     Application program(ui);
     single.SetMainWindow(&program.window());
-
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    QObject::connect(&single, &SingleInstance::PathsForwarded, &program.window(),
+                     [&program](const QStringList& paths) { program.TakeForwardedPaths(paths); });
     return RunApplication(program, QApplication::applicationFilePath(), arguments);
 }
 

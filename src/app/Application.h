@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QStringList>
+#include <QTimer>
+
 #include "filelist/Session.h"
 #include "ui/QtInteraction.h"
 #include "ui/frmMain.h"
@@ -20,11 +23,22 @@ public:
     QtInteraction& interaction() { return ui_; }
     Reporter& reporter() { return window_.reporter(); }
 
+    // Paths a second start sent: loaded as command-line arguments when the ForwardPaths switch is
+    // on, at once or, while the program is busy (a load, a batch, a dialog, a message), as soon as it
+    // is idle again.
+    void TakeForwardedPaths(const QStringList& paths);
+    // Busy: the main window is disabled or a modal window or a pop-up menu is open.
+    bool IsBusy() const;
+
 private:
+    void LoadForwardedWhenIdle();
+
     QtInteraction& ui_;
     // Declared before the window, which binds its ports to it and must go first.
     Session session_;
     frmMain window_;
+    QStringList forwarded_;
+    QTimer* forwardTimer_ = nullptr;
 };
 
 // The program's entry: single instance, the application, its start-up, the event loop.

@@ -5,13 +5,26 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include "app/ForwardedPaths.h"
 
 namespace saffrel {
 
 namespace {
-const QByteArray kActivateMessage = QByteArrayLiteral("activate\n");
+
+// Only a start of the same user may talk to the running instance. The socket file's permissions
+// keep others out, but root passes them, so the peer's credentials are asked of the kernel.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return false;
+    return peer.uid == ::getuid();
 }
+
+}  // namespace
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent) : QObject(parent), serverName_(std::move(serverName)) {
     // Remember which of our windows the user worked in last (the main window or a dialog).
@@ -27,13 +40,14 @@ QString SingleInstance::ServerNameFor(const QString& executablePath) {
     return QStringLiteral("saffrel-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
 }
 
-bool SingleInstance::NotifyRunningInstance(int timeoutMs) {
+bool SingleInstance::NotifyRunningInstance(const QStringList& paths, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
     if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(kActivateMessage);
+    socket.write(EncodeForwardedPaths(paths));
     socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
     return true;
 }
 
@@ -43,7 +57,7 @@ bool SingleInstance::Listen() {
     if (!server_->listen(serverName_)) {
         // Either an instance started at the same moment, or a socket file left by one that crashed.
         // Only a name that nobody answers on may be taken over.
-        if (NotifyRunningInstance()) return false;
+        if (NotifyRunningInstance({})) return false;
         QLocalServer::removeServer(serverName_);
         if (!server_->listen(serverName_)) return false;
     }
@@ -53,14 +67,36 @@ bool SingleInstance::Listen() {
 
 void SingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->readAll().contains(kActivateMessage.trimmed())) {
-                RaiseLastActiveWindow();
-                emit ActivationRequested();
+        if (!PeerIsThisUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // The message is whole when the peer hangs up; one over the limit is dropped at once.
+        auto* buffer = new QByteArray;
+        connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
+            *buffer += socket->readAll();
+            if (buffer->size() > kForwardMessageLimit) {
+                buffer->clear();
+                socket->abort();
             }
         });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            const QByteArray message = std::move(*buffer);
+            delete buffer;
+            socket->deleteLater();
+            OnMessage(message);
+        });
     }
+}
+
+void SingleInstance::OnMessage(const QByteArray& message) {
+    const std::optional<QStringList> paths = DecodeForwardedPaths(message);
+    if (!paths) return;
+    RaiseLastActiveWindow();
+    emit ActivationRequested();
+    if (!paths->isEmpty()) emit PathsForwarded(*paths);
 }
 
 void SingleInstance::RaiseLastActiveWindow() {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 
@@ -20,8 +21,9 @@ public:
 
     static QString ServerNameFor(const QString& executablePath);
 
-    // True when another instance answered and was told to come to the front.
-    bool NotifyRunningInstance(int timeoutMs = 1000);
+    // True when another instance answered and was told to come to the front. The paths (absolute)
+    // go with the message; the running instance decides whether it loads them.
+    bool NotifyRunningInstance(const QStringList& paths = {}, int timeoutMs = 1000);
     // Starts listening; false when another instance holds the name (it has been notified) or the
     // name cannot be taken.
     bool Listen();
@@ -31,9 +33,12 @@ public:
 
 signals:
     void ActivationRequested();
+    // A second start of this user named these paths.
+    void PathsForwarded(const QStringList& paths);
 
 private:
     void OnNewConnection();
+    void OnMessage(const QByteArray& message);
     void RaiseLastActiveWindow();
 
     QString serverName_;

@@ -308,6 +308,8 @@ void frmMain::SetDetails(const DetailTexts& d) {
 
 int frmMain::OuterWidthTwips() const { return OuterGeometryTwips().width(); }
 
+bool frmMain::IsMainEnabled() const { return client->isEnabled(); }
+
 void frmMain::SetMainEnabled(bool enabled) {
     // Disabling the QMainWindow itself would disable the windows it owns, the progress window's
     // cancel button among them; its parts are disabled instead.

@@ -77,6 +77,8 @@ public:
     void SetShutdownHandler(std::function<void()> handler) { shutdownHandler_ = std::move(handler); }
     // True once the window has closed, whatever closed it: the program is ending.
     bool HasClosed() const { return closed_; }
+    // False while the main window is disabled (a long operation or a dialog runs).
+    bool IsMainEnabled() const;
 
     // The ports of the logic
     QString PanelText(int panel) const override;

@@ -370,7 +370,7 @@ private slots:
 
         // With nobody listening the start goes on.
         SingleInstance lonely(name + QStringLiteral("-none"));
-        QVERIFY(!lonely.NotifyRunningInstance(200));
+        QVERIFY(!lonely.NotifyRunningInstance({}, 200));
     }
 };
 

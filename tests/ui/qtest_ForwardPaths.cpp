@@ -1,0 +1,164 @@
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "RecordingQtInteraction.h"
+#include "app/Application.h"
+#include "app/ForwardedPaths.h"
+#include "app/SingleInstance.h"
+#include "ui/frmMain.h"
+
+namespace saffrel {
+
+using test::RecordingQtInteraction;
+
+// A second start that names paths: the running instance of the same user loads them when its
+// switch is on, later when it is busy, and ignores every message it cannot trust.
+class TestForwardPaths : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString File(const char* name) {
+        const QString path = dir_.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        return path;
+    }
+    // The real program as a second start, with the same settings file as the test's instance.
+    int SecondStart(const QStringList& arguments, const QString& workingFolder) {
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(workingFolder);
+        second.start(QStringLiteral(SAFFREL_BIN), arguments);
+        // The running instance must answer while the child waits for it.
+        while (!second.waitForFinished(20)) QCoreApplication::processEvents();
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+    static QStringList Locations(Session& s) {
+        QStringList out;
+        for (const FileItem& item : s.list.Items()) out << item.Location;
+        return out;
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        qputenv("SAFFREL_SETTINGS", QFile::encodeName(dir_.filePath(QStringLiteral("saffrel.ini"))));
+    }
+
+    void messagesAreVersionedBoundedAndAbsolute() {
+        const QStringList paths{QStringLiteral("/a/b c.mp3"), QStringLiteral("/日本/曲.mid")};
+        QCOMPARE(DecodeForwardedPaths(EncodeForwardedPaths(paths)), std::optional<QStringList>(paths));
+        QCOMPARE(DecodeForwardedPaths(EncodeForwardedPaths({})), std::optional<QStringList>(QStringList{}));
+        const QByteArray refused[] = {
+            QByteArrayLiteral("saffrel-open 2\n/a\0"),
+            QByteArrayLiteral("activate\n"),
+            QByteArrayLiteral("saffrel-open 1\nrelative/path\0"),
+            QByteArrayLiteral("saffrel-open 1\n/cut-off"),
+            QByteArray("saffrel-open 1\n/\xff\0", 18),
+            QByteArrayLiteral("saffrel-open 1\n") + QByteArray(kForwardMessageLimit, 'x'),
+        };
+        for (const QByteArray& message : refused) QVERIFY2(!DecodeForwardedPaths(message), message.left(40).constData());
+    }
+
+    void argumentsThatAreNoUtf8NameNoFile() {
+        char program[] = "saffrel";
+        char relative[] = "music/a.mp3";
+        char absolute[] = "/x/y.mp3";
+        char broken[] = "/x/\xff.mp3";
+        char dash[] = "-weird";
+        char* argv[] = {program, relative, absolute, broken, dash, nullptr};
+        QCOMPARE(ArgumentPaths(5, argv, QStringLiteral("/home/u")),
+                 (QStringList{QStringLiteral("/home/u/music/a.mp3"), QStringLiteral("/x/y.mp3"), QString(),
+                              QStringLiteral("/home/u/-weird")}));
+    }
+
+    void secondStartLoadsItsPathsIntoTheRunningInstance() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        Session& s = app.session();
+        SingleInstance first(SingleInstance::ServerNameFor(QStringLiteral(SAFFREL_BIN)));
+        QVERIFY(first.Listen());
+        first.SetMainWindow(&app.window());
+        QObject::connect(&first, &SingleInstance::PathsForwarded, &app.window(),
+                         [&app](const QStringList& paths) { app.TakeForwardedPaths(paths); });
+        app.window().show();
+        const QString a = File("a.mp3");
+        const QString b = File("b.mp3");
+        QFile::remove(dir_.filePath(QStringLiteral("saffrel.ini")));
+
+        // Switched off: the window comes forward, nothing is loaded.
+        QSignalSpy raised(&first, &SingleInstance::ActivationRequested);
+        QCOMPARE(SecondStart({QStringLiteral("a.mp3")}, dir_.path()), 0);
+        QTRY_COMPARE(raised.count(), 1);
+        QCOMPARE(s.list.Count(), 0);
+
+        // Switched on: loaded as command-line arguments, relative to the second start's folder.
+        s.settings.ForwardPaths = 1;
+        QCOMPARE(SecondStart({QStringLiteral("a.mp3")}, dir_.path()), 0);
+        QTRY_COMPARE(Locations(s), QStringList{a});
+
+        // Busy: queued until the main window takes input again.
+        app.window().SetMainEnabled(false);
+        QCOMPARE(SecondStart({b}, QDir::rootPath()), 0);
+        QTRY_COMPARE(raised.count(), 3);
+        QTest::qWait(300);
+        QCOMPARE(s.list.Count(), 1);
+        app.window().SetMainEnabled(true);
+        QTRY_COMPARE(Locations(s), (QStringList{a, b}));
+        QVERIFY2(!QFile::exists(dir_.filePath(QStringLiteral("saffrel.ini"))), "the second start writes no settings");
+    }
+
+    void untrustedMessagesAreIgnored() {
+        const QString name = QStringLiteral("saffrel-forward-test-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance first(name);
+        QVERIFY(first.Listen());
+        QSignalSpy forwarded(&first, &SingleInstance::PathsForwarded);
+        QSignalSpy raised(&first, &SingleInstance::ActivationRequested);
+        const auto send = [&](const QByteArray& bytes) {
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            QVERIFY(socket.waitForConnected(1000));
+            socket.write(bytes);
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+        };
+        send(QByteArrayLiteral("saffrel-open 9\n/a\0"));
+        send(QByteArrayLiteral("saffrel-open 1\n") + QByteArray(kForwardMessageLimit + 10, 'x'));
+        send(EncodeForwardedPaths({QStringLiteral("/ok")}));
+        QTRY_COMPARE(forwarded.count(), 1);
+        QCOMPARE(raised.count(), 1);  // only the well-formed message raises the window
+        QCOMPARE(forwarded.front().front().toStringList(), QStringList{QStringLiteral("/ok")});
+
+        // Another user's program is refused, whatever it sends.
+        if (::geteuid() != 0) QSKIP("another user's connection needs root to make");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            if (!socket.waitForConnected(1000)) _exit(3);
+            socket.write(EncodeForwardedPaths({QStringLiteral("/intruder")}));
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+            _exit(0);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) QCoreApplication::processEvents();
+        QTest::qWait(200);
+        QCOMPARE(forwarded.count(), 1);
+    }
+};
+
+}  // namespace saffrel
+
+QTEST_MAIN(saffrel::TestForwardPaths)
+#include "qtest_ForwardPaths.moc"
