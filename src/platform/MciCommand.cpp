@@ -68,7 +68,8 @@ MciParseResult ParseOpen(QStringView rest) {
     const bool hasClause = aliasStart > 0 && keywordStart > 0 && IsSeparator(rest[keywordStart - 1]) &&
                            Is(rest.mid(keywordStart, 5), u"alias");
     if (!hasClause) {
-        // A lone quoted path, or a path followed by something other than the clause.
+        // A clause without its alias, a lone quoted path, or a path followed by something else.
+        if (Is(alias, u"alias")) return Fail(MciError::MissingParameter);
         if (rest.startsWith(u'"') && (rest.size() < 2 || !rest.endsWith(u'"'))) return Fail(MciError::NoClosingQuote);
         return Fail(MciError::MissingParameter);
     }
