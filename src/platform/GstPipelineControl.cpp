@@ -1,10 +1,20 @@
 #include "platform/GstPipelineControl.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/GstRuntime.h"
 
 namespace saffrel::gst {
+namespace {
+
+// How long closing waits for a hung pipeline to come down before it lets a thread finish the job.
+constexpr int kTeardownWaitMs = 250;
+
+}  // namespace
 
 PipelineControl::PipelineControl(GstElement* pipeline, bool detachable)
     : pipeline_(GST_ELEMENT(gst_object_ref_sink(pipeline))), bus_(gst_element_get_bus(pipeline_)),
@@ -12,14 +22,26 @@ PipelineControl::PipelineControl(GstElement* pipeline, bool detachable)
 
 PipelineControl::~PipelineControl() {
     if (hung_ && detachable_) {
-        // Bringing down a pipeline that hung can itself take seconds; the window must not wait.
+        // Bringing down a pipeline that hung can itself take seconds; the window waits a moment,
+        // so that the file is usually released when the close returns, and no longer.
+        struct Teardown {
+            std::mutex mutex;
+            std::condition_variable done;
+            bool finished = false;
+        };
+        auto teardown = std::make_shared<Teardown>();
         GstElement* pipeline = pipeline_;
         GstBus* bus = bus_;
-        std::thread([pipeline, bus] {
+        std::thread([pipeline, bus, teardown] {
             gst_element_set_state(pipeline, GST_STATE_NULL);
             gst_object_unref(bus);
             gst_object_unref(pipeline);
+            std::lock_guard lock(teardown->mutex);
+            teardown->finished = true;
+            teardown->done.notify_all();
         }).detach();
+        std::unique_lock lock(teardown->mutex);
+        teardown->done.wait_for(lock, std::chrono::milliseconds(kTeardownWaitMs), [&] { return teardown->finished; });
         return;
     }
     gst_element_set_state(pipeline_, GST_STATE_NULL);

@@ -145,6 +145,9 @@ std::optional<MidiTempoMap> MidiTempoMap::Parse(std::span<const std::byte> smf) 
         pos += 8 + size;
     }
 
+    // A file without a single track has nothing to play.
+    if (map.tracks_ == 0) return std::nullopt;
+
     std::stable_sort(tempos.begin(), tempos.end(),
                      [](const TempoEvent& a, const TempoEvent& b) { return a.tick < b.tick; });
     map.tempos_.push_back({0, kDefaultTempo, 0.0});

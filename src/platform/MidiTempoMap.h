@@ -15,7 +15,7 @@ class MidiTempoMap {
 public:
     // Parses the bytes of a Standard MIDI File ("MThd" first). Tracks stop at the end of the data
     // whatever their headers claim; a track without an end-of-track event ends with its last event.
-    // Empty when the header is no MIDI header or its division is zero.
+    // Empty when the header is no MIDI header, its division is zero or no track follows it.
     static std::optional<MidiTempoMap> Parse(std::span<const std::byte> smf);
 
     // The Standard MIDI File inside bytes: the bytes themselves, or the "data" chunk of a RIFF

@@ -197,7 +197,7 @@ TEST(MediaLength, MidiFollowsEveryTempoChangeToTheLastEndOfTrack) {
         {"65,535 tracks declared, three there", manyTracks, MediaFormat::Midi, 500},
         {"inside a RIFF RMID", rmid, MediaFormat::Midi, 6000},
         {"division zero", test::MidiFile(0, 0, {test::EndOfTrackAfter(480)}), MediaFormat::Midi, -1},
-        {"only a header", test::MidiHeader(1, 4, 480), MediaFormat::Midi, 0},
+        {"only a header", test::MidiHeader(1, 4, 480), MediaFormat::Midi, -1},
     });
 }
 
