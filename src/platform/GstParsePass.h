@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace saffrel::gst {
+
+// Milliseconds of a file our own parsers do not know (MPEG program streams among them), from a
+// pipeline that demuxes and parses but never decodes: the end of the last buffer of a pass through
+// the whole file, or, when the pass fails or takes longer than timeoutMs, the demuxer's estimate.
+// Empty when the framework cannot read the file at all.
+std::optional<qint64> ParsePassLengthMs(const QString& path, int timeoutMs);
+
+}  // namespace saffrel::gst
