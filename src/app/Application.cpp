@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -11,12 +12,32 @@
 #include <unistd.h>
 
 #include "app/ForwardedPaths.h"
+#include "platform/GstMediaDevice.h"
 #include "app/MainLifecycle.h"
 #include "app/SingleInstance.h"
 
 namespace saffrel {
 
-Application::Application(QtInteraction& ui) : ui_(ui), session_(ui), window_(session_, ui) {
+namespace {
+
+std::unique_ptr<MciService> MakeProgramMediaService(QWidget& parking) {
+    MediaPlatformOptions options;
+    options.platformName = QGuiApplication::platformName();
+    options.parkingWindow = [&parking] { return static_cast<quintptr>(parking.winId()); };
+    return MakeMediaService(std::move(options));
+}
+
+}  // namespace
+
+Application::Application(QtInteraction& ui)
+    : ui_(ui),
+      session_(ui),
+      videoParking_(std::make_unique<QWidget>()),
+      media_(MakeProgramMediaService(*videoParking_)),
+      player_(*media_, session_.list, session_.settings, ui),
+      window_(session_, ui) {
+    videoParking_->setAttribute(Qt::WA_NativeWindow);
+    window_.AttachPlayer(player_);
     forwardTimer_ = new QTimer(&window_);
     forwardTimer_->setInterval(200);
     QObject::connect(forwardTimer_, &QTimer::timeout, &window_, [this] { LoadForwardedWhenIdle(); });

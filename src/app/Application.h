@@ -3,7 +3,12 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <QWidget>
+#include <memory>
+
 #include "filelist/Session.h"
+#include "platform/MciService.h"
+#include "player/Player.h"
 #include "ui/QtInteraction.h"
 #include "ui/frmMain.h"
 
@@ -22,6 +27,7 @@ public:
     frmMain& window() { return window_; }
     QtInteraction& interaction() { return ui_; }
     Reporter& reporter() { return window_.reporter(); }
+    Player& player() { return player_; }
 
     // Paths a second start sent: loaded as command-line arguments when the ForwardPaths switch is
     // on, at once or, while the program is busy (a load, a batch, a dialog, a message), as soon as it
@@ -34,8 +40,12 @@ private:
     void LoadForwardedWhenIdle();
 
     QtInteraction& ui_;
-    // Declared before the window, which binds its ports to it and must go first.
+    // Declared before the window, which binds its ports to them and must go first.
     Session session_;
+    // Where a picture is drawn until the movie window names its own: hidden, never on screen.
+    std::unique_ptr<QWidget> videoParking_;
+    std::unique_ptr<MciService> media_;
+    Player player_;
     frmMain window_;
     QStringList forwarded_;
     QTimer* forwardTimer_ = nullptr;

@@ -139,6 +139,8 @@ void ProcessCommandLine(Application& program, const QStringList& arguments) {
 }
 
 void RunShutdownSequence(Application& program) {
+    // The media device lets go of its file before anything else.
+    program.player().Shutdown();
     Session& session = program.session();
     const frmMain& window = program.window();
     WindowState state;

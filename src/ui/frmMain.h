@@ -33,6 +33,8 @@ namespace saffrel {
 class IconDecoratedModel;
 class frmOption;
 class NameBoxWatch;
+class Player;
+class PlayerPanel;
 
 // The one window through which every command is reached. Controls carry their program names so the
 // handlers and the tests speak of the same things. Positions are laid out in twips by the rules of
@@ -102,6 +104,8 @@ public:
     void ToggleFront();
     void RestoreDefaultsAndExit();
     void OnPanelDoubleClicked(int panel);
+    // Binds the player to the panel's controls and the list; the application owns the player.
+    void AttachPlayer(Player& player);
     // The dialogs, each opened with the main window disabled.
     void OpenModifyDialog(bool allItems);
     void OpenOptionsDialog();
@@ -220,6 +224,8 @@ private:
     SortState sortState_;
     NameBoxWatch* nameBox_ = nullptr;
     ItemIndex editingItem_ = 0;
+    Player* player_ = nullptr;
+    PlayerPanel* playerPanel_ = nullptr;
     IconDecoratedModel* listModel_ = nullptr;
     bool skipShutdownWork_ = false;
     bool closed_ = false;
