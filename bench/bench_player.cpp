@@ -77,7 +77,8 @@ void BM_ContinuousPlaySearch(benchmark::State& state) {
     EventPump ui;
     TinyService service;
     NoView view;
-    Player player(service, list, settings, ui);
+    CollectingReporter reporter;
+    Player player(service, list, settings, ui, reporter);
     player.SetView(&view);
     for (auto _ : state) {
         state.PauseTiming();

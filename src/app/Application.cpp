@@ -34,7 +34,8 @@ Application::Application(QtInteraction& ui)
       session_(ui),
       videoParking_(std::make_unique<QWidget>()),
       media_(MakeProgramMediaService(*videoParking_)),
-      player_(*media_, session_.list, session_.settings, ui),
+      playerReporter_(ui),
+      player_(*media_, session_.list, session_.settings, ui, playerReporter_),
       window_(session_, ui) {
     videoParking_->setAttribute(Qt::WA_NativeWindow);
     window_.AttachPlayer(player_);

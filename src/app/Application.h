@@ -45,6 +45,7 @@ private:
     // Where a picture is drawn until the movie window names its own: hidden, never on screen.
     std::unique_ptr<QWidget> videoParking_;
     std::unique_ptr<MciService> media_;
+    MessageBoxReporter playerReporter_;
     Player player_;
     frmMain window_;
     QStringList forwarded_;

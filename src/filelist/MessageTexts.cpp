@@ -143,6 +143,14 @@ struct Composer {
         }
         return {};
     }
+    MessageText operator()(const PlayerFailed& failed) const {
+        const QString title = QStringLiteral("プレイヤー");
+        if (failed.what == PlayerFailure::NothingChosen)
+            return {QStringLiteral("再生するファイルを指定してください"), MsgButtons::Ok, MsgIcon::Exclamation, title};
+        return {Lines(QStringLiteral("指定されたファイルは再生できません"),
+                      QStringLiteral("このファイルはサポートされていないか、壊れている可能性があります")),
+                MsgButtons::Ok, MsgIcon::Critical, title};
+    }
     MessageText operator()(const DropFailed& failed) const {
         return {Lines(ErrnoText(failed.error), QStringLiteral("ファイルが読み込めません")), MsgButtons::Ok, MsgIcon::Critical,
                 kFileLoadTitle};

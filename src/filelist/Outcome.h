@@ -64,6 +64,11 @@ enum class AutoApplyRefusal { InvalidChar, EmptyName, EmptyBox };
 struct AutoApplyRefused {
     AutoApplyRefusal why;
 };
+// The player's own failures: no file chosen to play, or a file no device can play.
+enum class PlayerFailure { NothingChosen, Unplayable };
+struct PlayerFailed {
+    PlayerFailure what;
+};
 // A dropped path that could not be loaded; the rest of the drop is passed over.
 struct DropFailed {
     int error = 0;
@@ -122,7 +127,7 @@ struct RenameFormatRefused {
 };
 
 using Outcome = std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
-                             AutoApplyRefused, DropFailed,
+                             AutoApplyRefused, DropFailed, PlayerFailed,
                              ApplyModeChanged, FolderAlreadyLoaded, FolderUnreachable, FolderSearchFailed,
                              FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed, MoveFinished, MoveFailed,
                              AskDeleteForGood, NothingToTrash, DeleteFailed, RenameFormatRefused>;

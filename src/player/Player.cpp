@@ -9,16 +9,9 @@
 
 namespace saffrel {
 
-namespace {
-
-const QString kChooseFileMessage = QStringLiteral("再生するファイルを指定してください");
-const QString kUnplayableMessage = QStringLiteral("指定されたファイルは再生できません\r\n"
-                                                  "このファイルはサポートされていないか、壊れている可能性があります");
-
-}  // namespace
-
-Player::Player(MciService& service, const FileItemList& list, const Settings& settings, Interaction& ui)
-    : mci_(service), list_(list), settings_(settings), ui_(ui) {}
+Player::Player(MciService& service, const FileItemList& list, const Settings& settings, Interaction& ui,
+               Reporter& reporter)
+    : mci_(service), list_(list), settings_(settings), ui_(ui), reporter_(reporter) {}
 
 PlayerView& Player::View() const {
     Q_ASSERT(view_ != nullptr);
@@ -53,7 +46,7 @@ void Player::PlayButton() {
             return;
         }
         if (SelectedMediaPath().isEmpty()) {
-            ui_.MessageBox(kChooseFileMessage, MsgButtons::Ok, MsgIcon::Exclamation, kPlayerTitle);
+            reporter_.Report(PlayerFailed{PlayerFailure::NothingChosen});
             return;
         }
         bool started = false;
@@ -131,7 +124,7 @@ void Player::StartFailure() {
     View().SetPlayPicture(PlayerPicture::Play);
     View().SetSliderValue(0);
     View().SetTimeText(kIdleTimeText);
-    ui_.MessageBox(kUnplayableMessage, MsgButtons::Ok, MsgIcon::Critical, kPlayerTitle);
+    reporter_.Report(PlayerFailed{PlayerFailure::Unplayable});
 }
 
 void Player::StopSteps(const QString& playedPath) {

@@ -4,6 +4,7 @@
 
 #include "filelist/FileItem.h"
 #include "filelist/MainView.h"
+#include "filelist/Outcome.h"
 #include "player/basMCIControl.h"
 #include "player/PlayerView.h"
 
@@ -13,7 +14,6 @@ class FileItemList;
 class Interaction;
 struct Settings;
 
-inline const QString kPlayerTitle = QStringLiteral("プレイヤー");
 inline const QString kPlayerIdleStatus = QStringLiteral("プレイヤー待機中...");
 inline const QString kSelectedStatus = QStringLiteral("選択： ");
 inline const QString kLoadingStatus = QStringLiteral("読み込み中... ");
@@ -29,7 +29,8 @@ inline constexpr int kPlayerPollMs = 50;
 // are the session's, the view is the main window.
 class Player : public PlayerPort {
 public:
-    Player(MciService& service, const FileItemList& list, const Settings& settings, Interaction& ui);
+    Player(MciService& service, const FileItemList& list, const Settings& settings, Interaction& ui,
+           Reporter& reporter);
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -109,6 +110,7 @@ private:
     const FileItemList& list_;
     const Settings& settings_;
     Interaction& ui_;
+    Reporter& reporter_;
     PlayerView* view_ = nullptr;
     QString playingPath_;
     bool sliderHeld_ = false;

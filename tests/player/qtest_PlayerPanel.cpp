@@ -8,6 +8,7 @@
 
 #include "filelist/FileItemList.h"
 #include "player/Player.h"
+#include "ui/MessageBoxReporter.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMciService.h"
@@ -27,7 +28,8 @@ struct Fixture {
     Settings settings;
     test::ScriptedInteraction ui;
     FakeMciService service;
-    Player player{service, list, settings, ui};
+    MessageBoxReporter reporter{ui};
+    Player player{service, list, settings, ui, reporter};
     QWidget owner;
     QPushButton* cmdPlay = new QPushButton(&owner);
     QPushButton* cmdStop = new QPushButton(&owner);

@@ -11,6 +11,7 @@
 
 #include "filelist/FileItemList.h"
 #include "player/Player.h"
+#include "ui/MessageBoxReporter.h"
 #include "player/PlayerTime.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
@@ -32,7 +33,8 @@ struct Fixture {
     test::ScriptedInteraction ui;
     FakeMciService service;
     test::FakePlayerView view;
-    Player player{service, list, settings, ui};
+    MessageBoxReporter reporter{ui};
+    Player player{service, list, settings, ui, reporter};
     QWidget owner;
     QPointer<frmMoviePlayer> window;
     QString clip;

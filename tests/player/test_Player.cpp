@@ -3,6 +3,7 @@
 
 #include "filelist/FileItemList.h"
 #include "player/Player.h"
+#include "ui/MessageBoxReporter.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMciService.h"
@@ -27,7 +28,8 @@ protected:
     ScriptedInteraction ui;
     FakeMciService service;
     FakePlayerView view;
-    Player player{service, list, settings, ui};
+    MessageBoxReporter reporter{ui};
+    Player player{service, list, settings, ui, reporter};
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
