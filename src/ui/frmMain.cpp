@@ -90,6 +90,8 @@ void frmMain::BuildControls() {
         boxes[i]->setObjectName(QString::fromLatin1(boxNames[i]));
         boxes[i]->setGeometry(Px(QRect(1500, boxTops[i], 3000, 270)));
         boxes[i]->setReadOnly(i != 4);
+        // A screen reader names each box by its label.
+        detailLabels[i]->setBuddy(boxes[i]);
     }
     txtFileName = boxes[0];
     txtFileInfo = boxes[1];
@@ -151,8 +153,15 @@ void frmMain::BuildControls() {
     chkRepeat = new QCheckBox(fraMusicPlayer);
     chkRepeat->setObjectName(QStringLiteral("chkRepeat"));
     chkRepeat->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    for (QWidget* w : {static_cast<QWidget*>(cmdPlay), static_cast<QWidget*>(cmdStop), static_cast<QWidget*>(chkRepeat)})
-        w->resize(Px(375), Px(375));
+    const std::array<std::pair<QWidget*, QString>, 3> pictureButtons = {{{cmdPlay, QStringLiteral("再生")},
+                                                                         {cmdStop, QStringLiteral("停止")},
+                                                                         {chkRepeat, QStringLiteral("リピート")}}};
+    for (const auto& [button, name] : pictureButtons) {
+        button->resize(Px(375), Px(375));
+        // Picture-only buttons say what they do to the pointer and to a screen reader alike.
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+    }
 }
 
 void frmMain::BuildStatusBar() {
@@ -405,6 +414,7 @@ bool frmMain::event(QEvent* event) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (FilterListEvent(watched, event)) return true;
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (size_t i = 0; i < panels.size(); ++i) {
             if (watched == panels[i]) {

@@ -161,6 +161,7 @@ void frmMain::BuildToolbar() {
         button->setObjectName(QStringLiteral("tbrButton%1").arg(i + 1));
         button->setIcon(specs[i].icon);
         button->setToolTip(specs[i].tooltip);
+        button->setAccessibleName(specs[i].tooltip);
         button->setAutoRaise(true);
         if (specs[i].dropDown) {
             auto* menu = new QMenu(button);
@@ -250,6 +251,8 @@ void frmMain::EvaluateMenuOfShortcut(const QKeyEvent& key) {
 }
 
 void frmMain::ShowContextMenu(const QPoint& globalPos) {
+    // The press that opens the menu is first a click on the row under it.
+    if (!ReactToRowClick()) return;
     EvaluatePopupNow();
     mnulvwFiles_RClk_Menu->popup(globalPos, mnuPlay);
 }
