@@ -135,6 +135,7 @@ private:
     QCheckBox* chkRepeat = nullptr;
     QStatusBar* StatusBar = nullptr;
     std::array<QLabel*, 4> panels{};
+    QWidget* overlay = nullptr;
     QLabel* lblNowloading = nullptr;
     QLabel* picNowLoding = nullptr;
     QLabel* lblPicNowLoding = nullptr;

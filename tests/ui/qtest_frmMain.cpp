@@ -1,5 +1,7 @@
 #include <QAccessible>
+#include <QCheckBox>
 #include <QFile>
+#include <QStyle>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
@@ -352,6 +354,87 @@ private slots:
         for (QLabel* label : Control<QFrame>(w, "fraFileInfo")->findChildren<QLabel*>())
             QVERIFY2(label->buddy(), qPrintable(label->text()));
         QCOMPARE(Control<QPushButton>(w, "cmdPlay")->toolTip(), QStringLiteral("再生"));
+    }
+
+    void repeatBoxIsAPictureCheckBox() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* repeat = Control<QCheckBox>(w, "chkRepeat");
+        QCOMPARE(repeat->size(), QSize(25, 25));
+        const QImage up = repeat->grab().toImage();
+        // The whole picture takes the click, its corners too.
+        for (const QPoint at : {QPoint(2, 2), QPoint(22, 22), QPoint(12, 12)}) {
+            const bool before = repeat->isChecked();
+            QTest::mouseClick(repeat, Qt::LeftButton, {}, at);
+            QCOMPARE(repeat->isChecked(), !before);
+        }
+        QVERIFY(repeat->isChecked());
+        QVERIFY(repeat->grab().toImage() != up);  // pressed in while checked
+        w.SetRepeatState(2);
+        QCOMPARE(w.RepeatState(), qint16{2});
+        QVERIFY(repeat->grab().toImage() != up);
+    }
+
+    void toolbarPicturesAreOfOneSizeAndTheOptionsAreNoInformation() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        for (int b : {1, 2, 3, 5, 6, 7, 9})
+            QCOMPARE(ToolButton(w, b)->icon().actualSize(QSize(32, 32)), QSize(32, 32));
+        const QImage options = ToolButton(w, 9)->icon().pixmap(32, 32).toImage();
+        for (QStyle::StandardPixmap information : {QStyle::SP_FileDialogInfoView, QStyle::SP_MessageBoxInformation})
+            QVERIFY(options != w.style()->standardIcon(information).pixmap(32, 32).toImage());
+    }
+
+    // While long work runs, the window's contents are disabled; the overlay over the list is not
+    // part of them and stays readable.
+    void loadingCaptionIsNotGreyed() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SetMainEnabled(false);
+        w.SetListShown(false);
+        w.SetOverlayShown(true);
+        for (const char* name : {"lblNowloading", "picNowLoding", "lblPicNowLoding"}) {
+            QLabel* label = Control<QLabel>(w, name);
+            QVERIFY2(label->isVisible() && label->isEnabled(), name);
+        }
+        QVERIFY(!Control<QTreeView>(w, "lvwFiles")->isVisible());
+        QVERIFY(!Control<QWidget>(w, "client")->isEnabled());
+        // The caption stays over the list's place.
+        const QWidget* listView = Control<QTreeView>(w, "lvwFiles");
+        const QRect list(listView->mapTo(&w, QPoint(0, 0)), listView->size());
+        QVERIFY(list.contains(Control<QLabel>(w, "lblPicNowLoding")->mapTo(&w, QPoint(0, 0))));
+        w.SetOverlayShown(false);
+        w.SetMainEnabled(true);
+        QVERIFY(!Control<QLabel>(w, "lblPicNowLoding")->isVisible());
+    }
+
+    void statusPanelsKeepTheirWidthsAndThePlayerPanelTakesTheRest() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int tpp = w.TwipsPerPixel();
+        const auto px = [tpp](int twips) { return qRound(double(twips) / tpp); };
+        int playerWidth = 0;
+        for (int outerWidth : {9520, 12000}) {
+            w.SetOuterSizeTwips(outerWidth, 6655);
+            QTRY_COMPARE(w.OuterGeometryTwips().width(), outerWidth);
+            QTRY_COMPARE(Panel(w, 1)->width(), px(3175));
+            QCOMPARE(Panel(w, 3)->width(), px(2822));
+            QCOMPARE(Panel(w, 4)->width(), px(2822));
+            const QWidget* bar = Control<QWidget>(w, "StatusBar");
+            QVERIFY(Panel(w, 4)->geometry().right() < bar->width());
+            QVERIFY(Panel(w, 2)->width() > playerWidth);
+            playerWidth = Panel(w, 2)->width();
+        }
     }
 
     void alwaysOnTopTogglesTheFlagAndTheMark() {
