@@ -3,8 +3,6 @@
 #include <QIcon>
 #include <QString>
 
-class QStyle;
-
 namespace saffrel {
 
 // The icon theme's picture for `themeName`, else `fallback`, made available at `size` pixels so
