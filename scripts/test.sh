@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Saffrel three times (plain, with AddressSanitizer + UBSan, and an
 # optimised Release build whose -O3 diagnostics differ) with warnings as errors, and runs every test of
-# each build. Then, where dpkg-deb is present, it packages the Release build and checks the package.
+# each build, and the window-manager round trip of the window's geometry on the first. Then, where
+# dpkg-deb is present, it packages the Release build and checks the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

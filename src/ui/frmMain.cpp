@@ -24,6 +24,8 @@
 #include "filelist/basFileControl.h"
 #include "ui/IconDecoratedModel.h"
 #include "ui/MainLayout.h"
+#include "ui/PictureCheckBox.h"
+#include "ui/ProgramIcons.h"
 
 namespace saffrel {
 
@@ -91,6 +93,8 @@ void frmMain::BuildControls() {
         boxes[i]->setObjectName(QString::fromLatin1(boxNames[i]));
         boxes[i]->setGeometry(Px(QRect(1500, boxTops[i], 3000, 270)));
         boxes[i]->setReadOnly(i != 4);
+        // A screen reader names each box by its label.
+        detailLabels[i]->setBuddy(boxes[i]);
     }
     txtFileName = boxes[0];
     txtFileInfo = boxes[1];
@@ -121,15 +125,21 @@ void frmMain::BuildControls() {
     lvwFiles->setModel(listModel_);
     SetColumnWidthsTwips({1800, 1800, 1800, 660, 900, 2300});
 
-    lblNowloading = new QLabel(client);
+    // The loading overlay stands above the window's contents, not among them: the contents are
+    // disabled while it shows, and its caption must not be greyed with them.
+    overlay = new QWidget(this);
+    overlay->setObjectName(QStringLiteral("overlay"));
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblNowloading = new QLabel(overlay);
     lblNowloading->setObjectName(QStringLiteral("lblNowloading"));
     lblNowloading->setAutoFillBackground(true);
     lblNowloading->setBackgroundRole(QPalette::Base);
     lblNowloading->setFrameShape(QFrame::StyledPanel);
-    picNowLoding = new QLabel(client);
+    picNowLoding = new QLabel(overlay);
     picNowLoding->setObjectName(QStringLiteral("picNowLoding"));
-    picNowLoding->setPixmap(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(32, 32));
-    lblPicNowLoding = new QLabel(QStringLiteral("フォルダ内を検索中です..."), client);
+    picNowLoding->setPixmap(IconAtSize(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DialogOpenButton), 32)
+                                .pixmap(32, 32));
+    lblPicNowLoding = new QLabel(QStringLiteral("フォルダ内を検索中です..."), overlay);
     lblPicNowLoding->setObjectName(QStringLiteral("lblPicNowLoding"));
     lblPicNowLoding->setBackgroundRole(QPalette::Base);
     SetOverlayShown(false);
@@ -149,11 +159,18 @@ void frmMain::BuildControls() {
     cmdStop = new QPushButton(fraMusicPlayer);
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
     cmdStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-    chkRepeat = new QCheckBox(fraMusicPlayer);
+    chkRepeat = new PictureCheckBox(fraMusicPlayer);
     chkRepeat->setObjectName(QStringLiteral("chkRepeat"));
-    chkRepeat->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    for (QWidget* w : {static_cast<QWidget*>(cmdPlay), static_cast<QWidget*>(cmdStop), static_cast<QWidget*>(chkRepeat)})
-        w->resize(Px(375), Px(375));
+    chkRepeat->setIcon(QIcon::fromTheme(QStringLiteral("media-playlist-repeat"), style()->standardIcon(QStyle::SP_BrowserReload)));
+    const std::array<std::pair<QWidget*, QString>, 3> pictureButtons = {{{cmdPlay, QStringLiteral("再生")},
+                                                                         {cmdStop, QStringLiteral("停止")},
+                                                                         {chkRepeat, QStringLiteral("リピート")}}};
+    for (const auto& [button, name] : pictureButtons) {
+        button->resize(Px(375), Px(375));
+        // Picture-only buttons say what they do to the pointer and to a screen reader alike.
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+    }
 }
 
 void frmMain::BuildStatusBar() {
@@ -167,8 +184,14 @@ void frmMain::BuildStatusBar() {
         panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         panels[i]->setFrameShape(QFrame::Panel);
         panels[i]->setFrameShadow(QFrame::Sunken);
-        panels[i]->setMinimumWidth(Px(kPanelWidthsTwips[i]));
-        if (i != 1) panels[i]->setMaximumWidth(Px(kPanelWidthsTwips[i]));
+        // Panels 1, 3 and 4 keep their widths; the player's panel takes what is left, however
+        // little, rather than squeezing the counts out of sight.
+        if (i == 1) {
+            panels[i]->setMinimumWidth(0);
+            panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else {
+            panels[i]->setFixedWidth(Px(kPanelWidthsTwips[i]));
+        }
         panels[i]->installEventFilter(this);
         StatusBar->addPermanentWidget(panels[i], i == 1 ? 1 : 0);
     }
@@ -187,6 +210,7 @@ void frmMain::LayOut() {
     in.twipsPerPixel = tpp;
     const MainLayoutResult r = ComputeMainLayout(in);
 
+    overlay->setGeometry(client->geometry());
     Toolbar->setGeometry(0, 0, client->width(), Px(kToolbarHeightTwips));
     StatusBar->setGeometry(0, client->height() - Px(kStatusBarHeightTwips), client->width(), Px(kStatusBarHeightTwips));
     fraFileInfo->setGeometry(Px(r.fraFileInfo));
@@ -336,11 +360,8 @@ void frmMain::SetOverlayShown(bool shown) {
     lblNowloading->setVisible(shown);
     picNowLoding->setVisible(shown);
     lblPicNowLoding->setVisible(shown);
-    if (shown) {
-        lblNowloading->raise();
-        picNowLoding->raise();
-        lblPicNowLoding->raise();
-    }
+    overlay->setVisible(shown);
+    if (shown) overlay->raise();
 }
 
 void frmMain::SetOverlayCaption(const QString& caption) {
@@ -426,6 +447,7 @@ bool frmMain::event(QEvent* event) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (FilterListEvent(watched, event)) return true;
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (size_t i = 0; i < panels.size(); ++i) {
             if (watched == panels[i]) {

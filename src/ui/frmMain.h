@@ -150,6 +150,7 @@ private:
     QCheckBox* chkRepeat = nullptr;
     QStatusBar* StatusBar = nullptr;
     std::array<QLabel*, 4> panels{};
+    QWidget* overlay = nullptr;
     QLabel* lblNowloading = nullptr;
     QLabel* picNowLoding = nullptr;
     QLabel* lblPicNowLoding = nullptr;
@@ -211,6 +212,13 @@ private:
     void RunCommand(const std::function<void()>& command);
     void SyncViewSelectionFromModel();
     void ShowContextMenu(const QPoint& globalPos);
+    // The reaction to a click on a row: the detail area shows the first selected row. The keyboard
+    // moving the current row and a right-button press run it too. False when it was refused, and
+    // then nothing that follows the click (the pop-up menu) takes place.
+    bool ReactToRowClick();
+    void ToggleCurrentRowCheck();
+    // The list's own key and pointer events; true when one was used up.
+    bool FilterListEvent(QObject* watched, QEvent* event);
     QPoint ProgressWindowPosition(const QSize& progressOuter) const;
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
@@ -231,6 +239,7 @@ private:
     bool closed_ = false;
     bool clampingSize_ = false;
     bool syncingSelection_ = false;
+    bool keyMovesCurrentRow_ = false;
     std::function<void()> shutdownHandler_;
     QPointer<QWidget> focusBeforeDisabling_;
     WindowPlacement placement_;

@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include "ui/MenuRules.h"
+#include "ui/ProgramIcons.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {
@@ -130,22 +131,21 @@ void frmMain::BuildToolbar() {
         bool dropDown;
     };
     const std::array<ButtonSpec, 9> specs = {{
-        {QIcon::fromTheme(QStringLiteral("folder-open"), st->standardIcon(QStyle::SP_DirOpenIcon)),
+        {IconAtSize(QStringLiteral("folder-open"), st->standardIcon(QStyle::SP_DialogOpenButton), 32),
          QStringLiteral("フォルダ参照"), false},
-        {QIcon::fromTheme(QStringLiteral("view-refresh"), st->standardIcon(QStyle::SP_BrowserReload)),
+        {IconAtSize(QStringLiteral("view-refresh"), st->standardIcon(QStyle::SP_BrowserReload), 32),
          QStringLiteral("再読み込み"), false},
-        {QIcon::fromTheme(QStringLiteral("document-save"), st->standardIcon(QStyle::SP_DialogApplyButton)),
+        {IconAtSize(QStringLiteral("document-save"), st->standardIcon(QStyle::SP_DialogApplyButton), 32),
          QStringLiteral("ファイルに適応"), true},
         {{}, {}, false},
-        {QIcon::fromTheme(QStringLiteral("format-text-bold"), st->standardIcon(QStyle::SP_FileDialogDetailedView)),
+        {IconAtSize(QStringLiteral("format-text-bold"), st->standardIcon(QStyle::SP_FileDialogDetailedView), 32),
          QStringLiteral("タイトルにリネーム"), true},
-        {QIcon::fromTheme(QStringLiteral("accessories-text-editor"), st->standardIcon(QStyle::SP_FileDialogContentsView)),
+        {IconAtSize(QStringLiteral("accessories-text-editor"), st->standardIcon(QStyle::SP_FileDialogContentsView), 32),
          QStringLiteral("リネーム名を編集"), true},
-        {QIcon::fromTheme(QStringLiteral("go-jump"), st->standardIcon(QStyle::SP_ArrowForward)),
+        {IconAtSize(QStringLiteral("go-jump"), st->standardIcon(QStyle::SP_ArrowForward), 32),
          QStringLiteral("ファイルを移動"), true},
         {{}, {}, false},
-        {QIcon::fromTheme(QStringLiteral("preferences-system"), st->standardIcon(QStyle::SP_FileDialogInfoView)),
-         QStringLiteral("設定"), false},
+        {GearIcon(), QStringLiteral("設定"), false},
     }};
     const std::array<QString, 9> dropTexts = {QString(), QString(), QStringLiteral("すべてファイルに適応(&A)"), QString(),
                                               QStringLiteral("すべてタイトルにリネーム(&R)"),
@@ -161,6 +161,7 @@ void frmMain::BuildToolbar() {
         button->setObjectName(QStringLiteral("tbrButton%1").arg(i + 1));
         button->setIcon(specs[i].icon);
         button->setToolTip(specs[i].tooltip);
+        button->setAccessibleName(specs[i].tooltip);
         button->setAutoRaise(true);
         if (specs[i].dropDown) {
             auto* menu = new QMenu(button);
@@ -250,6 +251,8 @@ void frmMain::EvaluateMenuOfShortcut(const QKeyEvent& key) {
 }
 
 void frmMain::ShowContextMenu(const QPoint& globalPos) {
+    // The press that opens the menu is first a click on the row under it.
+    if (!ReactToRowClick()) return;
     EvaluatePopupNow();
     mnulvwFiles_RClk_Menu->popup(globalPos, mnuPlay);
 }

@@ -78,6 +78,16 @@ private slots:
         QCOMPARE(ui.scripted.beeps, beeps + 1);
         QCOMPARE(box->text(), QStringLiteral("a"));
         QCOMPARE(s.list.FirstSelectedIndex(), 1);
+
+        // A click on another row is refused the same way: the row being edited stays selected.
+        box->blockSignals(true);
+        box->setText(QString());
+        box->blockSignals(false);
+        auto* list = Control<QTreeView>(w, "lvwFiles");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 1)).center());
+        QCOMPARE(ui.scripted.beeps, beeps + 2);
+        QCOMPARE(s.list.FirstSelectedIndex(), 1);
+        QCOMPARE(box->text(), QStringLiteral("a"));
     }
 
     void dropAddsFilesAndFoldersWithoutClearing() {

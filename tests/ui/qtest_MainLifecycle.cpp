@@ -98,6 +98,9 @@ private slots:
         for (size_t c = 0; c < widths.size(); ++c)
             QVERIFY(qAbs(w.ColumnWidthsTwips()[c] - widths[c]) < tpp);
         QCOMPARE(w.PanelText(1), QStringLiteral("手動適応モード"));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The keyboard starts in the list, not in the read-only path box above it.
+        QCOMPARE(QApplication::focusWidget(), Control<QTreeView>(w, "lvwFiles"));
         QVERIFY(!w.IsFront());
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!w.session().RegexAvailable);

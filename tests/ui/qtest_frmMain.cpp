@@ -1,4 +1,7 @@
+#include <QAccessible>
+#include <QCheckBox>
 #include <QFile>
+#include <QStyle>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
@@ -6,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -13,6 +17,8 @@
 #include "RecordingQtInteraction.h"
 #include "Controls.h"
 #include "app/Application.h"
+#include "filelist/ApplyRenames.h"
+#include "filelist/FolderLoader.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {
@@ -256,6 +262,179 @@ private slots:
         s.list.RemoveAll();
         w.EvaluateFileMenuNow();
         for (int b : {1, 2, 3, 5, 6, 7, 9}) QVERIFY(ToolButton(w, b)->isEnabled());
+    }
+
+    // The list used from the keyboard: the detail area follows the current row, the current row
+    // follows the selection a command makes, Space checks the current row from any column, and a
+    // right-button press is a click on the row before its menu opens.
+    void listFollowsTheKeyboard() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        Session& s = w.session();
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.close();
+            QVERIFY(!AddFile(s, f.fileName()));
+        }
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTreeView* list = Control<QTreeView>(w, "lvwFiles");
+        QLineEdit* fileName = Control<QLineEdit>(w, "txtFileName");
+        const auto rowCentre = [list](int row, int column) {
+            return list->visualRect(list->model()->index(row, column)).center();
+        };
+        const auto shows = [&](int index) { return fileName->text().endsWith(QFileInfo(s.list.Item(index).Location).fileName()); };
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(0, 2));
+        QVERIFY(shows(1));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(s.list.FirstSelectedIndex(), 2);
+        QVERIFY(shows(2));
+        QTest::keyClick(list, Qt::Key_End);
+        QVERIFY(shows(3));
+
+        // A command selects the failing row of an apply: the keyboard goes on from there.
+        ReportApplyError(s, 1);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(s.list.FirstSelectedIndex(), 2);
+        QVERIFY(shows(2));
+
+        // Space toggles the check of the current row although the keyboard is on its title cell.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(2, 1));
+        QCOMPARE(list->currentIndex().column(), 1);
+        QVERIFY(s.list.Item(3).Checked);
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(!s.list.Item(3).Checked);
+        QCOMPARE(w.PanelText(3), QStringLiteral("チェック数： 2"));
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(s.list.Item(3).Checked);
+        QCOMPARE(w.PanelText(3), QStringLiteral("チェック数： 3"));
+
+        // The right button on another row shows that row, then opens the pop-up for it.
+        // Pressed through the window, as the platform delivers it, so the press brings its
+        // context-menu event with it.
+        QMenu* popup = Menu(w, "mnulvwFiles_RClk_Menu");
+        const QPoint onRow1 = list->viewport()->mapTo(&w, rowCentre(0, 3));
+        QTest::mousePress(w.windowHandle(), Qt::RightButton, {}, onRow1);
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(shows(1));
+        QVERIFY(Action(w, "mnuThisUpdate")->isEnabled());
+        popup->close();
+        QTest::mouseRelease(w.windowHandle(), Qt::RightButton, {}, onRow1);
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(shows(2));
+    }
+
+    void controlsHaveNamesForScreenReaders() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        const auto accessibleName = [](QWidget* widget) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+            return a ? a->text(QAccessible::Name) : QString();
+        };
+        for (int b : {1, 2, 3, 5, 6, 7, 9}) QCOMPARE(accessibleName(ToolButton(w, b)), ToolButton(w, b)->toolTip());
+        const struct {
+            const char* control;
+            const char* name;
+        } named[] = {{"cmdPlay", "再生"}, {"cmdStop", "停止"}, {"chkRepeat", "リピート"},
+                     {"txtFileName", "ファイル名"}, {"txtFileInfo", "ファイル情報"}, {"txtFileDetail", "データ詳細"},
+                     {"txtTitle", "タイトル"}, {"txtAlterTitle", "リネーム名"}};
+        for (const auto& n : named) {
+            QWidget* control = Control<QWidget>(w, n.control);
+            QCOMPARE(accessibleName(control), QString::fromUtf8(n.name));
+        }
+        // The boxes are tied to their labels, not merely named like them.
+        for (QLabel* label : Control<QFrame>(w, "fraFileInfo")->findChildren<QLabel*>())
+            QVERIFY2(label->buddy(), qPrintable(label->text()));
+        QCOMPARE(Control<QPushButton>(w, "cmdPlay")->toolTip(), QStringLiteral("再生"));
+    }
+
+    void repeatBoxIsAPictureCheckBox() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* repeat = Control<QCheckBox>(w, "chkRepeat");
+        QCOMPARE(repeat->size(), QSize(25, 25));
+        const QImage up = repeat->grab().toImage();
+        // The whole picture takes the click, its corners too.
+        for (const QPoint at : {QPoint(2, 2), QPoint(22, 22), QPoint(12, 12)}) {
+            const bool before = repeat->isChecked();
+            QTest::mouseClick(repeat, Qt::LeftButton, {}, at);
+            QCOMPARE(repeat->isChecked(), !before);
+        }
+        QVERIFY(repeat->isChecked());
+        QVERIFY(repeat->grab().toImage() != up);  // pressed in while checked
+        w.SetRepeatState(2);
+        QCOMPARE(w.RepeatState(), qint16{2});
+        QVERIFY(repeat->grab().toImage() != up);
+    }
+
+    void toolbarPicturesAreOfOneSizeAndTheOptionsAreNoInformation() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        for (int b : {1, 2, 3, 5, 6, 7, 9})
+            QCOMPARE(ToolButton(w, b)->icon().actualSize(QSize(32, 32)), QSize(32, 32));
+        const QImage options = ToolButton(w, 9)->icon().pixmap(32, 32).toImage();
+        for (QStyle::StandardPixmap information : {QStyle::SP_FileDialogInfoView, QStyle::SP_MessageBoxInformation})
+            QVERIFY(options != w.style()->standardIcon(information).pixmap(32, 32).toImage());
+    }
+
+    // While long work runs, the window's contents are disabled; the overlay over the list is not
+    // part of them and stays readable.
+    void loadingCaptionIsNotGreyed() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SetMainEnabled(false);
+        w.SetListShown(false);
+        w.SetOverlayShown(true);
+        for (const char* name : {"lblNowloading", "picNowLoding", "lblPicNowLoding"}) {
+            QLabel* label = Control<QLabel>(w, name);
+            QVERIFY2(label->isVisible() && label->isEnabled(), name);
+        }
+        QVERIFY(!Control<QTreeView>(w, "lvwFiles")->isVisible());
+        QVERIFY(!Control<QWidget>(w, "client")->isEnabled());
+        // The caption stays over the list's place.
+        const QWidget* listView = Control<QTreeView>(w, "lvwFiles");
+        const QRect list(listView->mapTo(&w, QPoint(0, 0)), listView->size());
+        QVERIFY(list.contains(Control<QLabel>(w, "lblPicNowLoding")->mapTo(&w, QPoint(0, 0))));
+        w.SetOverlayShown(false);
+        w.SetMainEnabled(true);
+        QVERIFY(!Control<QLabel>(w, "lblPicNowLoding")->isVisible());
+    }
+
+    void statusPanelsKeepTheirWidthsAndThePlayerPanelTakesTheRest() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int tpp = w.TwipsPerPixel();
+        const auto px = [tpp](int twips) { return qRound(double(twips) / tpp); };
+        int playerWidth = 0;
+        for (int outerWidth : {9520, 12000}) {
+            w.SetOuterSizeTwips(outerWidth, 6655);
+            QTRY_COMPARE(w.OuterGeometryTwips().width(), outerWidth);
+            QTRY_COMPARE(Panel(w, 1)->width(), px(3175));
+            QCOMPARE(Panel(w, 3)->width(), px(2822));
+            QCOMPARE(Panel(w, 4)->width(), px(2822));
+            const QWidget* bar = Control<QWidget>(w, "StatusBar");
+            QVERIFY(Panel(w, 4)->geometry().right() < bar->width());
+            QVERIFY(Panel(w, 2)->width() > playerWidth);
+            playerWidth = Panel(w, 2)->width();
+        }
     }
 
     void alwaysOnTopTogglesTheFlagAndTheMark() {
