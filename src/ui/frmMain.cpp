@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -184,11 +185,19 @@ void frmMain::BuildStatusBar() {
         panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         panels[i]->setFrameShape(QFrame::Panel);
         panels[i]->setFrameShadow(QFrame::Sunken);
-        // Panels 1, 3 and 4 keep their widths; the player's panel takes what is left, however
-        // little, rather than squeezing the counts out of sight.
+        // Panels 3 and 4 keep their widths and the player's panel takes what is left, rather than
+        // the counts being squeezed out of sight. The designed widths add up to more than the
+        // designed window, so the mode panel is as wide as its longer text, which leaves the
+        // player's status readable at the first start.
         if (i == 1) {
             panels[i]->setMinimumWidth(0);
             panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else if (i == 0) {
+            const QFontMetrics metrics(panels[i]->font());
+            const int text = std::max(metrics.horizontalAdvance(QStringLiteral("手動適応モード")),
+                                      metrics.horizontalAdvance(QStringLiteral("自動適応モード")));
+            const int frame = 2 * panels[i]->frameWidth() + 2 * panels[i]->margin() + metrics.averageCharWidth();
+            panels[i]->setFixedWidth(std::min(Px(kPanelWidthsTwips[i]), text + frame));
         } else {
             panels[i]->setFixedWidth(Px(kPanelWidthsTwips[i]));
         }

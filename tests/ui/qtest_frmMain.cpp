@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QFontMetrics>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -427,7 +428,12 @@ private slots:
         for (int outerWidth : {9520, 12000}) {
             w.SetOuterSizeTwips(outerWidth, 6655);
             QTRY_COMPARE(w.OuterGeometryTwips().width(), outerWidth);
-            QTRY_COMPARE(Panel(w, 1)->width(), px(3175));
+            // The mode panel holds its text whole, never more than its designed width.
+            const QFontMetrics metrics(Panel(w, 1)->font());
+            QVERIFY(Panel(w, 1)->width() <= px(3175));
+            QVERIFY(Panel(w, 1)->width() >= metrics.horizontalAdvance(QStringLiteral("自動適応モード")));
+            // At the designed width the player's status is still read whole.
+            QVERIFY(Panel(w, 2)->width() >= metrics.horizontalAdvance(QStringLiteral("プレイヤー待機中...")));
             QCOMPARE(Panel(w, 3)->width(), px(2822));
             QCOMPARE(Panel(w, 4)->width(), px(2822));
             const QWidget* bar = Control<QWidget>(w, "StatusBar");
