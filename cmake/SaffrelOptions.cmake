@@ -67,7 +67,9 @@ function(saffrel_add_tests)
   cmake_parse_arguments(ARG "" "" "TESTS;LIBS" ${ARGN})
   # The corpus folder is passed on only when it was named at configure time, so a later
   # SAFFREL_CORPUS in the environment of ctest still reaches the tests otherwise.
-  set(test_env "QT_QPA_PLATFORM=offscreen;SAFFREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  # The slow unwinder sees through libraries built without frame pointers (GLib among them), so
+  # the suppressions can name where a library's own allocation came from.
+  set(test_env "QT_QPA_PLATFORM=offscreen;SAFFREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0")
   if(DEFINED ENV{SAFFREL_CORPUS} AND NOT "$ENV{SAFFREL_CORPUS}" STREQUAL "")
     list(APPEND test_env "SAFFREL_CORPUS=$ENV{SAFFREL_CORPUS}")
   endif()

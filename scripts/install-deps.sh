@@ -18,6 +18,9 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav fluid-soundfont-gm
+  # X11 and OpenGL video sinks, the MP3 encoder the tests make files with, MIDI through fluidsynth,
+  # gst-launch-1.0 for the test files
+  gstreamer1.0-x gstreamer1.0-gl gstreamer1.0-plugins-ugly libfluidsynth-dev gstreamer1.0-tools
   # regular expressions, width conversion, Shift-JIS
   libpcre2-dev libicu-dev
   # headless screenshots, and the window-manager round trip of the window geometry

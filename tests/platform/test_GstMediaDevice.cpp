@@ -148,7 +148,8 @@ protected:
         Write("short.mid", TwoTempoMidi(1));
         Write("empty tracks.mid", [] {
             Bytes midi = test::MidiHeader(1, 65535, 480);
-            for (int i = 0; i < 65535; ++i) midi = Cat({midi, test::MidiTrack(test::EndOfTrack())});
+            const Bytes track = test::MidiTrack(test::EndOfTrack());
+            for (int i = 0; i < 65535; ++i) midi.insert(midi.end(), track.begin(), track.end());
             return midi;
         }());
         Write("text.mp3", BytesOf(QByteArray("This is no sound at all.\n").repeated(100)));
