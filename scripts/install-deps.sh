@@ -18,6 +18,8 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav fluid-soundfont-gm
+  # titles of FLAC, Ogg, Opus, MP4, WMA and AIFF files; asfdemux, which plays WMA
+  libtag1-dev gstreamer1.0-plugins-ugly
   # regular expressions, width conversion, Shift-JIS
   libpcre2-dev libicu-dev
   # headless screenshots

@@ -4,6 +4,7 @@
 
 #include "mediainfo/basHTMLFile.h"
 #include "mediainfo/basMediaInfoRecord.h"
+#include "mediainfo/TagLibInfo.h"
 #include "platform/SpaceTrim.h"
 
 namespace saffrel {
@@ -34,6 +35,11 @@ void ReadMP3Info(const QString& path, ListInfoWithRecord& out) {
     out.record = std::move(riff);
 }
 
+void TrimInfo(MediaInfo& info) {
+    info.Title = TrimTrailingSpaces(info.Title).toString();
+    info.Artist = TrimTrailingSpaces(info.Artist).toString();
+}
+
 }  // namespace
 
 QString FileKindFromExtension(const QString& extension) {
@@ -54,13 +60,44 @@ QString FileKindFromExtension(const QString& extension) {
     return SimpleLower(extension);
 }
 
+QString FileKindFromExtension(const QString& extension, bool extraFormats) {
+    if (extraFormats) {
+        const QString upper = SimpleUpper(extension);
+        static const std::pair<const char*, const char*> kExtra[] = {
+            {"FLAC", "FLAC"}, {"OGG", "OGG"}, {"OGA", "OGG"}, {"OPUS", "OPUS"}, {"M4A", "M4A"},
+            {"MP4", "MP4"},   {"M4V", "MP4"}, {"WMA", "WMA"}, {"AIF", "AIFF"},  {"AIFF", "AIFF"},
+        };
+        for (const auto& [ext, kind] : kExtra)
+            if (upper == QLatin1StringView(ext)) return QString::fromLatin1(kind);
+    }
+    return FileKindFromExtension(extension);
+}
+
 const QStringList& MediaKinds() {
     static const QStringList kinds{QStringLiteral("MP3"), QStringLiteral("MIDI"), QStringLiteral("AVI"),
                                    QStringLiteral("MPEG"), QStringLiteral("WAVE")};
     return kinds;
 }
 
+const QStringList& ExtraFormatKinds() {
+    static const QStringList kinds{QStringLiteral("FLAC"), QStringLiteral("OGG"), QStringLiteral("OPUS"),
+                                   QStringLiteral("M4A"),  QStringLiteral("MP4"), QStringLiteral("WMA"),
+                                   QStringLiteral("AIFF")};
+    return kinds;
+}
+
+const QStringList& MediaKinds(bool extraFormats) {
+    static const QStringList withExtra = MediaKinds() + ExtraFormatKinds();
+    return extraFormats ? withExtra : MediaKinds();
+}
+
 bool IsMediaKind(const QString& kind) { return MediaKinds().contains(kind, Qt::CaseSensitive); }
+
+bool IsMediaKind(const QString& kind, bool extraFormats) {
+    return MediaKinds(extraFormats).contains(kind, Qt::CaseSensitive);
+}
+
+bool IsExtraFormatKind(const QString& kind) { return ExtraFormatKinds().contains(kind, Qt::CaseSensitive); }
 
 ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind) {
     ListInfoWithRecord out;
@@ -74,16 +111,24 @@ ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& ki
         HTMLTitleResult page = ReadHTMLTitle(path);
         out.result.info = {page.title, kNoReaderText};
         out.result.error = std::move(page.error);
+    } else if (IsExtraFormatKind(kind)) {
+        TagLibDetails details = ReadTagLibDetails(path, kind);
+        out.result.info = {details.Title, details.Artist};
+        out.record = std::move(details);
     } else {
         out.result.info = {kNoReaderText, kNoReaderText};
     }
-    MediaInfo& info = out.result.info;
-    info.Title = TrimTrailingSpaces(info.Title).toString();
-    info.Artist = TrimTrailingSpaces(info.Artist).toString();
+    TrimInfo(out.result.info);
     return out;
 }
 
 ListInfoResult ReadListInfo(const QString& path, const QString& kind) {
+    // A load needs no play time, so TagLib's audio properties stay unread.
+    if (IsExtraFormatKind(kind)) {
+        ListInfoResult out{ReadTagLibInfo(path, kind), std::nullopt};
+        TrimInfo(out.info);
+        return out;
+    }
     return ReadListInfoWithRecord(path, kind).result;
 }
 
