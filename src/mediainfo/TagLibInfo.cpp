@@ -241,18 +241,19 @@ TagLibDetails FromProperties(const TagLib::PropertyMap& map) {
     return out;
 }
 
-TagLibDetails FromFile(const TagLib::File& file) {
+TagLibDetails FromFile(const TagLib::File& file, bool audio) {
     if (!file.isValid()) return {};
     TagLibDetails out = FromProperties(file.properties());
-    if (const TagLib::AudioProperties* audio = file.audioProperties())
-        out.LengthMs = std::max(0, audio->lengthInMilliseconds());
+    // Some formats fill their properties unasked; a reading without them reports no length.
+    if (const TagLib::AudioProperties* properties = audio ? file.audioProperties() : nullptr)
+        out.LengthMs = std::max(0, properties->lengthInMilliseconds());
     return out;
 }
 
 template <class File>
 TagLibDetails ReadAs(BoundedStream& stream, bool audio) {
     const File file(&stream, audio, TagLib::AudioProperties::Average);
-    return FromFile(file);
+    return FromFile(file, audio);
 }
 
 // The codec of an Ogg stream, from the first packet of its first page.
@@ -272,7 +273,7 @@ TagLibDetails ReadFlac(BoundedStream& stream, bool audio) {
     // TagLib's interface wants a mutable factory, but only ever calls its const members.
     auto* factory = const_cast<FlatFrameFactory*>(&FlatFrameFactory::Instance());
     const TagLib::FLAC::File file(&stream, factory, audio, TagLib::AudioProperties::Average);
-    return FromFile(file);
+    return FromFile(file, audio);
 }
 
 // A file that is nothing but its stream, for TagLib's ID3v2 reader.
@@ -294,6 +295,18 @@ double ExtendedToDouble(const TagLib::ByteVector& b) {
     return (static_cast<unsigned char>(b[0]) & 0x80) ? -value : value;
 }
 
+// TagLib reads whatever part of a cut tag is there and gives the cut texts; only a tag whose
+// declared size the file holds is handed over.
+bool WholeId3Tag(BoundedStream& stream, std::uint64_t offset, std::uint64_t end) {
+    stream.seek(static_cast<long>(offset), TagLib::IOStream::Beginning);
+    const TagLib::ByteVector header = stream.readBlock(10);
+    if (header.size() < 10 || !header.startsWith("ID3")) return false;
+    std::uint64_t size = 0;
+    for (int i = 6; i < 10; ++i) size = size << 7 | (static_cast<unsigned char>(header[i]) & 0x7F);
+    size += (static_cast<unsigned char>(header[5]) & 0x10) ? 20 : 10;  // the header, and a footer
+    return size <= end - offset;
+}
+
 // FORM "AIFF" or "AIFC", then chunks of a 4-byte name, a big-endian size and the data, padded to
 // an even length. Title and artist live in an "ID3 " chunk; the length follows from the sample
 // frames and the rate of the "COMM" chunk.
@@ -311,7 +324,7 @@ TagLibDetails ReadAiff(BoundedStream& stream, bool audio) {
         const std::uint64_t size = header.toUInt(4U, true);
         const TagLib::ByteVector id = header.mid(0, 4);
         if ((id == "ID3 " || id == "id3 ") && !tagOffset) {
-            tagOffset = static_cast<long>(pos + 8);
+            if (WholeId3Tag(stream, pos + 8, end)) tagOffset = static_cast<long>(pos + 8);
         } else if (id == "COMM" && audio && size >= 18) {
             const TagLib::ByteVector comm = stream.readBlock(18);
             if (comm.size() == 18) {
