@@ -269,6 +269,20 @@ TEST_F(TagLibBadInput, CountsAndSizesThatPromiseTooMuch) {
     }
     ExpectNothing("sizes.wma", sized);
 
+    // An attribute count of 65535 at the very end: TagLib walks the count through without bytes,
+    // each attribute a handful of reads that find the end at once, and then stops.
+    Bytes attributes = AsfHeaderStart(1);
+    PutLE(attributes, 0xD2D0A440, 4);
+    PutLE(attributes, 0xE307, 2);
+    PutLE(attributes, 0x11D2, 2);
+    PutBE(attributes, 0x97F000A0C95EA850ULL, 8);
+    PutLE(attributes, 26, 8);
+    PutLE(attributes, 0xFFFF, 2);
+    ExpectNothing("attributes.wma", attributes);
+    TagLibReadCount count;
+    ReadTagLibInfo(dir_.filePath(U("attributes.wma")), U("WMA"), &count);
+    EXPECT_LE(count.calls, 8u * 65536u);
+
     // Hundreds of thousands of empty chunks: the walk stops long before the file ends.
     Bytes chunks;
     PutText(chunks, "FORM");
