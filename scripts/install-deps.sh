@@ -19,8 +19,10 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav fluid-soundfont-gm
   # X11 and OpenGL video sinks, the MP3 encoder the tests make files with, MIDI through fluidsynth,
-  # gst-launch-1.0 for the test files
+  # gst-launch-1.0 for the test files; asfdemux in the ugly plugins plays WMA
   gstreamer1.0-x gstreamer1.0-gl gstreamer1.0-plugins-ugly libfluidsynth-dev gstreamer1.0-tools
+  # titles of FLAC, Ogg, Opus, MP4, WMA and AIFF files
+  libtag1-dev
   # regular expressions, width conversion, Shift-JIS
   libpcre2-dev libicu-dev
   # headless screenshots, and the window-manager round trip of the window geometry

@@ -27,7 +27,8 @@ const CommandSpec kInfoSpec{
     "Print the kind, title and artist of each file named and of each file in the folders named\n"
     "(hidden entries left out), with the tag record they were read from. Reads no settings file.\n",
     {{{QStringLiteral("json")}, "print one JSON object per file, one per line"},
-     {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"}},
+     {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"},
+     {{QStringLiteral("extra-formats")}, "also read FLAC, Ogg, Opus, MP4/M4A, WMA and AIFF files"}},
     "Folders are read level by level, the entries of each folder in the order of their names.\n",
     false};
 
@@ -90,6 +91,18 @@ void Fields(const MIDIInfo& m, Sink& s) {
     s.Number("Division", m.Division);
     s.Text("Title", m.Title);
     s.Text("Copyright", m.Copyright);
+}
+
+// Named as the JSON members of the command-line tool, being no record of the window program's.
+template <class Sink>
+void Fields(const TagLibDetails& t, Sink& s) {
+    s.Record("TagLibDetails");
+    s.Text("title", t.Title);
+    s.Text("artist", t.Artist);
+    s.Text("album", t.Album);
+    s.Text("comment", t.Comment);
+    s.Number("year", t.Year);
+    s.Number("length_ms", t.LengthMs);
 }
 
 // detail as a JSON object: "record" first, then the fields.
@@ -156,13 +169,13 @@ private:
 
 class Reporter {
 public:
-    explicit Reporter(bool json) : json_(json) { out_.reserve(kFlushAt + 4096); }
+    Reporter(bool json, bool extraFormats) : json_(json), extraFormats_(extraFormats) { out_.reserve(kFlushAt + 4096); }
     ~Reporter() { Flush(); }
 
     bool failed() const { return failed_; }
 
     void File(const QString& path) {
-        const QString kind = FileKindFromExtension(FileExtension(path));
+        const QString kind = FileKindFromExtension(FileExtension(path), extraFormats_);
         const ListInfoWithRecord read = ReadListInfoWithRecord(path, kind);
         if (read.result.error) {
             Error(path, read.result.error->text);
@@ -238,6 +251,7 @@ private:
     }
 
     bool json_;
+    bool extraFormats_;
     bool failed_ = false;
     std::string out_;
 };
@@ -265,7 +279,7 @@ int RunInfo(const QStringList& args) {
         case ParseResult::Run: break;
     }
     const bool recursive = parser.isSet(QStringLiteral("recursive"));
-    Reporter reporter(parser.isSet(QStringLiteral("json")));
+    Reporter reporter(parser.isSet(QStringLiteral("json")), parser.isSet(QStringLiteral("extra-formats")));
     for (const QString& path : parser.positionalArguments()) {
         if (IsUndecodable(path)) {
             reporter.Error(DisplayArgument(path), kUndecodableReason);

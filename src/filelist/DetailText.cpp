@@ -1,7 +1,10 @@
 #include "filelist/DetailText.h"
 
 #include "filelist/ListCommands.h"
+#include "filelist/PlayTimeText.h"
 #include "filelist/basFileControl.h"
+#include "mediainfo/TagLibInfo.h"
+#include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basMediaInfoRecord.h"
 #include "platform/SpaceTrim.h"
 
@@ -42,6 +45,15 @@ void ShowDetails(Session& session, ItemIndex index) {
     d.FileInfo = QStringLiteral("サイズ： ") + FormatSize(size) + QStringLiteral(" バイト / ");
 
     session.Player().SelectMedia(item.Location);
+    if (IsExtraFormatKind(item.Kind)) {
+        // Their length comes from their own headers: no media device is opened to measure it.
+        const TagLibDetails tag = ReadTagLibDetails(item.Location, item.Kind);
+        d.FileInfo += QStringLiteral("種類： ") + item.Kind +
+                      (session.settings.LoadTime == 1 ? PlayTimeSuffix(tag.LengthMs) : QString());
+        d.FileDetail = Mp3Detail(tag.Artist, tag.Album, tag.Comment, QString::number(tag.Year));
+        session.Details().SetDetails(d);
+        return;
+    }
     const QString playTime = session.Player().PlayTimeSuffix(item.Kind);
 
     const MediaRecord record = ReadMediaRecord(item.Location, item.Kind);

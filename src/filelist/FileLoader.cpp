@@ -61,11 +61,13 @@ QString OpenDialogPatterns(const Settings& s) {
     return text.mid(1);
 }
 
-std::vector<FileFilter> OpenDialogFilters(const Settings& settings) {
+std::vector<FileFilter> OpenDialogFilters(const Settings& settings, bool extraFormats) {
     const QString first = OpenDialogPatterns(settings);
+    QString media = QStringLiteral("*.mid;*.mp3;*.mpeg;*.mpe;*.mpg;*.avi;*.wav");
+    if (extraFormats) media += QStringLiteral(";*.flac;*.ogg;*.oga;*.opus;*.m4a;*.mp4;*.m4v;*.wma;*.aif;*.aiff");
     return {
         {QStringLiteral("ファイル (") + first + QLatin1Char(')'), first},
-        {QStringLiteral("すべてのメディアファイル"), QStringLiteral("*.mid;*.mp3;*.mpeg;*.mpe;*.mpg;*.avi;*.wav")},
+        {QStringLiteral("すべてのメディアファイル"), media},
         {QStringLiteral("MIDIファイル"), QStringLiteral("*.mid")},
         {QStringLiteral("MP3ファイル"), QStringLiteral("*.mp3")},
         {QStringLiteral("WAVEファイル"), QStringLiteral("*.wav")},

@@ -22,7 +22,9 @@ void LoadFile(Session& session, const QString& path, bool silent, Reporter& repo
 
 // The first entry's patterns from the extension filter of the settings ("*.*" when it is off).
 QString OpenDialogPatterns(const Settings& settings);
-std::vector<FileFilter> OpenDialogFilters(const Settings& settings);
+// The dialog's filter list; with the extra formats on, "すべてのメディアファイル" also lists their
+// extensions.
+std::vector<FileFilter> OpenDialogFilters(const Settings& settings, bool extraFormats = false);
 
 // The file-open command: the dialog starts at DirPath, which afterwards holds the chosen file.
 void CmdOpenFile(Session& session, Reporter& reporter);

@@ -36,6 +36,21 @@ bool ExtensionFilter::Matches(const QString& path) const {
 
 bool MatchesExtensionList(const QString& path, const QString& listText) { return ExtensionFilter(listText).Matches(path); }
 
+QString AppendMissingExtensions(QString list, const QStringList& extra) {
+    QSet<QString> present;
+    for (const QString& piece : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) present.insert(SimpleLower(piece));
+    for (const QString& extension : extra) {
+        const QString lower = SimpleLower(extension);
+        if (lower.isEmpty() || present.contains(lower)) continue;
+        // No second space after one the user left at the end: an empty entry would let files
+        // without an extension through.
+        if (!list.isEmpty() && !list.endsWith(QLatin1Char(' '))) list += QLatin1Char(' ');
+        list += extension;
+        present.insert(lower);
+    }
+    return list;
+}
+
 bool IsValidUtf8(const char* bytes, std::size_t length) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,15 @@ private:
 // True when the path's extension, ignoring letter case, is one of the space-separated entries. An
 // empty entry (from doubled, leading or trailing spaces) matches a file without an extension.
 bool MatchesExtensionList(const QString& path, const QString& listText);
+
+// The extensions that switching the extra formats on adds to the media group of the search.
+inline const QStringList kExtraFormatSearchExtensions{
+    QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("opus"), QStringLiteral("m4a"),
+    QStringLiteral("wma"),  QStringLiteral("aif"), QStringLiteral("aiff")};
+
+// The list with every extension of extra that it does not hold yet (letter case aside) added at its
+// end, in the given order, a space before each; the text that was there stays as it was.
+QString AppendMissingExtensions(QString list, const QStringList& extra);
 
 struct SearchFailure {
     // The root itself could not be read (permission, a vanished mount, a name the file system

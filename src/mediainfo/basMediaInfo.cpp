@@ -4,6 +4,7 @@
 
 #include "mediainfo/basHTMLFile.h"
 #include "mediainfo/basMediaInfoRecord.h"
+#include "mediainfo/TagLibInfo.h"
 #include "platform/SpaceTrim.h"
 
 namespace saffrel {
@@ -31,8 +32,14 @@ MediaInfo InfoOf(const MediaRecord& record) {
         MediaInfo operator()(const ID3v2Tag& tag) const { return {tag.Title, tag.Artist}; }
         MediaInfo operator()(const RIFFInfo& riff) const { return {riff.Title, riff.Artist}; }
         MediaInfo operator()(const MIDIInfo& midi) const { return {midi.Title, midi.Copyright}; }
+        MediaInfo operator()(const TagLibDetails& tag) const { return {tag.Title, tag.Artist}; }
     };
     return std::visit(Visitor{}, record);
+}
+
+void TrimInfo(MediaInfo& info) {
+    info.Title = TrimTrailingSpaces(info.Title).toString();
+    info.Artist = TrimTrailingSpaces(info.Artist).toString();
 }
 
 }  // namespace
@@ -55,10 +62,35 @@ QString FileKindFromExtension(const QString& extension) {
     return SimpleLower(extension);
 }
 
+QString FileKindFromExtension(const QString& extension, bool extraFormats) {
+    if (extraFormats) {
+        const QString upper = SimpleUpper(extension);
+        static const std::pair<const char*, const char*> kExtra[] = {
+            {"FLAC", "FLAC"}, {"OGG", "OGG"}, {"OGA", "OGG"}, {"OPUS", "OPUS"}, {"M4A", "M4A"},
+            {"MP4", "MP4"},   {"M4V", "MP4"}, {"WMA", "WMA"}, {"AIF", "AIFF"},  {"AIFF", "AIFF"},
+        };
+        for (const auto& [ext, kind] : kExtra)
+            if (upper == QLatin1StringView(ext)) return QString::fromLatin1(kind);
+    }
+    return FileKindFromExtension(extension);
+}
+
 const QStringList& MediaKinds() {
     static const QStringList kinds{QStringLiteral("MP3"), QStringLiteral("MIDI"), QStringLiteral("AVI"),
                                    QStringLiteral("MPEG"), QStringLiteral("WAVE")};
     return kinds;
+}
+
+const QStringList& ExtraFormatKinds() {
+    static const QStringList kinds{QStringLiteral("FLAC"), QStringLiteral("OGG"), QStringLiteral("OPUS"),
+                                   QStringLiteral("M4A"),  QStringLiteral("MP4"), QStringLiteral("WMA"),
+                                   QStringLiteral("AIFF")};
+    return kinds;
+}
+
+const QStringList& MediaKinds(bool extraFormats) {
+    static const QStringList withExtra = MediaKinds() + ExtraFormatKinds();
+    return extraFormats ? withExtra : MediaKinds();
 }
 
 bool IsMediaKind(const QString& kind) { return MediaKinds().contains(kind, Qt::CaseSensitive); }
@@ -69,23 +101,37 @@ MediaRecord ReadMediaRecord(const QString& path, const QString& kind) {
     return std::monostate{};
 }
 
+bool IsMediaKind(const QString& kind, bool extraFormats) {
+    return MediaKinds(extraFormats).contains(kind, Qt::CaseSensitive);
+}
+
+bool IsExtraFormatKind(const QString& kind) { return ExtraFormatKinds().contains(kind, Qt::CaseSensitive); }
+
 ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind) {
     ListInfoWithRecord out;
     if (kind == QLatin1StringView("HTML")) {
         HTMLTitleResult page = ReadHTMLTitle(path);
         out.result.info = {page.title, kNoReaderText};
         out.result.error = std::move(page.error);
+    } else if (IsExtraFormatKind(kind)) {
+        TagLibDetails details = ReadTagLibDetails(path, kind);
+        out.result.info = {details.Title, details.Artist};
+        out.record = std::move(details);
     } else {
         out.record = ReadMediaRecord(path, kind);
         out.result.info = InfoOf(out.record);
     }
-    MediaInfo& info = out.result.info;
-    info.Title = TrimTrailingSpaces(info.Title).toString();
-    info.Artist = TrimTrailingSpaces(info.Artist).toString();
+    TrimInfo(out.result.info);
     return out;
 }
 
 ListInfoResult ReadListInfo(const QString& path, const QString& kind) {
+    // A load needs no play time, so TagLib's audio properties stay unread.
+    if (IsExtraFormatKind(kind)) {
+        ListInfoResult out{ReadTagLibInfo(path, kind), std::nullopt};
+        TrimInfo(out.info);
+        return out;
+    }
     return ReadListInfoWithRecord(path, kind).result;
 }
 

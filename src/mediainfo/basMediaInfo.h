@@ -29,11 +29,23 @@ inline const QString kNoReaderText = QStringLiteral("---");
 // The kind shown in the list's kind column, from the upper-cased extension.
 QString FileKindFromExtension(const QString& extension);
 
+// The same with the switch of the extra formats: when on, FLAC, OGG/OGA, OPUS, M4A, MP4/M4V, WMA and
+// AIF/AIFF give the kinds "FLAC", "OGG", "OPUS", "M4A", "MP4", "WMA" and "AIFF"; every other
+// extension keeps the rule above.
+QString FileKindFromExtension(const QString& extension, bool extraFormats);
+
 // The five kinds the player plays: MP3, MIDI, AVI, MPEG, WAVE.
 const QStringList& MediaKinds();
+// With the extra formats on, their seven kinds follow the five.
+const QStringList& MediaKinds(bool extraFormats);
 
 // True for a kind in MediaKinds(); the comparison is exact.
 bool IsMediaKind(const QString& kind);
+bool IsMediaKind(const QString& kind, bool extraFormats);
+
+// The seven kinds that only the switch of the extra formats gives; TagLibInfo reads them.
+const QStringList& ExtraFormatKinds();
+bool IsExtraFormatKind(const QString& kind);
 
 // The one entry of the readers during loading: picks the reader for the kind and trims trailing
 // spaces of both texts.

@@ -7,12 +7,13 @@
 #include "mediainfo/basMIDIInfo.h"
 #include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basRIFFInfo.h"
+#include "mediainfo/TagLibInfo.h"
 
 namespace saffrel {
 
 // The full record that the reader of a kind returned; monostate for kinds whose reader has no record
 // (HTML) and for kinds without a reader.
-using MediaRecord = std::variant<std::monostate, ID3v1Tag, ID3v2Tag, RIFFInfo, MIDIInfo>;
+using MediaRecord = std::variant<std::monostate, ID3v1Tag, ID3v2Tag, RIFFInfo, MIDIInfo, TagLibDetails>;
 
 struct ListInfoWithRecord {
     ListInfoResult result;  // exactly what ReadListInfo gives

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "filelist/PlayTimeText.h"
+
 namespace saffrel {
 
 class basMCIControl;
@@ -10,17 +12,12 @@ class basMCIControl;
 // What the time label shows while nothing plays.
 inline const QString kIdleTimeText = QStringLiteral("00:00 / 00:00");
 
-// Whole seconds of a time in milliseconds, halves to the even neighbour.
-qint64 RoundedSeconds(qint64 ms);
-
 // "mm:ss", each part at least two digits (minutes take more past 99), signs dropped: the slider's
 // pop-up text.
 QString PositionText(qint64 ms);
 // "mm:ss / mm:ss": the time label.
 QString TimeLabelText(qint64 positionMs, qint64 lengthMs);
 
-// " / 演奏時間： m:ss", minutes without padding: the end of the detail area's size line.
-QString PlayTimeSuffix(qint64 lengthMs);
 // The play time part of the size line for a file of this kind: measured through the media layer
 // (the file at its SelectedMediaPath) when loadTime is 1 and the kind is one the player plays,
 // empty otherwise.

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "support/AudioFileBuilder.h"
 #include "support/ByteFiles.h"
 #include "support/CliProcess.h"
 #include "support/Id3Builder.h"
@@ -230,6 +231,50 @@ TEST_F(CliInfo, TableShowsTheSameFields) {
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  title +\"Song\"\n")))) << run.out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  detail +MIDIInfo\n")))) << run.out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n    Title +\"Song  \"\n")))) << run.out.toStdString();
+}
+
+TEST_F(CliInfo, ExtraFormatsAreReadOnlyWithTheirOption) {
+    const test::AudioTags tags{U("曲"), U("歌手"), U("盤"), U("注"), U("2004-05-01"), {}};
+    const char* const kinds[] = {"FLAC", "OGG", "OPUS", "OGG", "M4A", "WMA", "AIFF"};
+    std::map<QString, QString> kindOf;
+    int k = 0;
+    for (test::AudioFormat format : test::kAllAudioFormats) {
+        const QString extension = QString::fromLatin1(test::AudioExtension(format));
+        kindOf[Write(U("song.") + extension, test::AudioFile(format, tags, 185400))] = U(kinds[k++]);
+    }
+
+    const CliRun plain = Cli({U("info"), U("--json"), Root()});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    for (const auto& [path, object] : JsonLines(plain.out)) {
+        EXPECT_EQ(object[U("kind")].toString(), QFileInfo(path).suffix()) << path.toStdString();
+        EXPECT_EQ(object[U("title")].toString(), U("---")) << path.toStdString();
+        EXPECT_TRUE(object[U("detail")].isNull()) << path.toStdString();
+    }
+
+    const CliRun run = Cli({U("info"), U("--json"), U("--extra-formats"), Root()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), kindOf.size()) << run.out.toStdString();
+    for (const auto& [path, object] : objects) {
+        EXPECT_EQ(object[U("kind")].toString(), kindOf[path]) << path.toStdString();
+        EXPECT_EQ(object[U("title")].toString(), U("曲")) << path.toStdString();
+        EXPECT_EQ(object[U("artist")].toString(), U("歌手")) << path.toStdString();
+        const QJsonObject detail = object[U("detail")].toObject();
+        EXPECT_EQ(Keys(detail), (std::set<QString>{U("record"), U("title"), U("artist"), U("album"), U("comment"),
+                                                   U("year"), U("length_ms")}))
+            << path.toStdString();
+        EXPECT_EQ(detail[U("record")].toString(), U("TagLibDetails"));
+        EXPECT_EQ(detail[U("album")].toString(), U("盤")) << path.toStdString();
+        EXPECT_EQ(detail[U("comment")].toString(), U("注")) << path.toStdString();
+        EXPECT_EQ(detail[U("year")].toInt(-1), 2004) << path.toStdString();
+        EXPECT_NEAR(detail[U("length_ms")].toDouble(), 185400, 1854) << path.toStdString();
+    }
+
+    const CliRun table = Cli({U("info"), U("--extra-formats"), dir_.filePath(U("song.flac"))});
+    EXPECT_EQ(table.exitCode, 0);
+    const QString out = QString::fromUtf8(table.out);
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  detail +TagLibDetails\n")))) << table.out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n    length_ms +185400\n")))) << table.out.toStdString();
 }
 
 TEST_F(CliInfo, UsageErrorsGiveStatusTwo) {

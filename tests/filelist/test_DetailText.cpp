@@ -4,6 +4,9 @@
 #include "filelist/DetailText.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
+#include "filelist/basFileControl.h"
+#include "mediainfo/basMediaInfo.h"
+#include "support/AudioFileBuilder.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"
@@ -27,6 +30,22 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         ClearDetails(session);
+    }
+
+    // A file of the extra formats, loaded as a load with them switched on gives it its kind.
+    ItemIndex ShowExtraFormatFile(const QString& name, const t::Bytes& bytes) {
+        const QString path = tmp.path() + QLatin1Char('/') + name;
+        t::WriteFile(path, bytes);
+        FileItemResult made = MakeFileItem(path, session.settings);
+        EXPECT_TRUE(made.item.has_value());
+        made.item->Kind = FileKindFromExtension(FileExtension(path), true);
+        const MediaInfo info = ReadListInfo(path, made.item->Kind).info;
+        made.item->Title = info.Title;
+        made.item->Artist = info.Artist;
+        session.list.Append(*made.item);
+        PadSizeColumn(session.list);
+        ShowDetails(session, session.list.Count());
+        return session.list.Count();
     }
 
     // Writes the file, adds it as a load would, pads the sizes and shows the item.
@@ -175,6 +194,70 @@ TEST_F(DetailTextTest, ShowingAnItemMakesItThePlayersSelectionAndAsksForItsPlayT
     ShowDetails(session, session.list.Count());
     EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： 1 バイト / 種類： WAVE  / 演奏時間： 3:05"));
     EXPECT_EQ(view.selectedMedia, path);
+}
+
+TEST_F(DetailTextTest, ExtraFormatsShowTheMp3LayoutWithTheirOwnPlayTime) {
+    const t::AudioTags tags{QStringLiteral("曲名"), QStringLiteral("歌手"), QStringLiteral("盤"), QStringLiteral("よい"),
+                            QStringLiteral("2004-05-01"), {}};
+    const char* const kinds[] = {"FLAC", "OGG", "OPUS", "OGG", "M4A", "WMA", "AIFF"};
+    session.settings.LoadTime = 1;
+    view.playTime = QStringLiteral(" / 演奏時間： 9:99");  // a media device's answer, never asked for
+    int k = 0;
+    for (t::AudioFormat format : t::kAllAudioFormats) {
+        const t::Bytes bytes = t::AudioFile(format, tags, 185400);
+        const QString name = QStringLiteral("song.") + QString::fromLatin1(t::AudioExtension(format));
+        ShowExtraFormatFile(name, bytes);
+        const QString size = FormatSize(static_cast<qint64>(bytes.size()));
+        EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： ") + size + QStringLiteral(" バイト / 種類： ") +
+                                             QString::fromLatin1(kinds[k]) + QStringLiteral(" / 演奏時間： 3:05"))
+            << name.toStdString();
+        EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： 歌手 / アルバム： 盤 / コメント： よい / 年： 2004"))
+            << name.toStdString();
+        EXPECT_EQ(view.details.Title, QStringLiteral("曲名")) << name.toStdString();
+        EXPECT_EQ(view.selectedMedia, tmp.path() + QLatin1Char('/') + name);
+        ++k;
+    }
+    EXPECT_TRUE(view.playTimeKinds.empty()) << "a media device was asked for a play time";
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(DetailTextTest, ExtraFormatsRoundThePlayTimeAndShowItOnlyWithLoadTimeOn) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {2500, " / 演奏時間： 0:02"}, {3500, " / 演奏時間： 0:04"}, {59500, " / 演奏時間： 1:00"}, {7500000, " / 演奏時間： 125:00"}};
+    session.settings.LoadTime = 1;
+    for (const auto& [length, text] : cases) {
+        ShowExtraFormatFile(QStringLiteral("t.flac"), t::AudioFile(t::AudioFormat::Flac, {}, length));
+        EXPECT_TRUE(view.details.FileInfo.endsWith(QStringLiteral("種類： FLAC") + QString::fromUtf8(text)))
+            << length << " " << view.details.FileInfo.toStdString();
+    }
+    session.settings.LoadTime = 0;
+    ShowExtraFormatFile(QStringLiteral("t.m4a"), t::AudioFile(t::AudioFormat::Mp4, {}, 185400));
+    EXPECT_TRUE(view.details.FileInfo.endsWith(QStringLiteral(" バイト / 種類： M4A"))) << view.details.FileInfo.toStdString();
+    EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： --- / アルバム： --- / コメント： --- / 年： 0"));
+}
+
+TEST_F(DetailTextTest, AnExtraFormatFileThatCannotBeParsedShowsEmptyFieldsAndNoTime) {
+    session.settings.LoadTime = 1;
+    ShowExtraFormatFile(QStringLiteral("broken.wma"), t::B("not an ASF file"));
+    EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： 15 バイト / 種類： WMA / 演奏時間： 0:00"));
+    EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： --- / アルバム： --- / コメント： --- / 年： 0"));
+}
+
+// With the switch off, a load gives them the kind of their extension and the detail of any
+// other kind, and the player is asked as it always is.
+TEST_F(DetailTextTest, ExtraFormatsWithTheSwitchOffShowWhatTheyShowedBefore) {
+    const t::AudioTags tags{QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("B"), {}, {}, {}};
+    for (t::AudioFormat format : t::kAllAudioFormats) {
+        const t::Bytes bytes = t::AudioFile(format, tags);
+        const QString extension = QString::fromLatin1(t::AudioExtension(format));
+        ShowFile(QStringLiteral("off.") + extension, bytes);
+        EXPECT_EQ(session.list.Item(session.list.Count()).Kind, extension);
+        EXPECT_EQ(session.list.Item(session.list.Count()).Title, QStringLiteral("---"));
+        EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： ") + FormatSize(static_cast<qint64>(bytes.size())) +
+                                             QStringLiteral(" バイト / 種類： ") + extension + QLatin1Char(' '));
+        EXPECT_EQ(view.details.FileDetail, QStringLiteral("---"));
+        EXPECT_EQ(view.playTimeKinds.back(), extension);
+    }
 }
 
 }  // namespace

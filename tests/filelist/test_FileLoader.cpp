@@ -132,6 +132,20 @@ TEST_F(FileLoaderTest, OpenDialogFilterListAndItsFirstPattern) {
         EXPECT_EQ(filters[i].patterns, QString::fromUtf8(expected[i].second)) << i;
     }
 
+    // With the extra formats on, only the media entry grows, by their patterns.
+    const std::vector<FileFilter> extra = OpenDialogFilters(session.settings, true);
+    ASSERT_EQ(extra.size(), filters.size());
+    for (size_t i = 0; i < filters.size(); ++i) {
+        EXPECT_EQ(extra[i].display, filters[i].display) << i;
+        if (i != 1) {
+            EXPECT_EQ(extra[i].patterns, filters[i].patterns) << i;
+        }
+    }
+    EXPECT_EQ(extra[1].patterns, QStringLiteral("*.mid;*.mp3;*.mpeg;*.mpe;*.mpg;*.avi;*.wav;*.flac;*.ogg;*.oga;*.opus;"
+                                                "*.m4a;*.mp4;*.m4v;*.wma;*.aif;*.aiff"));
+    const std::vector<FileFilter> off = OpenDialogFilters(session.settings, false);
+    for (size_t i = 0; i < filters.size(); ++i) EXPECT_EQ(off[i].patterns, filters[i].patterns) << i;
+
     Settings s;
     s.FilterChk = 0;
     EXPECT_EQ(OpenDialogPatterns(s), QStringLiteral("*.*"));

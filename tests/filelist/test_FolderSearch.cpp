@@ -71,6 +71,32 @@ TEST(MatchesExtensionList, ComparesWholeExtensionsIgnoringCase) {
         EXPECT_EQ(MatchesExtensionList(QString::fromUtf8(c.path), c.list), c.expected) << c.path << " / " << c.list.toStdString();
 }
 
+TEST(AppendMissingExtensions, AddsOnlyWhatTheListLacksAndKeepsTheRest) {
+    const struct {
+        const char* list;
+        const char* expected;
+    } cases[] = {
+        {"mid midi wav mp3 mpg mpeg avi", "mid midi wav mp3 mpg mpeg avi flac ogg opus m4a wma aif aiff"},
+        {"mp3 FLAC Ogg", "mp3 FLAC Ogg opus m4a wma aif aiff"},  // letter case aside, present is present
+        {"", "flac ogg opus m4a wma aif aiff"},                  // no leading space: no empty entry
+        {"mp3 ", "mp3 flac ogg opus m4a wma aif aiff"},          // nor a doubled one
+        {"  mp3  wav", "  mp3  wav flac ogg opus m4a wma aif aiff"},
+        {"flac ogg opus m4a wma aif aiff", "flac ogg opus m4a wma aif aiff"},
+        {"aiff aif wma m4a opus ogg flac", "aiff aif wma m4a opus ogg flac"},
+        {"flacx mp3", "flacx mp3 flac ogg opus m4a wma aif aiff"},  // whole entries only
+    };
+    for (const auto& c : cases) {
+        const QString got = AppendMissingExtensions(QString::fromUtf8(c.list), kExtraFormatSearchExtensions);
+        EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.list;
+        // Appending again changes nothing.
+        EXPECT_EQ(AppendMissingExtensions(got, kExtraFormatSearchExtensions), got) << c.list;
+        for (const QString& extension : kExtraFormatSearchExtensions)
+            EXPECT_TRUE(MatchesExtensionList(QStringLiteral("/m/a.") + extension, got)) << c.list;
+    }
+    EXPECT_EQ(AppendMissingExtensions(QStringLiteral("mp3"), {QStringLiteral("ogg"), QStringLiteral("OGG"), QString()}),
+              QStringLiteral("mp3 ogg"));
+}
+
 TEST(IsValidUtf8, RefusesWhatWouldNotComeBackTheSame) {
     const std::pair<const char*, bool> cases[] = {
         {"plain.mp3", true},

@@ -102,7 +102,7 @@ TEST_F(Corpus, EveryFileIsReadByEveryReaderWithoutHarm) {
         const QString kind = FileKindFromExtension(FileExtension(path));
         const ListInfoResult listed = ReadListInfo(path, kind);
         EXPECT_FALSE(listed.error.has_value()) << path.toStdString();
-        for (const char* forced : {"MP3", "MIDI", "HTML"}) {
+        for (const char* forced : {"MP3", "MIDI", "HTML", "FLAC", "OGG", "OPUS", "M4A", "WMA", "AIFF"}) {
             const ListInfoResult got = ReadListInfo(path, QString::fromLatin1(forced));
             EXPECT_FALSE(got.error.has_value()) << path.toStdString();
             EXPECT_FALSE(got.info.Title.endsWith(QLatin1Char(' '))) << path.toStdString();

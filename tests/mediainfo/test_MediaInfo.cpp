@@ -52,6 +52,45 @@ TEST(FileKind, MediaKindsAreExactlyTheFivePlayedOnes) {
     for (const char* kind : {"HTML", "mp3", "midi", "wav", "", "txt"}) EXPECT_FALSE(IsMediaKind(U(kind))) << kind;
 }
 
+TEST(FileKind, TheExtraFormatsNameTheirKindsOnlyWhenSwitchedOn) {
+    const struct {
+        const char* extension;
+        const char* on;
+        const char* off;
+    } cases[] = {
+        {"FLAC", "FLAC", "flac"}, {"Flac", "FLAC", "flac"}, {"OGG", "OGG", "ogg"},    {"OGA", "OGG", "oga"},
+        {"OPUS", "OPUS", "opus"}, {"M4A", "M4A", "m4a"},    {"MP4", "MP4", "mp4"},    {"M4V", "MP4", "m4v"},
+        {"WMA", "WMA", "wma"},    {"AIF", "AIFF", "aif"},   {"AIFF", "AIFF", "aiff"},
+        // Neighbours that stay outside, and the kinds of the Parts, keep their rule either way.
+        {"AIFC", "aifc", "aifc"}, {"M4B", "m4b", "m4b"},    {"OGV", "ogv", "ogv"},    {"WMV", "wmv", "wmv"},
+        {"MP3", "MP3", "MP3"},    {"MID", "MIDI", "MIDI"},  {"WAV", "WAVE", "WAVE"},  {"HTM", "HTML", "HTML"},
+        {"TXT", "txt", "txt"},    {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileKindFromExtension(U(c.extension), true), U(c.on)) << c.extension;
+        EXPECT_EQ(FileKindFromExtension(U(c.extension), false), U(c.off)) << c.extension;
+        EXPECT_EQ(FileKindFromExtension(U(c.extension), false), FileKindFromExtension(U(c.extension))) << c.extension;
+    }
+}
+
+TEST(FileKind, TheExtraKindsArePlayedOnlyWhenSwitchedOn) {
+    const QStringList extra{U("FLAC"), U("OGG"), U("OPUS"), U("M4A"), U("MP4"), U("WMA"), U("AIFF")};
+    EXPECT_EQ(ExtraFormatKinds(), extra);
+    EXPECT_EQ(MediaKinds(false), MediaKinds());
+    EXPECT_EQ(MediaKinds(true), MediaKinds() + extra);
+    for (const QString& kind : extra) {
+        EXPECT_TRUE(IsMediaKind(kind, true)) << kind.toStdString();
+        EXPECT_FALSE(IsMediaKind(kind, false)) << kind.toStdString();
+        EXPECT_FALSE(IsMediaKind(kind)) << kind.toStdString();
+        EXPECT_TRUE(IsExtraFormatKind(kind)) << kind.toStdString();
+        EXPECT_FALSE(IsMediaKind(kind.toLower(), true)) << kind.toStdString();
+    }
+    for (const char* kind : {"MP3", "MIDI", "AVI", "MPEG", "WAVE"}) {
+        EXPECT_TRUE(IsMediaKind(U(kind), true)) << kind;
+        EXPECT_FALSE(IsExtraFormatKind(U(kind))) << kind;
+    }
+}
+
 class ListInfo : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
