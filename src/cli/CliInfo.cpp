@@ -11,6 +11,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CliJson.h"
 #include "cli/CliReport.h"
+#include "cli/CliSession.h"
 #include "filelist/EventPacer.h"
 #include "filelist/FolderSearch.h"
 #include "headless/HeadlessWindow.h"
@@ -25,7 +26,8 @@ const CommandSpec kInfoSpec{
     "info",
     "[OPTION]... PATH...",
     "Print the kind, title and artist of each file named and of each file in the folders named\n"
-    "(hidden entries left out), with the tag record they were read from. Reads no settings file.\n",
+    "(hidden entries left out), with the tag record they were read from. Of the settings file it\n"
+    "reads only whether the extra formats are switched on.\n",
     {{{QStringLiteral("json")}, "print one JSON object per file, one per line"},
      {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"},
      {{QStringLiteral("extra-formats")}, "also read FLAC, Ogg, Opus, MP4/M4A, WMA and AIFF files"}},
@@ -279,7 +281,8 @@ int RunInfo(const QStringList& args) {
         case ParseResult::Run: break;
     }
     const bool recursive = parser.isSet(QStringLiteral("recursive"));
-    Reporter reporter(parser.isSet(QStringLiteral("json")), parser.isSet(QStringLiteral("extra-formats")));
+    Reporter reporter(parser.isSet(QStringLiteral("json")),
+                      parser.isSet(QStringLiteral("extra-formats")) || ExtraFormatsSwitchedOn());
     for (const QString& path : parser.positionalArguments()) {
         if (IsUndecodable(path)) {
             reporter.Error(DisplayArgument(path), kUndecodableReason);

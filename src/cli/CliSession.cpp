@@ -11,13 +11,6 @@ namespace saffrel::cli {
 
 namespace {
 
-// The window program sits beside this one; both use its settings file.
-QString WindowProgramPath() {
-    QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                  : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!QCoreApplication::instance()) folder = QFileInfo(folder).path();
-    return AppFolderOf(folder) + QStringLiteral("saffrel");
-}
 
 // Every value the window's start-up reads, in its order, so that the tool refuses exactly the files
 // the window refuses; the window's own values are read and dropped.
@@ -34,6 +27,19 @@ Result<void, SettingsError> ReadAsTheWindowDoes(const IniDocument& ini, Settings
 }
 
 }  // namespace
+
+QString WindowProgramPath() {
+    QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                  : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!QCoreApplication::instance()) folder = QFileInfo(folder).path();
+    return AppFolderOf(folder) + QStringLiteral("saffrel");
+}
+
+bool ExtraFormatsSwitchedOn() {
+    const IniDocument ini = IniDocument::Load(SettingsFilePath(WindowProgramPath()));
+    Settings settings;
+    return ReadExtensionSettings(ini, settings).HasValue() && settings.ExtraFormats == 1;
+}
 
 HeadlessSession::HeadlessSession() : session(ui, view) {
     session.SettingsFilePath = SettingsFilePath(WindowProgramPath());

@@ -24,6 +24,13 @@ struct HeadlessSession {
     std::optional<SettingsError> settingsError;
 };
 
+// The window program beside this one; both use its settings file.
+QString WindowProgramPath();
+
+// Whether the settings file switches the extra formats on. Only this one value is read, and a file
+// that cannot say so counts as off.
+bool ExtraFormatsSwitchedOn();
+
 // "the settings file PATH is broken: [Section] Key = "value" (reason)".
 QString SettingsErrorText(const QString& file, const SettingsError& error);
 

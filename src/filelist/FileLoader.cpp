@@ -78,7 +78,8 @@ std::vector<FileFilter> OpenDialogFilters(const Settings& settings, bool extraFo
 
 void CmdOpenFile(Session& session, Reporter& reporter) {
     const QString chosen = session.Pickers().ChooseFileToOpen(QStringLiteral("ファイルを開く"),
-                                                              OpenDialogFilters(session.settings), session.settings.DirPath);
+                                                              OpenDialogFilters(session.settings, session.settings.ExtraFormats == 1),
+                                                              session.settings.DirPath);
     if (chosen.isEmpty()) return;
     LoadFile(session, chosen, false, reporter);
     session.settings.DirPath = chosen;

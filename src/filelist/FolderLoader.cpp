@@ -60,7 +60,7 @@ FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
     FileItemResult out;
     FileItem item;
     item.IconKey = IconKeyForFile(path);
-    item.Kind = FileKindFromExtension(FileExtension(path));
+    item.Kind = FileKindFromExtension(FileExtension(path), settings.ExtraFormats == 1);
     // A file whose text cannot be read gets empty texts, whichever reader it has: one unreadable
     // page must not end the load of a whole folder.
     const ListInfoResult info = ReadListInfo(path, item.Kind);

@@ -41,7 +41,7 @@ void Player::PlayButton() {
             return;
         }
         const FileItem& item = list_.Item(index);
-        if (!IsMediaKind(item.Kind)) {
+        if (!IsMediaKind(item.Kind, settings_.ExtraFormats == 1)) {
             View().OpenWithAssociatedProgram(item.Location);
             return;
         }
@@ -68,7 +68,7 @@ void Player::ListPlay() {
 void Player::ListDoubleClick() {
     const ItemIndex index = list_.FirstSelectedIndex();
     if (index == 0) return;
-    if (IsMediaKind(list_.Item(index).Kind))
+    if (IsMediaKind(list_.Item(index).Kind, settings_.ExtraFormats == 1))
         ListPlay();
     else
         View().OpenWithAssociatedProgram(list_.Item(index).Location);
@@ -209,7 +209,7 @@ ItemIndex Player::FindNextItem() {
         const int count = list_.Count();
         if (looked >= count) return 0;
         i = i < count ? i + 1 : 1;
-        if (IsMediaKind(list_.Item(i).Kind)) return i;
+        if (IsMediaKind(list_.Item(i).Kind, settings_.ExtraFormats == 1)) return i;
     }
 }
 

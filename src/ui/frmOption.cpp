@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "filelist/FolderSearch.h"
 #include "filelist/MessageTexts.h"
 #include "settings/SettingsStore.h"
 
@@ -365,6 +366,12 @@ QWidget* frmOption::BuildExtensionPage() {
     QVBoxLayout* frame = nullptr;
     AddFrame(page, "fraExtLoad", QStringLiteral("ファイルの読み込み"), frame);
     chkExtraFormats = AddCheck(frame, "chkExtraFormats", QStringLiteral("FLAC・Ogg・Opus・M4A・WMA・AIFF を読み込む(&X)"));
+    // Switched on by the user, the search should find the files too: their extensions join the media
+    // group in view, so OK stores both. Switching off takes nothing away.
+    connect(chkExtraFormats, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked)
+            txtExtensionMusic->setText(AppendMissingExtensions(txtExtensionMusic->text(), kExtraFormatSearchExtensions));
+    });
 
     AddFrame(page, "fraExtRename", QStringLiteral("タイトルにリネーム"), frame);
     lblRenameFormat = Named(new QLabel(QStringLiteral("リネーム名の形式(&N)")), "lblRenameFormat");

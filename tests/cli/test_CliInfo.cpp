@@ -327,7 +327,7 @@ TEST_F(CliInfo, HelpAndVersionGoToStdoutWithStatusZero) {
         {{U("help")}, {U("Usage: saffrel-cli COMMAND")}},
         {{U("info"), U("--help")},
          {U("Usage: saffrel-cli info [OPTION]... PATH..."), U("      --json "), U("  -r, --recursive "), U("  -h, --help "),
-          U("Reads no settings file")}},
+          U("reads only whether the extra formats are switched on")}},
         {{U("rename"), U("-h")},
          {U("Usage: saffrel-cli rename [OPTION]... PATH..."), U("--to-title"), U("--modify"), U("--apply"), U("--json"),
           U("-r, --recursive"), U("SAFFREL_SETTINGS")}},

@@ -72,6 +72,22 @@ private slots:
         QVERIFY(d.lblRenameFormatPreview->mapTo(page, QPoint()).y() > d.txtRenameFormat->mapTo(page, QPoint()).y());
     }
 
+    void switchingExtraFormatsOnAddsTheirExtensionsToTheSearch() {
+        Fixture f;
+        f.settings.ExtMusicText = QStringLiteral("mp3 flac");
+        f.dlg->Open(false);
+        frmOption& d = *f.dlg;
+        d.tabOption->setCurrentIndex(7);
+        d.chkExtraFormats->click();
+        QCOMPARE(d.txtExtensionMusic->text(), QStringLiteral("mp3 flac ogg opus m4a wma aif aiff"));
+        d.chkExtraFormats->click();
+        QCOMPARE(d.txtExtensionMusic->text(), QStringLiteral("mp3 flac ogg opus m4a wma aif aiff"));  // off removes nothing
+        d.chkExtraFormats->click();
+        d.OK();
+        QCOMPARE(f.settings.ExtraFormats, qint16{1});
+        QCOMPARE(f.settings.ExtMusicText, QStringLiteral("mp3 flac ogg opus m4a wma aif aiff"));
+    }
+
     void thePreviewShowsTheShownItemOrTheSample() {
         Fixture f;
         f.dlg->Open(false);
