@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "filelist/ApplyRenames.h"
+#include "filelist/MoveAndDelete.h"
 #include "headless/HeadlessWindow.h"
 
 namespace saffrel {
@@ -79,6 +80,45 @@ void BM_BareRenameCalls(benchmark::State& state) {
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_BareRenameCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The folder dialog answers with the folder the files go to next.
+class MovingView : public HeadlessView {
+public:
+    QString BrowseForFolder(const QString&, const QString&) override { return next; }
+    QString next;
+};
+
+// Moving every checked item to another folder of the same file system and back, with the rows
+// staying in the list: compare with BM_BareRenameCalls.
+void BM_MoveCheckedItems(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("a"));
+    QDir(dir.path()).mkdir(QStringLiteral("b"));
+    std::vector<FileItem> items;
+    for (int i = 0; i < count; ++i) {
+        FileItem item;
+        item.Location = dir.filePath(QStringLiteral("a/") + Numbered("Track ", i, 0) + QStringLiteral(".mp3"));
+        QFile f(item.Location);
+        if (!f.open(QIODevice::WriteOnly)) std::abort();
+        item.Checked = true;
+        items.push_back(item);
+    }
+    HeadlessInteraction ui;
+    MovingView view;
+    Session session(ui, view);
+    CollectingReporter reporter;
+    session.list.Append(std::move(items));
+    bool toB = true;
+    for (auto _ : state) {
+        view.next = dir.filePath(toB ? QStringLiteral("b") : QStringLiteral("a"));
+        MoveItemFiles(session, false, reporter);
+        toB = !toB;
+    }
+    if (reporter.TakeMessages().size() != static_cast<qsizetype>(state.iterations())) state.SkipWithError("a move failed");
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MoveCheckedItems)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace saffrel
