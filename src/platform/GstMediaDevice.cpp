@@ -215,7 +215,7 @@ private:
             videoSink = video_->TakeSink();
             if (!videoSink) video_.reset();
         }
-        if (!videoSink) videoSink = gst::MakeHiddenVideoSink(use_);
+        if (!videoSink) videoSink = gst::MakeHiddenSink();
         guint flags = 0;
         g_object_get(playbin, "flags", &flags, nullptr);
         flags &= ~(kPlayFlagText | kPlayFlagVis);
