@@ -81,8 +81,17 @@ function(saffrel_add_tests)
     add_executable(${stem} ${stem}.cpp)
     target_link_libraries(${stem} PRIVATE saffrel_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
     gtest_discover_tests(${stem}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${test_env}")
+      DISCOVERY_TIMEOUT 60)
+    # gtest_discover_tests hands a list-valued ENVIRONMENT to its generated script as separate
+    # arguments, and only the first variable would be set; a script of ours that runs after the
+    # discovery's own gives every discovered test the whole environment.
+    set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${stem}_environment.cmake)
+    file(CONFIGURE OUTPUT ${env_script} @ONLY CONTENT [==[
+foreach(test IN LISTS @stem@_TESTS)
+  set_tests_properties("${test}" PROPERTIES ENVIRONMENT [=[@test_env@]=])
+endforeach()
+]==])
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
   endforeach()
   foreach(stem IN LISTS qtests)
     add_executable(${stem} ${stem}.cpp)

@@ -25,15 +25,16 @@ constexpr int kSettleMs = 1000;
 constexpr guint kPlayFlagText = 0x4;
 constexpr guint kPlayFlagVis = 0x8;
 
-bool StartsMidi(const ByteSource& file) {
-    const std::vector<std::byte> head = file.Read(0, 12);
-    return HasTag(head, 0, "MThd") || (HasTag(head, 0, "RIFF") && HasTag(head, 8, "RMID"));
-}
-
 class GstMediaDevice final : public MediaDevice {
 public:
-    GstMediaDevice(QString path, DeviceUse use, MediaPlatformOptions options, bool midi)
-        : path_(std::move(path)), use_(use), options_(std::move(options)), midi_(midi) {}
+    GstMediaDevice(QString path, DeviceUse use, MediaPlatformOptions options, MediaFormat format)
+        : path_(std::move(path)),
+          use_(use),
+          options_(std::move(options)),
+          midi_(format == MediaFormat::Midi),
+          // Sound files never hold a picture, and bringing up a screen sink costs an X11 connection
+          // and tens of milliseconds: only what may hold one gets it.
+          mayShowPicture_(format == MediaFormat::Unknown || format == MediaFormat::Avi) {}
 
     ~GstMediaDevice() override {
         // The pipeline first: its appsrc renders from the MIDI source until it is down.
@@ -205,15 +206,16 @@ private:
             g_free(uri);
             return MciError::DeviceNotReady;
         }
-        const quintptr parking =
-            use_ == DeviceUse::Playback && options_.parkingWindow ? options_.parkingWindow() : quintptr{0};
+        const quintptr parking = mayShowPicture_ && use_ == DeviceUse::Playback && options_.parkingWindow
+                                     ? options_.parkingWindow()
+                                     : quintptr{0};
         GstElement* videoSink = nullptr;
-        if (use_ == DeviceUse::Playback && gst::ShowsPictures(options_.platformName, parking != 0)) {
+        if (mayShowPicture_ && use_ == DeviceUse::Playback && gst::ShowsPictures(options_.platformName, parking != 0)) {
             video_ = std::make_unique<gst::VideoOutput>(gst::ScreenVideoSinkName(), parking);
             videoSink = video_->TakeSink();
             if (!videoSink) video_.reset();
         }
-        if (!videoSink) videoSink = gst::MakeHiddenVideoSink(use_);
+        if (!videoSink) videoSink = gst::MakeHiddenSink();
         guint flags = 0;
         g_object_get(playbin, "flags", &flags, nullptr);
         flags &= ~(kPlayFlagText | kPlayFlagVis);
@@ -243,6 +245,7 @@ private:
     DeviceUse use_;
     MediaPlatformOptions options_;
     bool midi_;
+    bool mayShowPicture_;
     MciError buildError_ = MciError::None;
     std::unique_ptr<gst::FluidMidiSource> midiSource_;
     std::unique_ptr<gst::VideoOutput> video_;
@@ -264,7 +267,7 @@ public:
             error = MciError::DeviceNotReady;
             return nullptr;
         }
-        bool midi = false;
+        MediaFormat format = MediaFormat::Unknown;
         {
             // Only a regular file is opened, and without blocking: a FIFO would wait for a writer.
             const FileBytes file(path);
@@ -276,9 +279,9 @@ public:
                 error = MciError::InvalidFile;
                 return nullptr;
             }
-            midi = StartsMidi(file);
+            format = SniffMediaFormat(file);
         }
-        auto device = std::make_unique<GstMediaDevice>(path, use, options_, midi);
+        auto device = std::make_unique<GstMediaDevice>(path, use, options_, format);
         error = device->Start();
         if (error != MciError::None) return nullptr;
         return device;

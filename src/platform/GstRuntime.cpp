@@ -20,11 +20,7 @@ bool EnsureInitialised() {
 }
 
 GstElement* MakeAudioSink(DeviceUse use) {
-    if (use == DeviceUse::Measure) {
-        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-        if (sink) g_object_set(sink, "sync", FALSE, nullptr);
-        return sink;
-    }
+    if (use == DeviceUse::Measure) return MakeHiddenSink();
     const QByteArray description = qgetenv("SAFFREL_AUDIO_SINK").trimmed();
     if (!description.isEmpty()) {
         GError* error = nullptr;
@@ -58,9 +54,9 @@ QString ScreenVideoSinkName() {
     return name;
 }
 
-GstElement* MakeHiddenVideoSink(DeviceUse use) {
+GstElement* MakeHiddenSink() {
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-    if (sink) g_object_set(sink, "sync", use == DeviceUse::Playback ? TRUE : FALSE, nullptr);
+    if (sink) g_object_set(sink, "sync", TRUE, nullptr);
     return sink;
 }
 

@@ -15,7 +15,7 @@ bool EnsureInitialised();
 
 // The sound output of a device: the bin that SAFFREL_AUDIO_SINK describes (for example
 // "fakesink sync=true", which keeps real time without a sound card), else autoaudiosink; for a
-// measuring device a fakesink that does not wait for the clock. A floating reference.
+// measuring device, which should never be heard, a hidden sink. A floating reference.
 GstElement* MakeAudioSink(DeviceUse use);
 
 // Whether pictures go to the screen at all: only on Qt's X11 platform, and only when there is a
@@ -27,9 +27,9 @@ bool ShowsPictures(const QString& platformName, bool haveParkingWindow);
 // can reach the display; empty when neither can. Checked once for the process.
 QString ScreenVideoSinkName();
 
-// A fakesink for pictures nobody sees: it keeps real time while playing so a film without sound
-// still takes as long as it lasts; a measuring device does not wait. A floating reference.
-GstElement* MakeHiddenVideoSink(DeviceUse use);
+// A fakesink for what nobody sees or hears: it keeps real time while playing, so a film without
+// sound still takes as long as it lasts. A floating reference.
+GstElement* MakeHiddenSink();
 
 // Milliseconds from a GStreamer time, and back.
 inline qint64 ToMs(gint64 ns) { return ns < 0 ? -1 : ns / GST_MSECOND; }

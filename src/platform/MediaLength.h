@@ -17,6 +17,11 @@ struct MediaLength {
     std::optional<std::int64_t> ms;
 };
 
+// What the first bytes of a file say, without walking it: MIDI, WAVE, AVI and RIFF-wrapped MP3 by
+// their RIFF or MIDI headers, MP3 by an ID3v2 tag or a frame header at the start, else Unknown.
+// Enough to choose a device, and whether it may show a picture.
+MediaFormat SniffMediaFormat(const ByteSource& source);
+
 // No Standard MIDI File is this large; a file that claims to be one is not read whole.
 inline constexpr std::uint64_t kMidiByteLimit = 64ull * 1024 * 1024;
 

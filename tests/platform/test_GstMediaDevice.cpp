@@ -400,6 +400,36 @@ TEST_F(GstMediaDeviceTest, FilesThatCannotPlayFailTheOpenAtOnceAndHoldNothing) {
     }
 }
 
+// The path goes to GStreamer exactly: quotes, a line break, URI characters and Japanese.
+TEST_F(GstMediaDeviceTest, AnyPathOpensExactlyThatFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8("say \"hi\" alias B\n100%#?&;音楽 ファイル.wav"));
+    ASSERT_TRUE(QFile::copy(*File("tone.wav"), path));
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_EQ(Ask(QStringLiteral("status MCI length")), QStringLiteral("2500"));
+    ASSERT_EQ(Ask(QStringLiteral("play MCI")), QString());
+    EXPECT_TRUE(WaitFor([&] { return Position() >= 200; }, 5000));
+    EXPECT_EQ(DescriptorsOf(path), 1);
+    Ask(QStringLiteral("close MCI"));
+    EXPECT_EQ(DescriptorsOf(path), 0);
+    EXPECT_EQ(Open(path, "MCILENGTH"), 0);
+    EXPECT_EQ(Ask(QStringLiteral("status MCILENGTH length")), QStringLiteral("2500"));
+}
+
+TEST_F(GstMediaDeviceTest, AFileDeletedWhilePlayingPlaysOnOrStops) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("going.wav"));
+    ASSERT_TRUE(QFile::copy(*File("tone.wav"), path));
+    ASSERT_EQ(Open(path), 0);
+    ASSERT_EQ(Ask(QStringLiteral("play MCI")), QString());
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(WaitFor([&] { return Position() >= 300; }, 5000));
+    EXPECT_EQ(Ask(QStringLiteral("seek MCI to 2000")), QString());
+    EXPECT_EQ(Ask(QStringLiteral("play MCI")), QString());
+    EXPECT_TRUE(WaitFor([&] { return Mode() == QStringLiteral("stopped"); }, 5000));
+    EXPECT_EQ(Ask(QStringLiteral("close MCI")), QString());
+}
+
 // Cut, damaged and odd files either play as far as they go or fail the open; none hangs or
 // crashes, and each is released when closed.
 TEST_F(GstMediaDeviceTest, DamagedFilesNeverHangOrCrash) {

@@ -230,6 +230,31 @@ TEST(MediaLength, AviByItsLongestStream) {
     });
 }
 
+// The first bytes choose the device, and whether it may need a picture output.
+TEST(MediaLength, SniffingReadsOnlyTheStart) {
+    struct Sniff {
+        const char* what;
+        Bytes bytes;
+        MediaFormat format;
+    };
+    const Sniff cases[] = {
+        {"MIDI", test::MidiFile(0, 96, {test::EndOfTrack()}), MediaFormat::Midi},
+        {"RMID", test::RiffList("RIFF", "RMID", {test::RiffChunk("data", Bytes(4))}), MediaFormat::Midi},
+        {"WAVE", test::WaveFile({}, Bytes(16)), MediaFormat::Wave},
+        {"AVI", test::AviFile({}, 1, 40000), MediaFormat::Avi},
+        {"RMP3", test::RiffList("RIFF", "RMP3", {}), MediaFormat::RiffMp3},
+        {"MP3 behind a tag", test::Id3v2Padding(100), MediaFormat::Mp3},
+        {"MP3 from its first frame", test::Mp3Frames({128}), MediaFormat::Mp3},
+        {"MPEG program stream", Cat({Hex({0, 0, 1, 0xBA}), Bytes(20)}), MediaFormat::Unknown},
+        {"text", B("just words"), MediaFormat::Unknown},
+        {"nothing", {}, MediaFormat::Unknown},
+    };
+    for (const Sniff& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(static_cast<int>(SniffMediaFormat(MemoryBytes(c.bytes))), static_cast<int>(c.format));
+    }
+}
+
 TEST(MediaLength, FilesThatAreNotRegularAreNotRead) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1,0 +1,20 @@
+// The length parsers on any bytes: MP3 frames and their headers, WAVE and AVI chunks, MIDI tracks.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/ByteSource.h"
+#include "platform/MediaLength.h"
+#include "platform/MidiTempoMap.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto bytes = std::as_bytes(std::span<const std::uint8_t>(data, size));
+    const saffrel::MediaLength length = saffrel::MeasureMedia(saffrel::MemoryBytes(bytes));
+    volatile std::int64_t sink = length.ms.value_or(-1);
+    if (const auto map = saffrel::MidiTempoMap::Parse(saffrel::MidiTempoMap::FindSmf(bytes))) {
+        // Times and ticks convert back and forth without running off.
+        sink = static_cast<std::int64_t>(map->MsToTick(map->TickToMs(map->EndTick() / 2)));
+    }
+    (void)sink;
+    return 0;
+}
