@@ -55,6 +55,7 @@ void PadSizeColumn(FileItemList& list) {
 }
 
 void ClearDetails(Session& session) {
+    session.Journal().CloseItemBatch();
     DetailTexts d;
     d.AlterTitle.clear();
     d.FileDetail = kClearedFileDetail;
