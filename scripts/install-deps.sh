@@ -20,6 +20,8 @@ packages=(
   gstreamer1.0-libav fluid-soundfont-gm
   # regular expressions, width conversion, Shift-JIS
   libpcre2-dev libicu-dev
+  # the change history: Qt SQL (its headers come with qt6-base-dev) and its SQLite driver
+  libqt6sql6 libqt6sql6-sqlite
   # headless screenshots
   xvfb xauth x11-apps imagemagick
   # FUSE file systems that the rename and move tests and scripts/torture.sh mount where allowed
