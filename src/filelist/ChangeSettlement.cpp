@@ -8,18 +8,6 @@ namespace saffrel {
 
 namespace {
 
-bool Present(FileSystemOps& fs, const QString& path) {
-    if (path.isEmpty()) return false;
-    FileIdentity identity;
-    return fs.Identify(QFile::encodeName(path), identity) == 0;
-}
-
-bool SpelledInFolder(FileSystemOps& fs, const QString& path) {
-    QByteArrayList names;
-    if (fs.ListFolder(QFile::encodeName(FolderPart(path)), names) != 0) return Present(fs, path);
-    return names.contains(QFile::encodeName(FileName(path)));
-}
-
 bool CaseVariants(const QString& a, const QString& b) {
     return a != b && !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0 && FolderPart(a) == FolderPart(b);
 }
@@ -43,17 +31,30 @@ ChangeState SettledState(ChangeKind kind, ChangeState state, bool oldPresent, bo
     return unchanged ? ChangeState::Undone : changed ? ChangeState::Done : ChangeState::Unclear;
 }
 
-ChangeState SettleChange(const ChangeRecord& change, FileSystemOps& fs) {
-    const QString& second = change.kind == ChangeKind::Trash ? change.trashPath : change.newPath;
-    bool oldPresent = false;
-    bool newPresent = false;
-    if (CaseVariants(change.oldPath, second)) {
-        oldPresent = SpelledInFolder(fs, change.oldPath);
-        newPresent = SpelledInFolder(fs, second);
-    } else {
-        oldPresent = Present(fs, change.oldPath);
-        newPresent = Present(fs, second);
+bool ChangeSettler::Present(const QString& path) {
+    if (path.isEmpty()) return false;
+    FileIdentity identity;
+    return fs_.Identify(QFile::encodeName(path), identity) == 0;
+}
+
+bool ChangeSettler::SpelledInFolder(const QString& path) {
+    const QString folder = FolderPart(path);
+    auto found = folders_.find(folder);
+    if (found == folders_.end()) {
+        QByteArrayList names;
+        std::optional<QSet<QByteArray>> listing;
+        if (fs_.ListFolder(QFile::encodeName(folder), names) == 0) listing.emplace(names.begin(), names.end());
+        found = folders_.insert(folder, std::move(listing));
     }
+    if (!*found) return Present(path);
+    return (*found)->contains(QFile::encodeName(FileName(path)));
+}
+
+ChangeState ChangeSettler::Settle(const ChangeRecord& change) {
+    const QString& second = change.kind == ChangeKind::Trash ? change.trashPath : change.newPath;
+    const bool exact = CaseVariants(change.oldPath, second);
+    const bool oldPresent = exact ? SpelledInFolder(change.oldPath) : Present(change.oldPath);
+    const bool newPresent = exact ? SpelledInFolder(second) : Present(second);
     return SettledState(change.kind, change.state, oldPresent, newPresent);
 }
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <optional>
+
 #include "filelist/ChangeJournal.h"
 #include "platform/FileSystemOps.h"
 
@@ -11,7 +16,19 @@ namespace saffrel {
 ChangeState SettledState(ChangeKind kind, ChangeState state, bool oldPresent, bool newPresent);
 
 // The same after looking at the disk. Names that differ only in letter case are looked up by their
-// exact spelling in the folder, since a case-insensitive file system answers for both.
-ChangeState SettleChange(const ChangeRecord& change, FileSystemOps& fs);
+// exact spelling in the folder, since a case-insensitive file system answers for both; each folder
+// is read once for all the changes settled together.
+class ChangeSettler {
+public:
+    explicit ChangeSettler(FileSystemOps& fs) : fs_(fs) {}
+    ChangeState Settle(const ChangeRecord& change);
+
+private:
+    bool Present(const QString& path);
+    bool SpelledInFolder(const QString& path);
+
+    FileSystemOps& fs_;
+    QHash<QString, std::optional<QSet<QByteArray>>> folders_;
+};
 
 }  // namespace saffrel

@@ -252,6 +252,7 @@ bool SqliteChangeJournal::SettleLeftOpen() {
     std::vector<std::pair<ChangeRecord, ChangeState>> settled;
     QSet<BatchId> batches;
     QHash<QString, bool> alive;
+    ChangeSettler settler(fs_);
     while (query.next()) {
         const QString owner = query.value(7).toString();
         // The changes of a process that still runs are its own to mark.
@@ -266,7 +267,7 @@ bool SqliteChangeJournal::SettleLeftOpen() {
         change.newPath = query.value(4).toString();
         change.trashPath = query.value(5).toString();
         change.state = static_cast<ChangeState>(query.value(6).toInt());
-        settled.emplace_back(change, SettleChange(change, fs_));
+        settled.emplace_back(change, settler.Settle(change));
         batches.insert(change.batch);
     }
     query.finish();
