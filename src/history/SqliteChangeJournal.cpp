@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 
 #include "filelist/ChangeSettlement.h"
@@ -22,6 +23,8 @@ constexpr int kSchemaVersion = 1;
 // Marks are written when this many have gathered, or when the oldest waited this long.
 constexpr size_t kMarkChunk = 512;
 constexpr qint64 kMarkDelayMs = 250;
+// Id runs per UPDATE: one statement's fixed cost is paid for many changes.
+constexpr size_t kIdsPerStatement = 500;
 
 const char* const kSchema[] = {
     "CREATE TABLE batches("
@@ -29,6 +32,7 @@ const char* const kSchema[] = {
     " time INTEGER NOT NULL,"
     " command TEXT NOT NULL,"
     " folder TEXT NOT NULL DEFAULT '',"
+    // The process writing or undoing the batch; empty once it is finished. A crash leaves it set.
     " owner TEXT NOT NULL DEFAULT '',"
     " files INTEGER NOT NULL DEFAULT 0,"
     " undoable INTEGER NOT NULL DEFAULT 0,"
@@ -43,11 +47,9 @@ const char* const kSchema[] = {
     " trash_path TEXT NOT NULL DEFAULT '',"
     " state INTEGER NOT NULL,"
     " note TEXT NOT NULL DEFAULT '')",
+    // Batches only grow at the end, so this index costs the same however long the history is. An
+    // index on the paths would be written at random places of a tree that outgrows any cache.
     "CREATE INDEX changes_by_batch ON changes(batch)",
-    "CREATE INDEX changes_by_old_path ON changes(old_path)",
-    "CREATE INDEX changes_by_new_path ON changes(new_path)",
-    // Only what a crash can leave open: small however long the history grows.
-    "CREATE INDEX changes_left_open ON changes(state) WHERE state IN (0, 4)",
 };
 
 QString Sql(const char* text) { return QString::fromLatin1(text); }
@@ -65,21 +67,39 @@ HistoryCommand CommandOfKind(ChangeKind kind) {
     return HistoryCommand::ApplyThis;
 }
 
-// The folder a change is about: where a moved file went, where any other file was.
-QString FolderOf(const PlannedChange& change) {
-    return FolderPart(change.kind == ChangeKind::Move ? change.newPath : change.oldPath);
+// The path whose folder a change is about: where a moved file went, where any other file was.
+const QString& FolderPathOf(const PlannedChange& change) {
+    return change.kind == ChangeKind::Move ? change.newPath : change.oldPath;
 }
 
-// The longest folder both lie in.
-QString CommonFolder(const QString& a, const QString& b) {
+// Narrows folder (ending with "/", or empty for none yet) to the longest folder that also holds
+// path. Most paths of a batch lie in the folder already, and cost no copy.
+void Narrow(QString& folder, const QString& path) {
+    if (folder.isEmpty()) {
+        folder = FolderPart(path);
+        return;
+    }
+    if (path.startsWith(folder)) return;
     qsizetype n = 0;
-    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-    const qsizetype slash = a.left(n).lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : a.left(slash + 1);
+    while (n < folder.size() && n < path.size() && folder[n] == path[n]) ++n;
+    const qsizetype slash = QStringView(folder).left(n).lastIndexOf(QLatin1Char('/'));
+    folder = slash < 0 ? QStringLiteral("/") : folder.left(slash + 1);
 }
 
-QString KeyOf(ChangeKind kind, const QString& oldPath, const QString& newPath) {
-    return QString::number(static_cast<int>(kind)) + QChar(0) + oldPath + QChar(0) + newPath;
+// A JSON string of the text: quotes, backslashes and control characters escaped.
+void AppendJsonText(QString& out, const QString& text) {
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
 }
 
 QString NewConnectionName() {
@@ -96,11 +116,7 @@ SqliteChangeJournal::SqliteChangeJournal(QString path, const JournalOptions& opt
 std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path, const JournalOptions& options) {
     std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, options));
     if (journal->OpenFile() && journal->PrepareSchema() && journal->SettleLeftOpen() && journal->DropOldBatches()) {
-        journal->Prepare(journal->insertChange_,
-                         Sql("INSERT INTO changes(batch, kind, old_path, new_path, state)"
-                             " VALUES(:batch, :kind, :old, :new, 0)")) &&
-            journal->Prepare(journal->markState_, Sql("UPDATE changes SET state = :state WHERE id = :id")) &&
-            journal->Prepare(journal->markResult_,
+        journal->Prepare(journal->markResult_,
                              Sql("UPDATE changes SET state = :state,"
                                  " new_path = CASE kind WHEN 2 THEN new_path ELSE :path END,"
                                  " trash_path = CASE kind WHEN 2 THEN :path ELSE trash_path END WHERE id = :id")) &&
@@ -225,8 +241,6 @@ void SqliteChangeJournal::Close() {
     open_ = false;
     batch_.reset();
     pending_.clear();
-    insertChange_.reset();
-    markState_.reset();
     markResult_.reset();
     markNote_.reset();
     // Closing invalidates the queries of the callers that are still alive; the connection itself
@@ -244,21 +258,25 @@ std::optional<JournalFailure> SqliteChangeJournal::TakeFailure() {
 
 bool SqliteChangeJournal::SettleLeftOpen() {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.exec(Sql("SELECT c.id, c.batch, c.kind, c.old_path, c.new_path, c.trash_path, c.state, b.owner"
-                        " FROM changes c JOIN batches b ON b.id = c.batch WHERE c.state IN (0, 4)"))) {
+    if (!query.exec(Sql("SELECT id, owner FROM batches WHERE owner <> ''"))) {
         Fail(query.lastError());
         return false;
     }
+    // The batches of a process that still runs are its own to finish.
+    std::vector<BatchId> batches;
+    while (query.next())
+        if (!ProcessTagAlive(query.value(1).toString())) batches.push_back(query.value(0).toLongLong());
+    query.finish();
+    if (batches.empty()) return true;
+
     std::vector<std::pair<ChangeRecord, ChangeState>> settled;
-    QSet<BatchId> batches;
-    QHash<QString, bool> alive;
     ChangeSettler settler(fs_);
-    while (query.next()) {
-        const QString owner = query.value(7).toString();
-        // The changes of a process that still runs are its own to mark.
-        auto known = alive.constFind(owner);
-        if (known == alive.constEnd()) known = alive.insert(owner, owner != owner_ && ProcessTagAlive(owner));
-        if (*known) continue;
+    query.prepare(Sql("SELECT id, batch, kind, old_path, new_path, trash_path, state FROM changes"
+                      " WHERE batch = :batch AND state IN (0, 4)"));
+    for (const BatchId batch : batches) {
+      query.bindValue(QStringLiteral(":batch"), batch);
+      if (!Run(query)) return false;
+      while (query.next()) {
         ChangeRecord change;
         change.id = query.value(0).toLongLong();
         change.batch = query.value(1).toLongLong();
@@ -268,26 +286,28 @@ bool SqliteChangeJournal::SettleLeftOpen() {
         change.trashPath = query.value(5).toString();
         change.state = static_cast<ChangeState>(query.value(6).toInt());
         settled.emplace_back(change, settler.Settle(change));
-        batches.insert(change.batch);
+      }
     }
     query.finish();
-    if (settled.empty()) return true;
 
     if (!Begin(false)) return false;
-    QSqlQuery mark(QSqlDatabase::database(connection_, false));
-    mark.prepare(Sql("UPDATE changes SET state = :state WHERE id = :id"));
+    std::vector<ChangeId> byState[6];
     for (const auto& [change, state] : settled) {
-        mark.bindValue(QStringLiteral(":state"), static_cast<int>(state));
-        mark.bindValue(QStringLiteral(":id"), change.id);
-        if (!Run(mark)) return false;
+        byState[static_cast<int>(state)].push_back(change.id);
         // A file that came back out of the trash before the crash has left its description there.
         if (change.kind == ChangeKind::Trash && state == ChangeState::Undone) {
             const QString info = TrashInfoPath(change.trashPath);
             if (!info.isEmpty()) fs_.Unlink(QFile::encodeName(info));
         }
     }
-    for (const BatchId batch : batches)
-        if (!UpdateCounts(batch, true)) return false;
+    for (int state = 0; state < 6; ++state)
+        if (!SetStates(static_cast<ChangeState>(state), byState[state])) return false;
+    QSqlQuery finished(QSqlDatabase::database(connection_, false));
+    finished.prepare(Sql("UPDATE batches SET owner = '' WHERE id = :batch"));
+    for (const BatchId batch : batches) {
+        finished.bindValue(QStringLiteral(":batch"), batch);
+        if (!Run(finished) || !UpdateCounts(batch, true)) return false;
+    }
     return Commit();
 }
 
@@ -370,45 +390,134 @@ bool SqliteChangeJournal::WriteBatchRow() {
     return true;
 }
 
-bool SqliteChangeJournal::InsertChange(const PlannedChange& change, ChangeId& id) {
-    QSqlQuery& insert = *insertChange_;
+bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& changes, ChangeId& first) {
+    QSqlQuery last(QSqlDatabase::database(connection_, false));
+    // Inside the write transaction nobody else adds rows, so the ids can be given here.
+    if (!last.exec(Sql("SELECT coalesce(max(id), 0) FROM changes")) || !last.next()) {
+        Fail(last.lastError());
+        return false;
+    }
+    first = last.value(0).toLongLong() + 1;
+    last.finish();
+    // All rows go in one statement that SQLite expands from one JSON text: binding row by row
+    // is what writing many intents would cost most.
+    QString plan;
+    plan.reserve(static_cast<qsizetype>(changes.size()) * 96);
+    plan += QLatin1Char('[');
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const PlannedChange& change = changes[i];
+        if (i > 0) plan += QLatin1Char(',');
+        plan += QLatin1Char('[') + QString::number(static_cast<int>(change.kind)) + QLatin1Char(',');
+        AppendJsonText(plan, change.oldPath);
+        plan += QLatin1Char(',');
+        AppendJsonText(plan, change.newPath);
+        plan += QLatin1Char(']');
+        Narrow(batch_->folder, FolderPathOf(change));
+    }
+    plan += QLatin1Char(']');
+    QSqlQuery insert(QSqlDatabase::database(connection_, false));
+    insert.prepare(Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state)"
+                       " SELECT :first + key, :batch, json_extract(value, '$[0]'), json_extract(value, '$[1]'),"
+                       " json_extract(value, '$[2]'), 0 FROM json_each(:plan)"));
+    insert.bindValue(QStringLiteral(":first"), first);
     insert.bindValue(QStringLiteral(":batch"), batch_->id);
-    insert.bindValue(QStringLiteral(":kind"), static_cast<int>(change.kind));
-    insert.bindValue(QStringLiteral(":old"), Text(change.oldPath));
-    insert.bindValue(QStringLiteral(":new"), Text(change.newPath));
+    insert.bindValue(QStringLiteral(":plan"), plan);
     if (!Run(insert)) return false;
-    id = insert.lastInsertId().toLongLong();
-    batch_->folder = CommonFolder(batch_->folder, FolderOf(change));
+    if (insert.numRowsAffected() != static_cast<int>(changes.size())) {
+        Fail(JournalFailureKind::Other, QStringLiteral("intents not written"));
+        return false;
+    }
     return true;
+}
+
+bool SqliteChangeJournal::SetStates(ChangeState state, const std::vector<ChangeId>& ids) {
+    if (ids.empty()) return true;
+    std::vector<ChangeId> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    // The changes of a batch have neighbouring ids, so the ids go as runs.
+    QStringList terms;
+    QString singles;
+    const auto flush = [&](bool last) -> bool {
+        if (!last && terms.size() < static_cast<qsizetype>(kIdsPerStatement)) return true;
+        if (!singles.isEmpty()) terms << QStringLiteral("id IN (") + singles + QLatin1Char(')');
+        singles.clear();
+        if (terms.isEmpty()) return true;
+        QSqlQuery update(QSqlDatabase::database(connection_, false));
+        // A note only ever tells why an undo left a change as it was.
+        const bool ok = update.exec(QStringLiteral("UPDATE changes SET state = %1, note = '' WHERE ")
+                                        .arg(static_cast<int>(state)) +
+                                    terms.join(QStringLiteral(" OR ")));
+        terms.clear();
+        if (!ok) Fail(update.lastError());
+        return ok;
+    };
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] <= sorted[j] + 1) ++j;
+        if (sorted[j] - sorted[i] >= 2) {
+            terms << QStringLiteral("id BETWEEN %1 AND %2").arg(sorted[i]).arg(sorted[j]);
+        } else {
+            for (size_t k = i; k <= j; ++k) {
+                if (!singles.isEmpty()) singles += QLatin1Char(',');
+                singles += QString::number(sorted[k]);
+            }
+            if (singles.size() > 4096) {
+                terms << QStringLiteral("id IN (") + singles + QLatin1Char(')');
+                singles.clear();
+            }
+        }
+        i = j + 1;
+        if (!flush(false)) return false;
+    }
+    return flush(true);
 }
 
 void SqliteChangeJournal::Plan(const std::vector<PlannedChange>& changes) {
     if (!open_ || !batch_ || changes.empty()) return;
-    if (batch_->id == 0) batch_->folder = FolderOf(changes.front());
-    if (!Begin(true) || !WriteBatchRow()) return;
-    for (const PlannedChange& change : changes) {
-        ChangeId id = 0;
-        if (!InsertChange(change, id)) return;
-        batch_->planned.insert(KeyOf(change.kind, change.oldPath, change.newPath), id);
-    }
+    if (batch_->id == 0) Narrow(batch_->folder, FolderPathOf(changes.front()));
+    ChangeId first = 0;
+    if (!Begin(true) || !WriteBatchRow() || !InsertChanges(changes, first)) return;
+    batch_->planned.reserve(batch_->planned.size() + changes.size());
+    for (size_t i = 0; i < changes.size(); ++i)
+        batch_->planned.push_back({first + static_cast<ChangeId>(i), changes[i]});
     Commit();
 }
 
 ChangeId SqliteChangeJournal::Intend(const PlannedChange& change) {
     if (!open_) return 0;
     if (!batch_) StartBatch(CommandOfKind(change.kind), false, true);
-    if (!batch_->planned.isEmpty()) {
-        const auto found = batch_->planned.find(KeyOf(change.kind, change.oldPath, change.newPath));
-        if (found != batch_->planned.end()) {
-            const ChangeId id = *found;
-            batch_->planned.erase(found);
-            return id;
-        }
-    }
-    if (batch_->id == 0) batch_->folder = FolderOf(change);
+    if (const ChangeId planned = TakePlanned(change)) return planned;
+    if (batch_->id == 0) Narrow(batch_->folder, FolderPathOf(change));
     ChangeId id = 0;
-    if (!Begin(true) || !WriteBatchRow() || !InsertChange(change, id) || !Commit()) return 0;
+    if (!Begin(true) || !WriteBatchRow() || !InsertChanges({change}, id) || !Commit()) return 0;
     return id;
+}
+
+ChangeId SqliteChangeJournal::TakePlanned(const PlannedChange& change) {
+    OpenBatch& batch = *batch_;
+    const auto same = [&](const OpenBatch::Planned& p) {
+        return p.id != 0 && p.change.kind == change.kind && p.change.oldPath == change.oldPath &&
+               p.change.newPath == change.newPath;
+    };
+    // A command makes its changes in the order it planned them: the next one is the one.
+    while (batch.next < batch.planned.size() && batch.planned[batch.next].id == 0) ++batch.next;
+    if (batch.next < batch.planned.size() && same(batch.planned[batch.next])) {
+        const ChangeId id = batch.planned[batch.next].id;
+        batch.planned[batch.next++].id = 0;
+        return id;
+    }
+    // Out of order (a batch that walks the other way): looked up once by the old path.
+    if (batch.byOldPath.isEmpty() && !batch.planned.empty())
+        for (size_t i = 0; i < batch.planned.size(); ++i) batch.byOldPath.insert(batch.planned[i].change.oldPath, i);
+    for (auto found = batch.byOldPath.constFind(change.oldPath);
+         found != batch.byOldPath.constEnd() && found.key() == change.oldPath; ++found) {
+        OpenBatch::Planned& planned = batch.planned[*found];
+        if (!same(planned)) continue;
+        const ChangeId id = planned.id;
+        planned.id = 0;
+        return id;
+    }
+    return 0;
 }
 
 void SqliteChangeJournal::AddMark(Mark mark) {
@@ -431,19 +540,26 @@ void SqliteChangeJournal::MarkNotDone(ChangeId id) { AddMark({id, ChangeState::N
 bool SqliteChangeJournal::WriteMarks() {
     if (pending_.empty()) return open_;
     if (!Begin(false)) return false;
+    // Most marks set a state only; those go together, by state.
+    std::vector<ChangeId> byState[6];
     for (const Mark& mark : pending_) {
-        QSqlQuery* query = &*markState_;
-        if (!mark.note.isEmpty() || mark.state == ChangeState::Undone) {
+        QSqlQuery* query = nullptr;
+        if (!mark.note.isEmpty()) {
             query = &*markNote_;
             query->bindValue(QStringLiteral(":note"), Text(mark.note));
         } else if (!mark.resultPath.isEmpty()) {
             query = &*markResult_;
             query->bindValue(QStringLiteral(":path"), mark.resultPath);
+        } else {
+            byState[static_cast<int>(mark.state)].push_back(mark.id);
+            continue;
         }
         query->bindValue(QStringLiteral(":state"), static_cast<int>(mark.state));
         query->bindValue(QStringLiteral(":id"), mark.id);
         if (!Run(*query)) return false;
     }
+    for (int state = 0; state < 6; ++state)
+        if (!SetStates(static_cast<ChangeState>(state), byState[state])) return false;
     pending_.clear();
     return Commit();
 }
@@ -459,7 +575,7 @@ void SqliteChangeJournal::FinishBatch() {
     rest.prepare(Sql("UPDATE changes SET state = 2 WHERE state = 0 AND batch = :batch"));
     rest.bindValue(QStringLiteral(":batch"), batch.id);
     QSqlQuery folder(QSqlDatabase::database(connection_, false));
-    folder.prepare(Sql("UPDATE batches SET folder = :folder WHERE id = :batch"));
+    folder.prepare(Sql("UPDATE batches SET folder = :folder, owner = '' WHERE id = :batch"));
     folder.bindValue(QStringLiteral(":folder"), Text(batch.folder));
     folder.bindValue(QStringLiteral(":batch"), batch.id);
     if (Run(rest) && Run(folder) && UpdateCounts(batch.id, true)) Commit();
@@ -557,17 +673,17 @@ std::vector<ChangeRecord> SqliteChangeJournal::Changes(BatchId id) {
 std::optional<BatchRecord> SqliteChangeJournal::LaterBatchTouching(BatchId id) {
     if (!BeforeRead()) return std::nullopt;
     // A deletion for good blocks nothing: it can never be undone first, and the undo that meets
-    // its missing file names that file.
+    // its missing file names that file. Only later batches that an undo would still change are
+    // read, through the index of batches; SQLite makes a passing index of this batch's paths.
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(Sql(
         "WITH mine(path) AS ("
         " SELECT old_path FROM changes WHERE batch = :batch AND state = 1 AND kind <> 3"
         " UNION SELECT new_path FROM changes WHERE batch = :batch AND state = 1 AND kind <> 3 AND new_path <> '')"
-        " SELECT max(later) FROM ("
-        " SELECT c.batch AS later FROM mine JOIN changes c ON c.old_path = mine.path"
-        "  WHERE c.batch > :batch AND c.state = 1 AND c.kind <> 3"
-        " UNION ALL SELECT c.batch FROM mine JOIN changes c ON c.new_path = mine.path"
-        "  WHERE c.batch > :batch AND c.state = 1 AND c.kind <> 3)"));
+        " SELECT max(c.batch) FROM changes c"
+        " WHERE c.batch IN (SELECT id FROM batches WHERE id > :batch AND undoable > 0)"
+        " AND c.state = 1 AND c.kind <> 3"
+        " AND (c.old_path IN (SELECT path FROM mine) OR c.new_path IN (SELECT path FROM mine))"));
     query.bindValue(QStringLiteral(":batch"), id);
     if (!Run(query) || !query.next() || query.value(0).isNull()) return std::nullopt;
     const BatchId later = query.value(0).toLongLong();
@@ -595,13 +711,7 @@ void SqliteChangeJournal::BeginUndo(BatchId batch, const std::vector<ChangeId>& 
     owner.prepare(Sql("UPDATE batches SET owner = :owner WHERE id = :batch"));
     owner.bindValue(QStringLiteral(":owner"), owner_);
     owner.bindValue(QStringLiteral(":batch"), batch);
-    if (!Run(owner)) return;
-    for (const ChangeId id : changes) {
-        markState_->bindValue(QStringLiteral(":state"), static_cast<int>(ChangeState::Undoing));
-        markState_->bindValue(QStringLiteral(":id"), id);
-        if (!Run(*markState_)) return;
-    }
-    Commit();
+    if (Run(owner) && SetStates(ChangeState::Undoing, changes)) Commit();
 }
 
 void SqliteChangeJournal::MarkUndone(ChangeId id) { AddMark({id, ChangeState::Undone, {}, {}}); }
@@ -612,7 +722,10 @@ void SqliteChangeJournal::MarkUndoFailed(ChangeId id, const QString& note) {
 
 void SqliteChangeJournal::EndUndo(BatchId batch) {
     if (!WriteMarks() || !Begin(false)) return;
-    if (UpdateCounts(batch, false)) Commit();
+    QSqlQuery finished(QSqlDatabase::database(connection_, false));
+    finished.prepare(Sql("UPDATE batches SET owner = '' WHERE id = :batch"));
+    finished.bindValue(QStringLiteral(":batch"), batch);
+    if (Run(finished) && UpdateCounts(batch, false)) Commit();
 }
 
 }  // namespace saffrel

@@ -74,7 +74,14 @@ private:
         bool item = false;      // stays open between the renames of the shown item
         bool implicit = false;  // a change made outside any batch: it ends with its mark
         QString folder;
-        QMultiHash<QString, ChangeId> planned;
+        // The planned changes in their order; id 0 once the change was made.
+        struct Planned {
+            ChangeId id;
+            PlannedChange change;
+        };
+        std::vector<Planned> planned;
+        size_t next = 0;                      // the first that may not have been made yet
+        QMultiHash<QString, size_t> byOldPath;  // made only when the changes come out of order
     };
     struct Mark {
         ChangeId id = 0;
@@ -98,7 +105,12 @@ private:
 
     void StartBatch(HistoryCommand command, bool item, bool implicit);
     bool WriteBatchRow();
-    bool InsertChange(const PlannedChange& change, ChangeId& id);
+    // The id of a planned change, when this is one not made yet; 0 otherwise.
+    ChangeId TakePlanned(const PlannedChange& change);
+    // Writes the changes as intended, with ids from first on, a few hundred rows per statement.
+    bool InsertChanges(const std::vector<PlannedChange>& changes, ChangeId& first);
+    // The same state for many changes, a few hundred per statement.
+    bool SetStates(ChangeState state, const std::vector<ChangeId>& ids);
     void AddMark(Mark mark);
     bool WriteMarks();
     void FinishBatch();
@@ -118,7 +130,7 @@ private:
     std::optional<OpenBatch> batch_;
     std::vector<Mark> pending_;
     QElapsedTimer pendingSince_;
-    std::optional<QSqlQuery> insertChange_, markState_, markResult_, markNote_;
+    std::optional<QSqlQuery> markResult_, markNote_;
 };
 
 }  // namespace saffrel

@@ -122,6 +122,18 @@ TEST_F(JournalTest, TheIntentIsOnDiskBeforeTheFileIsTouched) {
     EXPECT_EQ(Commands(), (QStringList{"title-all", "apply-all"}));
 }
 
+TEST_F(JournalTest, PathsComeBackAsTheyWereWrittenWhateverTheyHold) {
+    const QString odd = QStringLiteral("say \"hi\" \\ back\tslash \u0001 ずっと [1].mp3");
+    AddFile(odd, "plain");
+    AddFile("two.mp3", "two 2");
+    ApplyItems(session, true, ApplyPolicy{true}, reporter);
+    const std::vector<ChangeRecord> changes = Journal().Changes(Newest().id);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].oldPath, PathOf(odd));
+    EXPECT_EQ(changes[0].newPath, PathOf("plain.mp3"));
+    EXPECT_EQ(changes[1].newPath, PathOf("two 2.mp3"));
+}
+
 TEST_F(JournalTest, ABatchThatChangedNothingLeavesNoTrace) {
     session.settings.ErrSkip = 1;
     AddFile("same.mp3", "same");
