@@ -202,7 +202,8 @@ int RunUndo(const QStringList& args) {
         const QString argument = parser.positionalArguments().front();
         named = argument.toLongLong(&ok);
         if (!ok || *named <= 0) {
-            PrintUsageError(kUndoSpec, QStringLiteral("not a batch number: '") + DisplayArgument(argument) + QLatin1Char('\''));
+            PrintUsageError(kUndoSpec,
+                            QStringLiteral("not a batch number: '") + DisplayArgument(argument) + QLatin1Char('\''));
             return kExitUsage;
         }
     }
@@ -238,7 +239,8 @@ int RunUndo(const QStringList& args) {
     if (run.end == UndoRun::End::Refused) {
         const BatchRecord& later = *run.refusedBy;
         Warn(kUndoSpec, QStringLiteral("batch %1 (%2 %3) changed the same files later; undo it first")
-                            .arg(QString::number(later.id), HistoryTimeText(later.timeMs), HistoryCommandLabel(later.command)));
+                            .arg(QString::number(later.id), HistoryTimeText(later.timeMs),
+                                 HistoryCommandLabel(later.command)));
         return kExitFailed;
     }
     std::string out;

@@ -27,7 +27,8 @@ ChangeState SettledState(ChangeKind kind, ChangeState state, bool oldPresent, bo
     }
     const bool changed = newPresent && !oldPresent;
     const bool unchanged = oldPresent && !newPresent;
-    if (state == ChangeState::Intended) return changed ? ChangeState::Done : unchanged ? ChangeState::NotDone : ChangeState::Unclear;
+    if (state == ChangeState::Intended)
+        return changed ? ChangeState::Done : unchanged ? ChangeState::NotDone : ChangeState::Unclear;
     return unchanged ? ChangeState::Undone : changed ? ChangeState::Done : ChangeState::Unclear;
 }
 

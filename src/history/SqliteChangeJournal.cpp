@@ -203,8 +203,11 @@ bool SqliteChangeJournal::Run(const QString& sql) {
 
 bool SqliteChangeJournal::Begin(bool durable) {
     // Intents must be on the disk before the change they announce; marks can wait for the next sync.
-    // Statements rather than the driver's transaction calls, whose errors lose SQLite's code.
-    return Run(durable ? Sql("PRAGMA synchronous=FULL") : Sql("PRAGMA synchronous=NORMAL")) && Run(Sql("BEGIN"));
+    // Statements rather than the driver's transaction calls, whose errors lose SQLite's code. Every
+    // transaction here writes: taking the lock at its start means that no other process can have
+    // written since it began to read (ids are given from what it read).
+    return Run(durable ? Sql("PRAGMA synchronous=FULL") : Sql("PRAGMA synchronous=NORMAL")) &&
+           Run(Sql("BEGIN IMMEDIATE"));
 }
 
 bool SqliteChangeJournal::Commit() {
@@ -274,19 +277,19 @@ bool SqliteChangeJournal::SettleLeftOpen() {
     query.prepare(Sql("SELECT id, batch, kind, old_path, new_path, trash_path, state FROM changes"
                       " WHERE batch = :batch AND state IN (0, 4)"));
     for (const BatchId batch : batches) {
-      query.bindValue(QStringLiteral(":batch"), batch);
-      if (!Run(query)) return false;
-      while (query.next()) {
-        ChangeRecord change;
-        change.id = query.value(0).toLongLong();
-        change.batch = query.value(1).toLongLong();
-        change.kind = static_cast<ChangeKind>(query.value(2).toInt());
-        change.oldPath = query.value(3).toString();
-        change.newPath = query.value(4).toString();
-        change.trashPath = query.value(5).toString();
-        change.state = static_cast<ChangeState>(query.value(6).toInt());
-        settled.emplace_back(change, settler.Settle(change));
-      }
+        query.bindValue(QStringLiteral(":batch"), batch);
+        if (!Run(query)) return false;
+        while (query.next()) {
+            ChangeRecord change;
+            change.id = query.value(0).toLongLong();
+            change.batch = query.value(1).toLongLong();
+            change.kind = static_cast<ChangeKind>(query.value(2).toInt());
+            change.oldPath = query.value(3).toString();
+            change.newPath = query.value(4).toString();
+            change.trashPath = query.value(5).toString();
+            change.state = static_cast<ChangeState>(query.value(6).toInt());
+            settled.emplace_back(change, settler.Settle(change));
+        }
     }
     query.finish();
 
