@@ -25,6 +25,8 @@ packages=(
   libtag1-dev
   # regular expressions, width conversion, Shift-JIS
   libpcre2-dev libicu-dev
+  # the change history: Qt SQL (its headers come with qt6-base-dev) and its SQLite driver
+  libqt6sql6 libqt6sql6-sqlite
   # headless screenshots, and the window-manager round trip of the window geometry
   xvfb xauth x11-apps x11-utils imagemagick openbox
   # FUSE file systems that the rename and move tests and scripts/torture.sh mount where allowed

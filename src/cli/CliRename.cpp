@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <optional>
@@ -15,9 +16,11 @@
 #include "cli/CliSession.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/JournalBatch.h"
 #include "filelist/MessageTexts.h"
 #include "filelist/ModifyRules.h"
 #include "filelist/basFileControl.h"
+#include "history/HistorySwitch.h"
 #include "platform/SystemError.h"
 
 namespace saffrel::cli {
@@ -169,6 +172,24 @@ int RunRename(const QStringList& args) {
         }
     }
 
+    // The window's change history, when its settings keep one: the whole run is one batch.
+    if (options.apply && HistorySwitchInFile(IniDocument::Load(session.SettingsFilePath)))
+        session.journal = OpenChangeJournal(true);
+    CollectingReporter historyReporter;
+    std::optional<JournalBatch> batch;
+    if (options.apply) {
+        batch.emplace(session, historyReporter, HistoryCommand::CliRename);
+        if (batch->Recording()) {
+            std::vector<PlannedChange> plan;
+            for (ItemIndex i = 1; i <= count; ++i) {
+                const FileItem& item = session.list.Item(i);
+                const QString newPath = NewPath(item);
+                if (newPath != item.Location) plan.push_back({ChangeKind::Rename, item.Location, newPath});
+            }
+            batch->Plan(plan);
+        }
+    }
+
     bool anyFailed = !loaded;
     QByteArray out;
     for (ItemIndex i = 1; i <= count; ++i) {
@@ -204,6 +225,13 @@ int RunRename(const QStringList& args) {
         }
     }
     Print(out);
+    batch.reset();
+    // Without a history the renames still happened: a warning, not a failure.
+    for (const QString& message : historyReporter.TakeMessages())
+        Print((QString::fromLatin1(kProgram) + QStringLiteral(" rename: ") +
+               QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QLatin1Char('\n'))
+                  .toUtf8(),
+              stderr);
     return anyFailed ? kExitFailed : kExitOk;
 }
 

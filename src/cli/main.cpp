@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/CliArguments.h"
+#include "cli/CliHistory.h"
 #include "cli/CliInfo.h"
 #include "cli/CliRename.h"
 
@@ -27,6 +28,8 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", "print the kind, title, artist and tag record of files", RunInfo},
     {"rename", "propose new names after the titles and, with --apply, rename the files", RunRename},
+    {"history", "list the batches of changes in the change history", RunHistory},
+    {"undo", "undo the newest batch of changes not undone yet, or the one named", RunUndo},
 };
 
 void Print(std::FILE* to, const std::string& text) { std::fwrite(text.data(), 1, text.size(), to); }

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "filelist/DetailText.h"
+#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
 #include "platform/SimpleCase.h"
@@ -90,10 +91,13 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
     } else if (IsRefusedName(FileName(outcome.newPath)) || !FileSystemTakesName(outcome.newPath, fs)) {
         outcome.result = ApplyResult::BadName;
     } else {
+        ChangeJournal& journal = session.Journal();
+        const ChangeId change = journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath});
         const RenameResult renamed =
             SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), fs);
         outcome.error = renamed.error;
         if (renamed.error == 0) {
+            journal.MarkDone(change);
             Succeed(session, index, outcome.newPath);
             return outcome;
         }
@@ -101,7 +105,10 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
         if (!renamed.strandedAt.isEmpty()) {
             // The file could be neither renamed nor put back: the item follows it to where it is.
             outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
+            journal.MarkDone(change, outcome.strandedAt);
             session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
+        } else {
+            journal.MarkNotDone(change);
         }
     }
     return outcome;
@@ -133,9 +140,20 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
     ApplyCounts counts;
     BusyPointer busy(session.ui);
     session.Surface().SetMainEnabled(false);
+    JournalBatch batch(session, reporter, all ? HistoryCommand::ApplyAll : HistoryCommand::ApplyChecked);
 
     ItemIndex failed = 0;
     const int itemCount = session.list.Count();
+    if (batch.Recording()) {
+        std::vector<PlannedChange> plan;
+        for (ItemIndex i = 1; i <= itemCount; ++i) {
+            const FileItem& item = session.list.Item(i);
+            if (!all && !item.Checked) continue;
+            const QString newPath = NewPath(item);
+            if (newPath != item.Location) plan.push_back({ChangeKind::Rename, item.Location, newPath});
+        }
+        batch.Plan(plan);
+    }
     for (ItemIndex i = 1; i <= itemCount; ++i) {
         if (!all && !session.list.Item(i).Checked) continue;
         const AfterApply after = ApplyOneAndTell(session, i, policy, reporter, fs);
@@ -183,6 +201,7 @@ void CmdApplyAll(Session& session, Reporter& reporter, FileSystemOps& fs) { Conf
 void CmdApplyThis(Session& session, Reporter& reporter, FileSystemOps& fs) {
     const ItemIndex index = session.list.FirstSelectedIndex();
     if (index == 0) return;
+    JournalBatch batch(session, reporter, HistoryCommand::ApplyThis);
     // A single item is applied on purpose, so its failure is always told.
     const AfterApply after = ApplyOneAndTell(session, index, ApplyPolicy{true}, reporter, fs);
     if (after == AfterApply::Applied) {

@@ -27,6 +27,8 @@ void ShowDetails(Session& session) { ShowDetails(session, session.list.FirstSele
 
 void ShowDetails(Session& session, ItemIndex index) {
     if (index <= 0 || index > session.list.Count()) return;
+    // Renames of the item shown before belong to a batch that ends with its showing.
+    if (index != session.CurrentItem) session.Journal().CloseItemBatch();
     session.CurrentItem = index;
     BusyPointer busy(session.ui);
     const FileItem item = session.list.Item(index);

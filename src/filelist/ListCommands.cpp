@@ -66,6 +66,7 @@ void SetItemLocation(Session& session, ItemIndex index, const QString& newPath) 
 }
 
 void ClearDetails(Session& session) {
+    session.Journal().CloseItemBatch();
     DetailTexts d;
     d.AlterTitle.clear();
     d.FileDetail = kClearedFileDetail;

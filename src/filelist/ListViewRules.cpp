@@ -7,6 +7,7 @@
 #include "filelist/ApplyRenames.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
 
@@ -49,6 +50,7 @@ bool EndInPlaceEdit(Session& session, ItemIndex index, const QString& newText, R
     }
     const QString previous = session.list.Item(index).RenameName;
     session.list.SetRenameName(index, newText);
+    JournalBatch batch(session, reporter, HistoryCommand::EditRenameName, index);
     if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter) != AfterApply::Applied) {
         session.list.SetRenameName(index, previous);
         if (session.settings.UpdateErrChk == 1) session.list.SetChecked(index, true);

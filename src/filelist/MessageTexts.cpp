@@ -1,5 +1,7 @@
 #include "filelist/MessageTexts.h"
 
+#include <QDateTime>
+
 #include "platform/SystemError.h"
 
 namespace saffrel {
@@ -38,6 +40,9 @@ MessageText QuestionText(Question question) {
         case Question::Reload:
             return {QStringLiteral("再読み込みを行うと現在の編集内容はすべて失われます。実行しますか"), MsgButtons::OkCancel,
                     MsgIcon::Question, QStringLiteral("再読み込み")};
+        case Question::UndoBatch:
+            return {Lines(QStringLiteral("選択された変更を元に戻します"), QStringLiteral("実行しますか")), MsgButtons::YesNo,
+                    MsgIcon::Question, kHistoryTitle};
         case Question::BrowseAnotherFolder:
             return {Lines(QStringLiteral("指定されたフォルダ内にファイルが見つかりませんでした"),
                           QStringLiteral("別のフォルダを参照しますか")),
@@ -79,6 +84,29 @@ MessageText ModeText(ModeNotice notice) {
 }
 
 constexpr int kFoldersNamed = 10;
+constexpr int kConflictsNamed = 10;
+
+MessageText UndoFinishedText(const UndoFinished& done) {
+    QString prompt = done.undone >= 1 ? QString::number(done.undone) + QStringLiteral(" 個の変更を元に戻しました")
+                                      : QStringLiteral("元に戻した変更はありません");
+    if (!done.conflicts.empty()) {
+        prompt += kLineBreak + QStringLiteral("次の ") + QString::number(done.conflicts.size()) +
+                  QStringLiteral(" 個のファイルは元に戻せませんでした");
+        const size_t named = std::min<size_t>(done.conflicts.size(), kConflictsNamed);
+        for (size_t i = 0; i < named; ++i) prompt += kLineBreak + UndoConflictLine(done.conflicts[i]);
+        if (done.conflicts.size() > named)
+            prompt += kLineBreak + QStringLiteral("ほか ") + QString::number(done.conflicts.size() - named) +
+                      QStringLiteral(" 個のファイル");
+    }
+    if (done.unclear >= 1)
+        prompt += kLineBreak + QString::number(done.unclear) +
+                  QStringLiteral(" 個の変更は実行されたかどうか不明なため元に戻していません");
+    if (done.deleted >= 1)
+        prompt += kLineBreak + QString::number(done.deleted) +
+                  QStringLiteral(" 個のファイルは完全に削除されたため元に戻せません");
+    const bool clean = done.conflicts.empty() && done.unclear == 0;
+    return {prompt, MsgButtons::Ok, clean ? MsgIcon::Information : MsgIcon::Exclamation, kHistoryTitle};
+}
 const QString kFileLoadTitle = QStringLiteral("ファイル読み込み");
 const QString kMoveTitle = QStringLiteral("ファイル移動");
 const QString kDeleteTitle = QStringLiteral("ファイル削除");
@@ -212,6 +240,18 @@ struct Composer {
         return {Lines(ErrnoText(failed.error), QStringLiteral("削除時にエラーが発生しました")), MsgButtons::Ok,
                 MsgIcon::Critical, kDeleteTitle};
     }
+    MessageText operator()(const HistoryUnavailable& unavailable) const {
+        return {Lines(Lines(QStringLiteral("変更履歴を記録できません"), JournalFailureLine(unavailable.failure)),
+                      QStringLiteral("履歴なしで続けます")),
+                MsgButtons::Ok, MsgIcon::Exclamation, kHistoryTitle};
+    }
+    MessageText operator()(const UndoRefused& refused) const {
+        return {Lines(QStringLiteral("後の変更 ") + HistoryTimeText(refused.later.timeMs) + QStringLiteral(" 「") +
+                          HistoryCommandLabel(refused.later.command) + QStringLiteral("」 が同じファイルを変更しています"),
+                      QStringLiteral("先にその変更を元に戻してください")),
+                MsgButtons::Ok, MsgIcon::Exclamation, kHistoryTitle};
+    }
+    MessageText operator()(const UndoFinished& done) const { return UndoFinishedText(done); }
     MessageText operator()(const FileAlreadyLoaded& loaded) const {
         return {loaded.path + QStringLiteral("\r\n\r\n") + QStringLiteral("既にこのファイルは読み込まれています"),
                 MsgButtons::Ok, MsgIcon::Exclamation, kFileLoadTitle};
@@ -243,6 +283,91 @@ QString ApplyReasonLine(ApplyResult result) {
 QString ApplyFailureLine(const ApplyOutcome& outcome) {
     if (outcome.result == ApplyResult::Unexpected) return ErrnoText(outcome.error);
     return ApplyReasonLine(outcome.result);
+}
+
+QString HistoryCommandLabel(const QString& commandKey) {
+    const std::optional<HistoryCommand> command = HistoryCommandFromKey(commandKey);
+    if (!command) return commandKey;
+    switch (*command) {
+        case HistoryCommand::ApplyChecked: return QStringLiteral("ファイルに適応");
+        case HistoryCommand::ApplyAll: return QStringLiteral("すべてファイルに適応");
+        case HistoryCommand::ApplyThis: return QStringLiteral("選択アイテムをファイルに適応");
+        case HistoryCommand::RenameToTitleChecked: return QStringLiteral("タイトルにリネーム");
+        case HistoryCommand::RenameToTitleAll: return QStringLiteral("すべてタイトルにリネーム");
+        case HistoryCommand::RenameToTitleThis: return QStringLiteral("選択アイテムをタイトルにリネーム");
+        case HistoryCommand::ModifyChecked: return QStringLiteral("リネーム名を編集");
+        case HistoryCommand::ModifyAll: return QStringLiteral("すべてリネーム名を編集");
+        case HistoryCommand::EditRenameName: return QStringLiteral("リネーム名の変更");
+        case HistoryCommand::MoveThis: return QStringLiteral("選択アイテムのファイルを移動");
+        case HistoryCommand::MoveChecked: return QStringLiteral("ファイルを移動");
+        case HistoryCommand::MoveAll: return QStringLiteral("すべてファイルを移動");
+        case HistoryCommand::DeleteThis: return QStringLiteral("ファイルを削除");
+        case HistoryCommand::CliRename: return QStringLiteral("saffrel-cli rename --apply");
+    }
+    return commandKey;
+}
+
+QString ChangeKindLabel(ChangeKind kind) {
+    switch (kind) {
+        case ChangeKind::Rename: return QStringLiteral("リネーム");
+        case ChangeKind::Move: return QStringLiteral("移動");
+        case ChangeKind::Trash: return QStringLiteral("ごみ箱へ移動");
+        case ChangeKind::Delete: return QStringLiteral("完全に削除");
+    }
+    return {};
+}
+
+QString ChangeStateLabel(ChangeState state) {
+    switch (state) {
+        case ChangeState::Intended: return QStringLiteral("実行中");
+        case ChangeState::Done: return QStringLiteral("完了");
+        case ChangeState::NotDone: return QStringLiteral("未実行");
+        case ChangeState::Unclear: return QStringLiteral("不明");
+        case ChangeState::Undoing: return QStringLiteral("元に戻し中");
+        case ChangeState::Undone: return QStringLiteral("元に戻しました");
+    }
+    return {};
+}
+
+QString BatchUndoLabel(const BatchRecord& batch) {
+    if (batch.undone == 0) return {};
+    return batch.undoable == 0 ? QStringLiteral("元に戻しました") : QStringLiteral("一部を元に戻しました");
+}
+
+QString HistoryTimeText(qint64 timeMs) {
+    return QDateTime::fromMSecsSinceEpoch(timeMs).toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+QString JournalFailureLine(const JournalFailure& failure) {
+    const QString detail = failure.detail.isEmpty() ? QString() : QStringLiteral(" (") + failure.detail + QLatin1Char(')');
+    switch (failure.kind) {
+        case JournalFailureKind::CannotCreate:
+            return QStringLiteral("履歴ファイルを作成できません: ") + failure.path + detail;
+        case JournalFailureKind::Corrupt:
+            return QStringLiteral("履歴ファイルが壊れていたため ") + failure.detail + QStringLiteral(" に移しました");
+        case JournalFailureKind::Locked:
+            return QStringLiteral("履歴ファイルが他のプログラムに使用されています: ") + failure.path;
+        case JournalFailureKind::DiskFull: return QStringLiteral("ディスクに空きがありません: ") + failure.path;
+        case JournalFailureKind::ReadOnly: return QStringLiteral("履歴ファイルに書き込めません: ") + failure.path + detail;
+        case JournalFailureKind::NewerFormat:
+            return QStringLiteral("履歴ファイルはこのプログラムより新しい形式です: ") + failure.path;
+        case JournalFailureKind::Other: break;
+    }
+    return QStringLiteral("履歴ファイルのエラーです: ") + failure.path + detail;
+}
+
+QString UndoConflictReasonText(const UndoConflict& conflict) {
+    switch (conflict.reason) {
+        case UndoConflictReason::NameTaken: return QStringLiteral("元の場所に同名のファイルがあります");
+        case UndoConflictReason::Missing: return QStringLiteral("ファイルが見つかりません");
+        case UndoConflictReason::NoAccess: return QStringLiteral("ファイルにアクセスできません");
+        case UndoConflictReason::Other: break;
+    }
+    return ErrnoText(conflict.error);
+}
+
+QString UndoConflictLine(const UndoConflict& conflict) {
+    return conflict.path + QStringLiteral(" (") + UndoConflictReasonText(conflict) + QLatin1Char(')');
 }
 
 }  // namespace saffrel

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "filelist/ApplyRenames.h"
+#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ModifyRules.h"
 #include "filelist/basFileControl.h"
@@ -45,6 +46,7 @@ public:
         const Settings& settings = s_.settings;
         const bool autoApply = settings.AutoUpdate == 1;
         const ApplyPolicy policy = ApplyPolicy::FromSettings(settings);
+        JournalBatch batch(s_, reporter_, modifyAllItems ? HistoryCommand::ModifyAll : HistoryCommand::ModifyChecked);
         // Nothing else takes input during the run, but a list that shrank under us must not be
         // read past its end.
         for (ItemIndex i = 1; i <= count && i <= s_.list.Count(); ++i) {

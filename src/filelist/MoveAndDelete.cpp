@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filelist/DetailText.h"
+#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
 #include "platform/SafeMove.h"
@@ -41,7 +42,16 @@ Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSyst
     moved.newPath = folder + FileName(location);
     // The same place is no move; renaming a file onto itself would tell "exists" for nothing.
     if (moved.newPath == location) return moved;
-    moved.error = SafeMove(QFile::encodeName(location), QFile::encodeName(moved.newPath), fs).error;
+    ChangeJournal& journal = session.Journal();
+    const ChangeId change = journal.Intend({ChangeKind::Move, location, moved.newPath});
+    const RenameResult result = SafeMove(QFile::encodeName(location), QFile::encodeName(moved.newPath), fs);
+    moved.error = result.error;
+    if (result.error == 0)
+        journal.MarkDone(change);
+    else if (!result.strandedAt.isEmpty())
+        journal.MarkDone(change, QFile::decodeName(result.strandedAt));
+    else
+        journal.MarkNotDone(change);
     return moved;
 }
 
@@ -69,6 +79,7 @@ void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
     const QString folder = ChooseDestination(session);
     if (folder.isEmpty()) return;
     BusyPointer busy(session.ui);
+    JournalBatch batch(session, reporter, HistoryCommand::MoveThis);
     const Moved moved = MoveOne(session, index, folder, fs);
     if (moved.error != 0) {
         reporter.Report(MoveFailed{MoveErrorClass(moved.error), moved.error});
@@ -94,6 +105,17 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
     BusyPointer busy(session.ui);
     int count = 0;
     const auto chosen = [&](ItemIndex i) { return all || session.list.Item(i).Checked; };
+    JournalBatch batch(session, reporter, all ? HistoryCommand::MoveAll : HistoryCommand::MoveChecked);
+    if (batch.Recording()) {
+        std::vector<PlannedChange> plan;
+        for (ItemIndex i = 1; i <= session.list.Count(); ++i) {
+            if (!chosen(i)) continue;
+            const QString& location = session.list.Item(i).Location;
+            const QString newPath = folder + FileName(location);
+            if (newPath != location) plan.push_back({ChangeKind::Move, location, newPath});
+        }
+        batch.Plan(plan);
+    }
 
     if (session.settings.RemainList != 1) {
         // Items leave the list, so the walk goes from the last to the first; the rows go in one batch.
@@ -161,18 +183,30 @@ void DeleteSelectedFile(Session& session, Reporter& reporter) {
     if (index == 0) return;
     const QString location = session.list.Item(index).Location;
     const Settings& settings = session.settings;
+    ChangeJournal& journal = session.Journal();
     if (!settings.DeltoTrashBox) {
         // Only DelCompMsg decides this question; the general switch of confirmations does not.
         if (settings.DelCompMsg == 1 && !Affirmative(reporter.Report(AskDeleteForGood{location}))) return;
+        JournalBatch batch(session, reporter, HistoryCommand::DeleteThis);
         session.Player().ReleasePlayerFile(location);
+        const ChangeId change = journal.Intend({ChangeKind::Delete, location, {}});
         if (::unlink(QFile::encodeName(location).constData()) != 0) {
             const int error = errno;
+            journal.MarkNotDone(change);
             reporter.Report(DeleteFailed{DeleteErrorClass(error), error});
             return;
         }
+        journal.MarkDone(change);
     } else {
+        JournalBatch batch(session, reporter, HistoryCommand::DeleteThis);
         session.Player().ReleasePlayerFile(location);
+        const ChangeId change = journal.Intend({ChangeKind::Trash, location, {}});
         const RecycleResult r = RecycleFile(location);
+        if (r.code == 0) {
+            journal.MarkDone(change, r.pathInTrash);
+        } else {
+            journal.MarkNotDone(change);
+        }
         if (r.code == 1026) {
             reporter.Report(NothingToTrash{});
             return;

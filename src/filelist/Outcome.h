@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <variant>
+#include <vector>
 
+#include "filelist/ChangeJournal.h"
 #include "filelist/FileItem.h"
 #include "filelist/RenameFormat.h"
 
@@ -42,6 +44,7 @@ enum class Question {
     RevertAll,
     BrowseAnotherFolder,  // the folder held no files
     Reload,
+    UndoBatch,  // the history window's undo of the selected batch
 };
 
 struct Asked {
@@ -125,12 +128,34 @@ struct FileLoadFailed {
 struct RenameFormatRefused {
     RenameFormatError error;
 };
+// The change history cannot be kept; the run goes on without it. Told once per run.
+struct HistoryUnavailable {
+    JournalFailure failure;
+};
+// An undo refused because a later batch, not undone, changed the same files again.
+struct UndoRefused {
+    BatchRecord later;
+};
+enum class UndoConflictReason { NameTaken, Missing, NoAccess, Other };
+// A file an undo left as it was.
+struct UndoConflict {
+    QString path;  // where the file is now (or was, when it is missing)
+    UndoConflictReason reason = UndoConflictReason::Other;
+    int error = 0;
+};
+struct UndoFinished {
+    int undone = 0;
+    std::vector<UndoConflict> conflicts;
+    int unclear = 0;  // changes whose state is not known, never undone automatically
+    int deleted = 0;  // deletions for good, which no undo brings back
+};
 
 using Outcome = std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
                              AutoApplyRefused, DropFailed, PlayerFailed,
                              ApplyModeChanged, FolderAlreadyLoaded, FolderUnreachable, FolderSearchFailed,
                              FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed, MoveFinished, MoveFailed,
-                             AskDeleteForGood, NothingToTrash, DeleteFailed, RenameFormatRefused>;
+                             AskDeleteForGood, NothingToTrash, DeleteFailed, RenameFormatRefused,
+                             HistoryUnavailable, UndoRefused, UndoFinished>;
 
 // The answer to a reported outcome. A question is answered Ok/Yes or Cancel/No; after a reported
 // failure GoOn lets a batch continue, anything else ends it.

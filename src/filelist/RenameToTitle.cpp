@@ -1,5 +1,6 @@
 #include "filelist/ApplyRenames.h"
 #include "filelist/ItemFormatValues.h"
+#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ModifyRules.h"
 #include "filelist/basFileControl.h"
@@ -21,6 +22,7 @@ void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, 
     BusyPointer busy(session.ui);
     const Settings& settings = session.settings;
     EventPacer pacer(session.ui);
+    JournalBatch batch(session, reporter, all ? HistoryCommand::RenameToTitleAll : HistoryCommand::RenameToTitleChecked);
 
     const int itemCount = session.list.Count();
     for (ItemIndex i = 1; i <= itemCount; ++i) {
@@ -94,6 +96,7 @@ void CmdRenameToTitleThis(Session& session, Reporter& reporter, FileSystemOps& f
     session.Details().SetDetails(details);
 
     if (session.settings.AutoUpdate == 1) {
+        JournalBatch batch(session, reporter, HistoryCommand::RenameToTitleThis, index);
         if (title.isEmpty()) {
             reporter.Report(NoTitleToApply{});
         } else if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter, fs) !=

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "filelist/ChangeJournal.h"
 #include "filelist/FileItemList.h"
 #include "filelist/MainView.h"
 #include "platform/Interaction.h"
@@ -43,6 +44,8 @@ struct Session {
     // The last rename name of the current item that was applied or accepted; the list's edit guard
     // gives it back to an emptied rename-name box.
     QString LastGoodName;
+    // The change history; none while it is switched off.
+    std::unique_ptr<ChangeJournal> journal;
 
     StatusPanels& Panels() const { return *view.panels; }
     DetailArea& Details() const { return *view.details; }
@@ -52,6 +55,10 @@ struct Session {
     PlayerPort& Player() const {
         static NoPlayer none;
         return view.player ? *view.player : none;
+    }
+    ChangeJournal& Journal() const {
+        static NullChangeJournal none;
+        return journal ? *journal : none;
     }
     // The library for the modify rules; null when it is not available.
     const RegexLibrary* Regex() const { return RegexAvailable ? regexLibrary.get() : nullptr; }

@@ -36,10 +36,12 @@ expect_offers() {
 }
 
 expect_offers "info" i
-expect_offers "help info rename" ""
+expect_offers "help history info rename undo" ""
 expect_offers "--help --version" --
 expect_offers "--to-title" rename --to
 expect_offers "--recursive" info --rec
+expect_offers "--dry-run" undo --d
+expect_offers "" undo ""
 expect_offers "" nosuchcommand --
 
 scratch=$(mktemp -d)
@@ -54,7 +56,7 @@ touch "$scratch/my music/a b.mp3"
     [[ -z $got ]] || { echo "FAIL: after -- options are offered: '$got'"; exit 1; }
 ) || failures=$((failures + 1))
 
-for command in info rename; do
+for command in info rename history undo; do
     help=$("$cli" "$command" --help) || fail "$command --help failed"
     mapfile -t listed < <(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
     [[ ${#listed[@]} -gt 1 ]] || fail "$command --help lists no options"

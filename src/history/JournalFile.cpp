@@ -1,0 +1,75 @@
+#include "history/JournalFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "filelist/basFileControl.h"
+#include "platform/SafeRename.h"
+#include "platform/SystemError.h"
+
+namespace saffrel {
+
+QString HistoryFilePath(const QProcessEnvironment& env) {
+    const QString named = env.value(QStringLiteral("SAFFREL_HISTORY"));
+    if (!named.isEmpty()) return named;
+    QString state = env.value(QStringLiteral("XDG_STATE_HOME"));
+    // The base directory specification has relative paths ignored.
+    if (!state.startsWith(QLatin1Char('/'))) state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/saffrel/history.sqlite");
+}
+
+QString MakeHistoryFolder(const QString& filePath) {
+    const QString folder = FolderPart(filePath);
+    if (folder.isEmpty() || QFileInfo(folder).isDir()) return {};
+    // The parents are made as the system would; the folder of our own holds the names of the
+    // user's files, which are nobody else's business.
+    const QString parent = FolderPart(folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder);
+    errno = 0;
+    if (!parent.isEmpty() && !QDir().mkpath(parent)) return SystemErrorText(errno != 0 ? errno : EACCES);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) return SystemErrorText(errno);
+    if (!QFileInfo(folder).isDir()) return SystemErrorText(ENOTDIR);
+    return {};
+}
+
+QString PutJournalAside(const QString& filePath) {
+    const QString stem =
+        filePath + QStringLiteral(".broken-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 0; n < 100; ++n) {
+        const QString aside = n == 0 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        const RenameResult moved = SafeRename(QFile::encodeName(filePath), QFile::encodeName(aside));
+        if (moved.error == EEXIST) continue;
+        if (moved.error != 0) return {};
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const QString companion = filePath + QLatin1String(suffix);
+            if (QFile::exists(companion))
+                SafeRename(QFile::encodeName(companion), QFile::encodeName(aside + QLatin1String(suffix)));
+        }
+        return aside;
+    }
+    return {};
+}
+
+JournalFailureKind JournalFailureKindOf(int sqliteCode) {
+    switch (sqliteCode & 0xFF) {
+        case 5:   // SQLITE_BUSY
+        case 6:   // SQLITE_LOCKED
+            return JournalFailureKind::Locked;
+        case 13:  // SQLITE_FULL
+            return JournalFailureKind::DiskFull;
+        case 8:   // SQLITE_READONLY
+            return JournalFailureKind::ReadOnly;
+        case 3:   // SQLITE_PERM
+        case 14:  // SQLITE_CANTOPEN
+            return JournalFailureKind::CannotCreate;
+        case 11:  // SQLITE_CORRUPT
+        case 26:  // SQLITE_NOTADB
+            return JournalFailureKind::Corrupt;
+        default: return JournalFailureKind::Other;
+    }
+}
+
+}  // namespace saffrel

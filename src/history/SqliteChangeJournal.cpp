@@ -1,0 +1,734 @@
+#include "history/SqliteChangeJournal.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QVariant>
+#include <algorithm>
+#include <atomic>
+
+#include "filelist/ChangeSettlement.h"
+#include "filelist/HistoryUndo.h"
+#include "filelist/basFileControl.h"
+#include "history/JournalFile.h"
+#include "platform/ProcessTag.h"
+
+namespace saffrel {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// Marks are written when this many have gathered, or when the oldest waited this long.
+constexpr size_t kMarkChunk = 512;
+constexpr qint64 kMarkDelayMs = 250;
+// Id runs per UPDATE: one statement's fixed cost is paid for many changes.
+constexpr size_t kIdsPerStatement = 500;
+
+const char* const kSchema[] = {
+    "CREATE TABLE batches("
+    " id INTEGER PRIMARY KEY,"
+    " time INTEGER NOT NULL,"
+    " command TEXT NOT NULL,"
+    " folder TEXT NOT NULL DEFAULT '',"
+    // The process writing or undoing the batch; empty once it is finished. A crash leaves it set.
+    " owner TEXT NOT NULL DEFAULT '',"
+    " files INTEGER NOT NULL DEFAULT 0,"
+    " undoable INTEGER NOT NULL DEFAULT 0,"
+    " undone INTEGER NOT NULL DEFAULT 0,"
+    " unclear INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE changes("
+    " id INTEGER PRIMARY KEY,"
+    " batch INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " old_path TEXT NOT NULL,"
+    " new_path TEXT NOT NULL,"
+    " trash_path TEXT NOT NULL DEFAULT '',"
+    " state INTEGER NOT NULL,"
+    " note TEXT NOT NULL DEFAULT '')",
+    // Batches only grow at the end, so this index costs the same however long the history is. An
+    // index on the paths would be written at random places of a tree that outgrows any cache.
+    "CREATE INDEX changes_by_batch ON changes(batch)",
+};
+
+QString Sql(const char* text) { return QString::fromLatin1(text); }
+
+// Qt binds a null text as NULL; the columns hold empty texts instead.
+QVariant Text(const QString& text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
+
+HistoryCommand CommandOfKind(ChangeKind kind) {
+    switch (kind) {
+        case ChangeKind::Rename: return HistoryCommand::ApplyThis;
+        case ChangeKind::Move: return HistoryCommand::MoveThis;
+        case ChangeKind::Trash:
+        case ChangeKind::Delete: return HistoryCommand::DeleteThis;
+    }
+    return HistoryCommand::ApplyThis;
+}
+
+// The path whose folder a change is about: where a moved file went, where any other file was.
+const QString& FolderPathOf(const PlannedChange& change) {
+    return change.kind == ChangeKind::Move ? change.newPath : change.oldPath;
+}
+
+// Narrows folder (ending with "/", or empty for none yet) to the longest folder that also holds
+// path. Most paths of a batch lie in the folder already, and cost no copy.
+void Narrow(QString& folder, const QString& path) {
+    if (folder.isEmpty()) {
+        folder = FolderPart(path);
+        return;
+    }
+    if (path.startsWith(folder)) return;
+    qsizetype n = 0;
+    while (n < folder.size() && n < path.size() && folder[n] == path[n]) ++n;
+    const qsizetype slash = QStringView(folder).left(n).lastIndexOf(QLatin1Char('/'));
+    folder = slash < 0 ? QStringLiteral("/") : folder.left(slash + 1);
+}
+
+// A JSON string of the text: quotes, backslashes and control characters escaped.
+void AppendJsonText(QString& out, const QString& text) {
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+QString NewConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("saffrel-history-%1").arg(++counter);
+}
+
+}  // namespace
+
+SqliteChangeJournal::SqliteChangeJournal(QString path, const JournalOptions& options)
+    : path_(std::move(path)), connection_(NewConnectionName()), options_(options),
+      fs_(options.fs ? *options.fs : PosixFileSystem()), owner_(ThisProcessTag()) {}
+
+std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path, const JournalOptions& options) {
+    std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, options));
+    if (journal->OpenFile() && journal->PrepareSchema() && journal->SettleLeftOpen() && journal->DropOldBatches()) {
+        journal->Prepare(journal->markResult_,
+                             Sql("UPDATE changes SET state = :state,"
+                                 " new_path = CASE kind WHEN 2 THEN new_path ELSE :path END,"
+                                 " trash_path = CASE kind WHEN 2 THEN :path ELSE trash_path END WHERE id = :id")) &&
+            journal->Prepare(journal->markNote_, Sql("UPDATE changes SET state = :state, note = :note WHERE id = :id"));
+    }
+    return journal;
+}
+
+SqliteChangeJournal::~SqliteChangeJournal() {
+    if (open_) {
+        FinishBatch();
+        WriteMarks();
+    }
+    Close();
+    if (QSqlDatabase::contains(connection_)) QSqlDatabase::removeDatabase(connection_);
+}
+
+// ---- the connection ----------------------------------------------------------------------------
+
+bool SqliteChangeJournal::OpenFile() {
+    if (const QString reason = MakeHistoryFolder(path_); !reason.isEmpty()) {
+        Fail(JournalFailureKind::CannotCreate, reason);
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+        if (!db.isValid()) {
+            // The driver is a plugin of its own package.
+            Fail(JournalFailureKind::Other, db.lastError().text());
+            return false;
+        }
+        db.setDatabaseName(path_);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busyTimeoutMs));
+        if (!db.open()) {
+            Fail(db.lastError());
+            return false;
+        }
+    }
+    open_ = true;
+    return Run(Sql("PRAGMA journal_mode=WAL")) && Run(Sql("PRAGMA synchronous=NORMAL"));
+}
+
+bool SqliteChangeJournal::PrepareSchema() {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(Sql("PRAGMA user_version")) || !query.next()) {
+        Fail(query.lastError());
+        return false;
+    }
+    const int version = query.value(0).toInt();
+    if (version > kSchemaVersion) {
+        // Another program's newer history is not ours to change.
+        Fail(JournalFailureKind::NewerFormat, {});
+        return false;
+    }
+    if (version == kSchemaVersion) return true;
+    if (!Begin(true)) return false;
+    for (const char* statement : kSchema)
+        if (!Run(Sql(statement))) return false;
+    return Run(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) && Commit();
+}
+
+bool SqliteChangeJournal::Prepare(std::optional<QSqlQuery>& query, const QString& sql) {
+    if (!open_) return false;
+    query.emplace(QSqlDatabase::database(connection_, false));
+    if (query->prepare(sql)) return true;
+    Fail(query->lastError());
+    return false;
+}
+
+bool SqliteChangeJournal::Run(QSqlQuery& query) {
+    if (!open_) return false;
+    if (query.exec()) return true;
+    Fail(query.lastError());
+    return false;
+}
+
+bool SqliteChangeJournal::Run(const QString& sql) {
+    if (!open_) return false;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (query.exec(sql)) return true;
+    Fail(query.lastError());
+    return false;
+}
+
+bool SqliteChangeJournal::Begin(bool durable) {
+    // Intents must be on the disk before the change they announce; marks can wait for the next sync.
+    // Statements rather than the driver's transaction calls, whose errors lose SQLite's code. Every
+    // transaction here writes: taking the lock at its start means that no other process can have
+    // written since it began to read (ids are given from what it read).
+    return Run(durable ? Sql("PRAGMA synchronous=FULL") : Sql("PRAGMA synchronous=NORMAL")) &&
+           Run(Sql("BEGIN IMMEDIATE"));
+}
+
+bool SqliteChangeJournal::Commit() {
+    if (!open_) return false;
+    QSqlQuery commit(QSqlDatabase::database(connection_, false));
+    if (commit.exec(Sql("COMMIT"))) return true;
+    const QSqlError error = commit.lastError();
+    commit.exec(Sql("ROLLBACK"));
+    Fail(error);
+    return false;
+}
+
+void SqliteChangeJournal::Fail(const QSqlError& error) {
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    Fail(numeric ? JournalFailureKindOf(code) : JournalFailureKind::Other, text);
+}
+
+void SqliteChangeJournal::Fail(JournalFailureKind kind, const QString& detail) {
+    const bool first = !failure_;
+    Close();
+    if (!first) return;
+    JournalFailure failure{kind, path_, detail};
+    if (kind == JournalFailureKind::Corrupt) {
+        // Put aside, never deleted: what it still holds may be read with other tools.
+        failure.detail = PutJournalAside(path_);
+        if (failure.detail.isEmpty()) failure = {JournalFailureKind::Other, path_, detail};
+    }
+    failure_ = failure;
+}
+
+void SqliteChangeJournal::Close() {
+    open_ = false;
+    batch_.reset();
+    pending_.clear();
+    markResult_.reset();
+    markNote_.reset();
+    // Closing invalidates the queries of the callers that are still alive; the connection itself
+    // is removed once none is left.
+    if (QSqlDatabase::contains(connection_)) QSqlDatabase::database(connection_, false).close();
+}
+
+std::optional<JournalFailure> SqliteChangeJournal::TakeFailure() {
+    if (!failure_ || failureTaken_) return std::nullopt;
+    failureTaken_ = true;
+    return failure_;
+}
+
+// ---- start-up ------------------------------------------------------------------------------------
+
+bool SqliteChangeJournal::SettleLeftOpen() {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(Sql("SELECT id, owner FROM batches WHERE owner <> ''"))) {
+        Fail(query.lastError());
+        return false;
+    }
+    // The batches of a process that still runs are its own to finish.
+    std::vector<BatchId> batches;
+    while (query.next())
+        if (!ProcessTagAlive(query.value(1).toString())) batches.push_back(query.value(0).toLongLong());
+    query.finish();
+    if (batches.empty()) return true;
+
+    std::vector<std::pair<ChangeRecord, ChangeState>> settled;
+    ChangeSettler settler(fs_);
+    query.prepare(Sql("SELECT id, batch, kind, old_path, new_path, trash_path, state FROM changes"
+                      " WHERE batch = :batch AND state IN (0, 4)"));
+    for (const BatchId batch : batches) {
+        query.bindValue(QStringLiteral(":batch"), batch);
+        if (!Run(query)) return false;
+        while (query.next()) {
+            ChangeRecord change;
+            change.id = query.value(0).toLongLong();
+            change.batch = query.value(1).toLongLong();
+            change.kind = static_cast<ChangeKind>(query.value(2).toInt());
+            change.oldPath = query.value(3).toString();
+            change.newPath = query.value(4).toString();
+            change.trashPath = query.value(5).toString();
+            change.state = static_cast<ChangeState>(query.value(6).toInt());
+            settled.emplace_back(change, settler.Settle(change));
+        }
+    }
+    query.finish();
+
+    if (!Begin(false)) return false;
+    std::vector<ChangeId> byState[6];
+    for (const auto& [change, state] : settled) {
+        byState[static_cast<int>(state)].push_back(change.id);
+        // A file that came back out of the trash before the crash has left its description there.
+        if (change.kind == ChangeKind::Trash && state == ChangeState::Undone) {
+            const QString info = TrashInfoPath(change.trashPath);
+            if (!info.isEmpty()) fs_.Unlink(QFile::encodeName(info));
+        }
+    }
+    for (int state = 0; state < 6; ++state)
+        if (!SetStates(static_cast<ChangeState>(state), byState[state])) return false;
+    QSqlQuery finished(QSqlDatabase::database(connection_, false));
+    finished.prepare(Sql("UPDATE batches SET owner = '' WHERE id = :batch"));
+    for (const BatchId batch : batches) {
+        finished.bindValue(QStringLiteral(":batch"), batch);
+        if (!Run(finished) || !UpdateCounts(batch, true)) return false;
+    }
+    return Commit();
+}
+
+bool SqliteChangeJournal::DropOldBatches() {
+    const qint64 cutoff = QDateTime::currentMSecsSinceEpoch() - kKeptDays * 24 * 3600 * 1000;
+    // Older than the newest kKeptBatches and older than kKeptDays: whichever keeps more.
+    const QString old = QStringLiteral(
+        "SELECT id FROM batches WHERE time < :cutoff AND id < "
+        "(SELECT id FROM batches ORDER BY id DESC LIMIT 1 OFFSET %1)")
+                            .arg(kKeptBatches - 1);
+    if (!Begin(false)) return false;
+    const QString drops[] = {QStringLiteral("DELETE FROM changes WHERE batch IN (") + old + QLatin1Char(')'),
+                             QStringLiteral("DELETE FROM batches WHERE id IN (") + old + QLatin1Char(')')};
+    for (const QString& sql : drops) {
+        QSqlQuery drop(QSqlDatabase::database(connection_, false));
+        drop.prepare(sql);
+        drop.bindValue(QStringLiteral(":cutoff"), cutoff);
+        if (!Run(drop)) return false;
+    }
+    return Commit();
+}
+
+// ---- recording ---------------------------------------------------------------------------------
+
+void SqliteChangeJournal::StartBatch(HistoryCommand command, bool item, bool implicit) {
+    batch_.emplace();
+    batch_->command = command;
+    batch_->item = item;
+    batch_->implicit = implicit;
+    batch_->depth = implicit ? 0 : 1;
+}
+
+void SqliteChangeJournal::BeginBatch(HistoryCommand command) {
+    if (!open_) return;
+    if (batch_ && batch_->depth > 0) {
+        ++batch_->depth;
+        return;
+    }
+    FinishBatch();
+    StartBatch(command, false, false);
+}
+
+void SqliteChangeJournal::BeginItemBatch(HistoryCommand command) {
+    if (!open_) return;
+    if (batch_ && (batch_->depth > 0 || batch_->item)) {
+        ++batch_->depth;
+        return;
+    }
+    FinishBatch();
+    StartBatch(command, true, false);
+}
+
+void SqliteChangeJournal::EndBatch() {
+    if (!batch_ || batch_->depth == 0) return;
+    if (--batch_->depth > 0) return;
+    if (batch_->item)
+        WriteMarks();
+    else
+        FinishBatch();
+}
+
+void SqliteChangeJournal::CloseItemBatch() {
+    if (!batch_ || !batch_->item) return;
+    if (batch_->depth == 0)
+        FinishBatch();
+    else
+        batch_->item = false;  // it ends with the command that runs now
+}
+
+bool SqliteChangeJournal::WriteBatchRow() {
+    if (batch_->id != 0) return true;
+    QSqlQuery insert(QSqlDatabase::database(connection_, false));
+    insert.prepare(Sql("INSERT INTO batches(time, command, folder, owner) VALUES(:time, :command, :folder, :owner)"));
+    insert.bindValue(QStringLiteral(":time"), QDateTime::currentMSecsSinceEpoch());
+    insert.bindValue(QStringLiteral(":command"), Text(HistoryCommandKey(batch_->command)));
+    insert.bindValue(QStringLiteral(":folder"), Text(batch_->folder));
+    insert.bindValue(QStringLiteral(":owner"), owner_);
+    if (!Run(insert)) return false;
+    batch_->id = insert.lastInsertId().toLongLong();
+    return true;
+}
+
+bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& changes, ChangeId& first) {
+    QSqlQuery last(QSqlDatabase::database(connection_, false));
+    // Inside the write transaction nobody else adds rows, so the ids can be given here.
+    if (!last.exec(Sql("SELECT coalesce(max(id), 0) FROM changes")) || !last.next()) {
+        Fail(last.lastError());
+        return false;
+    }
+    first = last.value(0).toLongLong() + 1;
+    last.finish();
+    // All rows go in one statement that SQLite expands from one JSON text: binding row by row
+    // is what writing many intents would cost most.
+    QString plan;
+    plan.reserve(static_cast<qsizetype>(changes.size()) * 96);
+    plan += QLatin1Char('[');
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const PlannedChange& change = changes[i];
+        if (i > 0) plan += QLatin1Char(',');
+        plan += QLatin1Char('[') + QString::number(static_cast<int>(change.kind)) + QLatin1Char(',');
+        AppendJsonText(plan, change.oldPath);
+        plan += QLatin1Char(',');
+        AppendJsonText(plan, change.newPath);
+        plan += QLatin1Char(']');
+        Narrow(batch_->folder, FolderPathOf(change));
+    }
+    plan += QLatin1Char(']');
+    QSqlQuery insert(QSqlDatabase::database(connection_, false));
+    insert.prepare(Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state)"
+                       " SELECT :first + key, :batch, json_extract(value, '$[0]'), json_extract(value, '$[1]'),"
+                       " json_extract(value, '$[2]'), 0 FROM json_each(:plan)"));
+    insert.bindValue(QStringLiteral(":first"), first);
+    insert.bindValue(QStringLiteral(":batch"), batch_->id);
+    insert.bindValue(QStringLiteral(":plan"), plan);
+    if (!Run(insert)) return false;
+    if (insert.numRowsAffected() != static_cast<int>(changes.size())) {
+        Fail(JournalFailureKind::Other, QStringLiteral("intents not written"));
+        return false;
+    }
+    return true;
+}
+
+bool SqliteChangeJournal::SetStates(ChangeState state, const std::vector<ChangeId>& ids) {
+    if (ids.empty()) return true;
+    std::vector<ChangeId> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    // The changes of a batch have neighbouring ids, so the ids go as runs.
+    QStringList terms;
+    QString singles;
+    const auto flush = [&](bool last) -> bool {
+        if (!last && terms.size() < static_cast<qsizetype>(kIdsPerStatement)) return true;
+        if (!singles.isEmpty()) terms << QStringLiteral("id IN (") + singles + QLatin1Char(')');
+        singles.clear();
+        if (terms.isEmpty()) return true;
+        QSqlQuery update(QSqlDatabase::database(connection_, false));
+        // A note only ever tells why an undo left a change as it was.
+        const bool ok = update.exec(QStringLiteral("UPDATE changes SET state = %1, note = '' WHERE ")
+                                        .arg(static_cast<int>(state)) +
+                                    terms.join(QStringLiteral(" OR ")));
+        terms.clear();
+        if (!ok) Fail(update.lastError());
+        return ok;
+    };
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] <= sorted[j] + 1) ++j;
+        if (sorted[j] - sorted[i] >= 2) {
+            terms << QStringLiteral("id BETWEEN %1 AND %2").arg(sorted[i]).arg(sorted[j]);
+        } else {
+            for (size_t k = i; k <= j; ++k) {
+                if (!singles.isEmpty()) singles += QLatin1Char(',');
+                singles += QString::number(sorted[k]);
+            }
+            if (singles.size() > 4096) {
+                terms << QStringLiteral("id IN (") + singles + QLatin1Char(')');
+                singles.clear();
+            }
+        }
+        i = j + 1;
+        if (!flush(false)) return false;
+    }
+    return flush(true);
+}
+
+void SqliteChangeJournal::Plan(const std::vector<PlannedChange>& changes) {
+    if (!open_ || !batch_ || changes.empty()) return;
+    if (batch_->id == 0) Narrow(batch_->folder, FolderPathOf(changes.front()));
+    ChangeId first = 0;
+    if (!Begin(true) || !WriteBatchRow() || !InsertChanges(changes, first)) return;
+    batch_->planned.reserve(batch_->planned.size() + changes.size());
+    for (size_t i = 0; i < changes.size(); ++i)
+        batch_->planned.push_back({first + static_cast<ChangeId>(i), changes[i]});
+    Commit();
+}
+
+ChangeId SqliteChangeJournal::Intend(const PlannedChange& change) {
+    if (!open_) return 0;
+    if (!batch_) StartBatch(CommandOfKind(change.kind), false, true);
+    if (const ChangeId planned = TakePlanned(change)) return planned;
+    if (batch_->id == 0) Narrow(batch_->folder, FolderPathOf(change));
+    ChangeId id = 0;
+    if (!Begin(true) || !WriteBatchRow() || !InsertChanges({change}, id) || !Commit()) return 0;
+    return id;
+}
+
+ChangeId SqliteChangeJournal::TakePlanned(const PlannedChange& change) {
+    OpenBatch& batch = *batch_;
+    const auto same = [&](const OpenBatch::Planned& p) {
+        return p.id != 0 && p.change.kind == change.kind && p.change.oldPath == change.oldPath &&
+               p.change.newPath == change.newPath;
+    };
+    // A command makes its changes in the order it planned them: the next one is the one.
+    while (batch.next < batch.planned.size() && batch.planned[batch.next].id == 0) ++batch.next;
+    if (batch.next < batch.planned.size() && same(batch.planned[batch.next])) {
+        const ChangeId id = batch.planned[batch.next].id;
+        batch.planned[batch.next++].id = 0;
+        return id;
+    }
+    // Out of order (a batch that walks the other way): looked up once by the old path.
+    if (batch.byOldPath.isEmpty() && !batch.planned.empty())
+        for (size_t i = 0; i < batch.planned.size(); ++i) batch.byOldPath.insert(batch.planned[i].change.oldPath, i);
+    for (auto found = batch.byOldPath.constFind(change.oldPath);
+         found != batch.byOldPath.constEnd() && found.key() == change.oldPath; ++found) {
+        OpenBatch::Planned& planned = batch.planned[*found];
+        if (!same(planned)) continue;
+        const ChangeId id = planned.id;
+        planned.id = 0;
+        return id;
+    }
+    return 0;
+}
+
+void SqliteChangeJournal::AddMark(Mark mark) {
+    if (!open_ || mark.id == 0) return;
+    if (pending_.empty()) pendingSince_.start();
+    pending_.push_back(std::move(mark));
+    if (batch_ && batch_->implicit) {
+        FinishBatch();
+    } else if (pending_.size() >= kMarkChunk || pendingSince_.elapsed() >= kMarkDelayMs) {
+        WriteMarks();
+    }
+}
+
+void SqliteChangeJournal::MarkDone(ChangeId id, const QString& resultPath) {
+    AddMark({id, ChangeState::Done, resultPath, {}});
+}
+
+void SqliteChangeJournal::MarkNotDone(ChangeId id) { AddMark({id, ChangeState::NotDone, {}, {}}); }
+
+bool SqliteChangeJournal::WriteMarks() {
+    if (pending_.empty()) return open_;
+    if (!Begin(false)) return false;
+    // Most marks set a state only; those go together, by state.
+    std::vector<ChangeId> byState[6];
+    for (const Mark& mark : pending_) {
+        QSqlQuery* query = nullptr;
+        if (!mark.note.isEmpty()) {
+            query = &*markNote_;
+            query->bindValue(QStringLiteral(":note"), Text(mark.note));
+        } else if (!mark.resultPath.isEmpty()) {
+            query = &*markResult_;
+            query->bindValue(QStringLiteral(":path"), mark.resultPath);
+        } else {
+            byState[static_cast<int>(mark.state)].push_back(mark.id);
+            continue;
+        }
+        query->bindValue(QStringLiteral(":state"), static_cast<int>(mark.state));
+        query->bindValue(QStringLiteral(":id"), mark.id);
+        if (!Run(*query)) return false;
+    }
+    for (int state = 0; state < 6; ++state)
+        if (!SetStates(static_cast<ChangeState>(state), byState[state])) return false;
+    pending_.clear();
+    return Commit();
+}
+
+void SqliteChangeJournal::FinishBatch() {
+    if (!batch_) return;
+    OpenBatch batch = std::move(*batch_);
+    batch_.reset();
+    if (!open_ || batch.id == 0) return;
+    if (!WriteMarks() || !Begin(false)) return;
+    // Every change that was tried has its mark by now: the rest were never started.
+    QSqlQuery rest(QSqlDatabase::database(connection_, false));
+    rest.prepare(Sql("UPDATE changes SET state = 2 WHERE state = 0 AND batch = :batch"));
+    rest.bindValue(QStringLiteral(":batch"), batch.id);
+    QSqlQuery folder(QSqlDatabase::database(connection_, false));
+    folder.prepare(Sql("UPDATE batches SET folder = :folder, owner = '' WHERE id = :batch"));
+    folder.bindValue(QStringLiteral(":folder"), Text(batch.folder));
+    folder.bindValue(QStringLiteral(":batch"), batch.id);
+    if (Run(rest) && Run(folder) && UpdateCounts(batch.id, true)) Commit();
+}
+
+bool SqliteChangeJournal::UpdateCounts(BatchId id, bool dropWhenEmpty) {
+    QSqlQuery count(QSqlDatabase::database(connection_, false));
+    count.prepare(Sql("UPDATE batches SET (files, undoable, undone, unclear) = (SELECT"
+                      " coalesce(sum(state IN (1, 3, 4, 5)), 0), coalesce(sum(state = 1 AND kind <> 3), 0),"
+                      " coalesce(sum(state = 5), 0), coalesce(sum(state = 3), 0)"
+                      " FROM changes WHERE batch = :batch) WHERE id = :batch"));
+    count.bindValue(QStringLiteral(":batch"), id);
+    if (!Run(count)) return false;
+    if (!dropWhenEmpty) return true;
+    // A batch that changed nothing on disk is no part of the history.
+    for (const char* sql : {"DELETE FROM changes WHERE batch = :batch AND"
+                            " (SELECT files FROM batches WHERE id = :batch) = 0",
+                            "DELETE FROM batches WHERE id = :batch AND files = 0"}) {
+        QSqlQuery drop(QSqlDatabase::database(connection_, false));
+        drop.prepare(Sql(sql));
+        drop.bindValue(QStringLiteral(":batch"), id);
+        if (!Run(drop)) return false;
+    }
+    return true;
+}
+
+// ---- reading -----------------------------------------------------------------------------------
+
+bool SqliteChangeJournal::BeforeRead() {
+    if (batch_ && batch_->item && batch_->depth == 0) FinishBatch();
+    return WriteMarks();
+}
+
+std::optional<BatchRecord> SqliteChangeJournal::ReadBatch(QSqlQuery& query) {
+    BatchRecord batch;
+    batch.id = query.value(0).toLongLong();
+    batch.timeMs = query.value(1).toLongLong();
+    batch.command = query.value(2).toString();
+    batch.folder = query.value(3).toString();
+    batch.files = query.value(4).toInt();
+    batch.undoable = query.value(5).toInt();
+    batch.undone = query.value(6).toInt();
+    batch.unclear = query.value(7).toInt();
+    return batch;
+}
+
+#define SAFFREL_BATCH_COLUMNS "id, time, command, folder, files, undoable, undone, unclear"
+
+std::vector<BatchRecord> SqliteChangeJournal::Batches() {
+    std::vector<BatchRecord> batches;
+    if (!BeforeRead()) return batches;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    if (!query.exec(Sql("SELECT " SAFFREL_BATCH_COLUMNS " FROM batches ORDER BY id DESC"))) {
+        Fail(query.lastError());
+        return {};
+    }
+    while (query.next()) batches.push_back(*ReadBatch(query));
+    return batches;
+}
+
+std::optional<BatchRecord> SqliteChangeJournal::Batch(BatchId id) {
+    if (!BeforeRead()) return std::nullopt;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(Sql("SELECT " SAFFREL_BATCH_COLUMNS " FROM batches WHERE id = :id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!Run(query) || !query.next()) return std::nullopt;
+    return ReadBatch(query);
+}
+
+std::vector<ChangeRecord> SqliteChangeJournal::Changes(BatchId id) {
+    std::vector<ChangeRecord> changes;
+    if (!BeforeRead()) return changes;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    query.prepare(Sql("SELECT id, kind, old_path, new_path, trash_path, state, note FROM changes"
+                      " WHERE batch = :batch ORDER BY id"));
+    query.bindValue(QStringLiteral(":batch"), id);
+    if (!Run(query)) return {};
+    while (query.next()) {
+        ChangeRecord change;
+        change.id = query.value(0).toLongLong();
+        change.batch = id;
+        change.kind = static_cast<ChangeKind>(query.value(1).toInt());
+        change.oldPath = query.value(2).toString();
+        change.newPath = query.value(3).toString();
+        change.trashPath = query.value(4).toString();
+        change.state = static_cast<ChangeState>(query.value(5).toInt());
+        change.note = query.value(6).toString();
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+std::optional<BatchRecord> SqliteChangeJournal::LaterBatchTouching(BatchId id) {
+    if (!BeforeRead()) return std::nullopt;
+    // A deletion for good blocks nothing: it can never be undone first, and the undo that meets
+    // its missing file names that file. Only later batches that an undo would still change are
+    // read, through the index of batches; SQLite makes a passing index of this batch's paths.
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(Sql(
+        "WITH mine(path) AS ("
+        " SELECT old_path FROM changes WHERE batch = :batch AND state = 1 AND kind <> 3"
+        " UNION SELECT new_path FROM changes WHERE batch = :batch AND state = 1 AND kind <> 3 AND new_path <> '')"
+        " SELECT max(c.batch) FROM changes c"
+        " WHERE c.batch IN (SELECT id FROM batches WHERE id > :batch AND undoable > 0)"
+        " AND c.state = 1 AND c.kind <> 3"
+        " AND (c.old_path IN (SELECT path FROM mine) OR c.new_path IN (SELECT path FROM mine))"));
+    query.bindValue(QStringLiteral(":batch"), id);
+    if (!Run(query) || !query.next() || query.value(0).isNull()) return std::nullopt;
+    const BatchId later = query.value(0).toLongLong();
+    query.finish();
+    return Batch(later);
+}
+
+std::optional<BatchId> SqliteChangeJournal::LastUndoableBatch() {
+    if (!BeforeRead()) return std::nullopt;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(Sql("SELECT id FROM batches WHERE undoable > 0 ORDER BY id DESC LIMIT 1"))) {
+        Fail(query.lastError());
+        return std::nullopt;
+    }
+    if (!query.next()) return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
+// ---- undo --------------------------------------------------------------------------------------
+
+void SqliteChangeJournal::BeginUndo(BatchId batch, const std::vector<ChangeId>& changes) {
+    if (!BeforeRead() || !Begin(true)) return;
+    // The batch is this process's to settle while the undo runs.
+    QSqlQuery owner(QSqlDatabase::database(connection_, false));
+    owner.prepare(Sql("UPDATE batches SET owner = :owner WHERE id = :batch"));
+    owner.bindValue(QStringLiteral(":owner"), owner_);
+    owner.bindValue(QStringLiteral(":batch"), batch);
+    if (Run(owner) && SetStates(ChangeState::Undoing, changes)) Commit();
+}
+
+void SqliteChangeJournal::MarkUndone(ChangeId id) { AddMark({id, ChangeState::Undone, {}, {}}); }
+
+void SqliteChangeJournal::MarkUndoFailed(ChangeId id, const QString& note) {
+    AddMark({id, ChangeState::Done, {}, note.isEmpty() ? QStringLiteral("-") : note});
+}
+
+void SqliteChangeJournal::EndUndo(BatchId batch) {
+    if (!WriteMarks() || !Begin(false)) return;
+    QSqlQuery finished(QSqlDatabase::database(connection_, false));
+    finished.prepare(Sql("UPDATE batches SET owner = '' WHERE id = :batch"));
+    finished.bindValue(QStringLiteral(":batch"), batch);
+    if (Run(finished) && UpdateCounts(batch, false)) Commit();
+}
+
+}  // namespace saffrel
