@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/ForwardedPaths.h"
+#include "history/HistorySwitch.h"
 #include "platform/GstMediaDevice.h"
 #include "app/MainLifecycle.h"
 #include "app/SingleInstance.h"
@@ -39,6 +40,9 @@ Application::Application(QtInteraction& ui)
       window_(session_, ui) {
     videoParking_->setAttribute(Qt::WA_NativeWindow);
     window_.AttachPlayer(player_);
+    // The history switch may have changed: the journal follows it.
+    window_.SetOptionsClosedHandler(
+        [this] { BindChangeJournal(session_, session_.settings.History == 1, window_.reporter()); });
     forwardTimer_ = new QTimer(&window_);
     forwardTimer_->setInterval(200);
     QObject::connect(forwardTimer_, &QTimer::timeout, &window_, [this] { LoadForwardedWhenIdle(); });

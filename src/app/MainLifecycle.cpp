@@ -10,6 +10,7 @@
 #include "filelist/ApplyMode.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
+#include "history/HistorySwitch.h"
 #include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"
 #include "app/Application.h"
@@ -117,6 +118,9 @@ bool RunStartupSequence(Application& program, const QString& executablePath, con
     window.FocusList();
 
     if (!ReadExtensionSettings(ini, session.settings).HasValue()) return fail();
+    // The history exists only while it is switched on: no file, no menu item otherwise.
+    BindChangeJournal(session, session.settings.History == 1, program.reporter());
+    window.SyncHistoryMenu();
 
     ShowModeText(session);
 

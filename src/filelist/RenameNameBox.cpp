@@ -4,6 +4,7 @@
 
 #include "filelist/ApplyRenames.h"
 #include "filelist/DetailText.h"
+#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
 #include "filelist/basFileControl.h"
 #include "platform/SpaceTrim.h"
@@ -40,6 +41,8 @@ void OnNameBoxTextChanged(Session& session, NameBox& box, Reporter& reporter) {
     WriteIntoSelectedItems(session, box.Text());
 
     if (autoApply && !TrimSpaces(box.Text()).isEmpty()) {
+        // The renames of one shown item form one batch of the history.
+        JournalBatch batch(session, reporter, HistoryCommand::EditRenameName, session.CurrentItem);
         if (ApplyOneAndTell(session, first, ApplyPolicy::FromSettings(session.settings), reporter) !=
             AfterApply::Applied) {
             box.TakeFocus();

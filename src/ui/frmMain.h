@@ -110,6 +110,10 @@ public:
     void OpenModifyDialog(bool allItems);
     void OpenOptionsDialog();
     void OpenVersionWindow();
+    // The Edit menu's history item, present only while the history is switched on.
+    void SyncHistoryMenu();
+    // Runs after the options dialog closed, before the history item is brought in line.
+    void SetOptionsClosedHandler(std::function<void()> handler) { onOptionsClosed_ = std::move(handler); }
     void ShowFirstSelected();
     void LayOut();
     // Enabling of the menus, evaluated each time one opens.
@@ -229,6 +233,7 @@ private:
     QtInteraction& ui_;
     MessageBoxReporter reporter_;
     QPointer<frmOption> optionsDialog_;
+    std::function<void()> onOptionsClosed_;
     SortState sortState_;
     NameBoxWatch* nameBox_ = nullptr;
     ItemIndex editingItem_ = 0;

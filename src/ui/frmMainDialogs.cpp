@@ -6,6 +6,7 @@
 #include "filelist/ItemFormatValues.h"
 #include "filelist/ModifyItems.h"
 #include "ui/frmMain.h"
+#include "ui/HistoryMenu.h"
 #include "ui/frmModify.h"
 #include "ui/frmOption.h"
 #include "ui/frmVerInfo.h"
@@ -31,6 +32,8 @@ void frmMain::OpenOptionsDialog() {
     ports.onClosed = [this] {
         SetMainEnabled(true);
         ShowModeText(session_);
+        if (onOptionsClosed_) onOptionsClosed_();
+        SyncHistoryMenu();
     };
     ports.openModifySettings = [this](QWidget* owner, std::function<void()> closed) {
         ModifyDialogPort port{session_.settings, ui_};
@@ -46,6 +49,8 @@ void frmMain::OpenOptionsDialog() {
     if (!optionsDialog_) optionsDialog_ = new frmOption(std::move(ports), this);
     optionsDialog_->Open(IsFront());
 }
+
+void frmMain::SyncHistoryMenu() { SyncHistoryMenuItem(mnuEdit, session_.settings.History == 1, session_, reporter_, this); }
 
 void frmMain::OpenVersionWindow() {
     SetMainEnabled(false);

@@ -356,6 +356,23 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Control<QTreeView>(w, "lvwFiles"));
     }
 
+    void historyExistsOnlyWhileItIsSwitchedOn() {
+        const QString journal = dir_.filePath(QStringLiteral("history.sqlite"));
+        qputenv("SAFFREL_HISTORY", QFile::encodeName(journal));
+        for (const bool on : {false, true}) {
+            WriteAll(ini_, on ? QByteArray("[Extension]\nHistory=1\n") : QByteArray());
+            RecordingQtInteraction ui;
+            Application app(ui);
+            frmMain& w = app.window();
+            QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+            QCOMPARE(w.findChild<QAction*>(QStringLiteral("mnuHistory")) != nullptr, on);
+            QCOMPARE(QFile::exists(journal), on);
+            QVERIFY(ui.scripted.boxes.empty());
+            w.close();
+        }
+        qunsetenv("SAFFREL_HISTORY");
+    }
+
     void secondStartRaisesTheRunningInstance() {
         const QString name = QStringLiteral("saffrel-test-%1").arg(QCoreApplication::applicationPid());
         SingleInstance first(name);
