@@ -81,17 +81,24 @@ Collection& SharedCollection(int total) {
     return *collection;
 }
 
+// A window-less session with every file of a shared collection in its list.
+struct LoadedSession {
+    explicit LoadedSession(int files) {
+        session.settings.SubFolder = 1;
+        LoadFolderFromArgument(session, SharedCollection(files).dir.path(), reporter);
+    }
+    HeadlessInteraction ui;
+    HeadlessView view;
+    Session session{ui, view};
+    CollectingReporter reporter;
+};
+
 // The reload of every listed file, against LoadFolderTree over the same files.
 void ReloadListedFiles(benchmark::State& state) {
     App();
     const int total = static_cast<int>(state.range(0));
-    Collection& collection = SharedCollection(total);
-    HeadlessInteraction ui;
-    HeadlessView view;
-    Session session(ui, view);
-    CollectingReporter reporter;
-    session.settings.SubFolder = 1;
-    LoadFolderFromArgument(session, collection.dir.path(), reporter);
+    LoadedSession loaded(total);
+    Session& session = loaded.session;
     if (session.list.Count() != total) state.SkipWithError("not every file was loaded");
     for (auto _ : state) {
         ReloadAll(session);
@@ -105,13 +112,9 @@ void ReloadListedFiles(benchmark::State& state) {
 void DropSingleFiles(benchmark::State& state) {
     App();
     const int total = static_cast<int>(state.range(0));
-    Collection& collection = SharedCollection(30000);
-    HeadlessInteraction ui;
-    HeadlessView view;
-    Session session(ui, view);
-    CollectingReporter reporter;
-    session.settings.SubFolder = 1;
-    LoadFolderFromArgument(session, collection.dir.path(), reporter);
+    LoadedSession loaded(30000);
+    Session& session = loaded.session;
+    CollectingReporter& reporter = loaded.reporter;
     QStringList paths;
     for (int i = 0; i < total; ++i) paths << session.list.Item(i + 1).Location;
     for (auto _ : state) {

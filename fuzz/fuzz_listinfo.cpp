@@ -11,32 +11,13 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "FuzzScratch.h"
 #include "mediainfo/basMediaInfo.h"
-
-namespace {
-
-char gScratch[4096];
-
-void RemoveScratch() { ::rmdir(gScratch); }
-
-const QString& ScratchFolder() {
-    static const QString folder = [] {
-        const QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/saffrel-fuzz-XXXXXX";
-        if (static_cast<std::size_t>(pattern.size()) >= sizeof gScratch) std::abort();
-        std::memcpy(gScratch, pattern.constData(), static_cast<std::size_t>(pattern.size()) + 1);
-        if (!::mkdtemp(gScratch)) std::abort();
-        std::atexit(RemoveScratch);
-        return QString::fromLocal8Bit(gScratch);
-    }();
-    return folder;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const kExtensions[] = {"mp3", "mid", "html", "wav", "midi", "txt"};
     const std::size_t choice = size > 0 ? data[0] % std::size(kExtensions) : 0;
-    const QString path = ScratchFolder() + QStringLiteral("/input.") + QString::fromLatin1(kExtensions[choice]);
+    const QString path = FuzzScratchFolder() + QStringLiteral("/input.") + QString::fromLatin1(kExtensions[choice]);
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();

@@ -14,34 +14,15 @@
 #include <unistd.h>
 
 #include "mediainfo/TagLibInfo.h"
+#include "FuzzScratch.h"
 #include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basMediaInfoRecord.h"
-
-namespace {
-
-char gScratch[4096];
-
-void RemoveScratch() { ::rmdir(gScratch); }
-
-const QString& ScratchFolder() {
-    static const QString folder = [] {
-        const QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/saffrel-fuzz-XXXXXX";
-        if (static_cast<std::size_t>(pattern.size()) >= sizeof gScratch) std::abort();
-        std::memcpy(gScratch, pattern.constData(), static_cast<std::size_t>(pattern.size()) + 1);
-        if (!::mkdtemp(gScratch)) std::abort();
-        std::atexit(RemoveScratch);
-        return QString::fromLocal8Bit(gScratch);
-    }();
-    return folder;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const kExtensions[] = {"flac", "ogg", "opus", "m4a", "wma", "aiff", "oga", "mp4"};
     const std::size_t choice = size > 0 ? data[0] % std::size(kExtensions) : 0;
     const QString extension = QString::fromLatin1(kExtensions[choice]);
-    const QString path = ScratchFolder() + QStringLiteral("/input.") + extension;
+    const QString path = FuzzScratchFolder() + QStringLiteral("/input.") + extension;
     const auto bytes = size > 1 ? std::as_bytes(std::span(data + 1, size - 1)) : std::span<const std::byte>();
     {
         QFile file(path);

@@ -143,7 +143,8 @@ void PrintUsageError(const CommandSpec& spec, const QString& message) {
     Print(stderr, text);
 }
 
-ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser) {
+ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser,
+                             const PositionalCount& count) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     for (const CommandOption& option : WithHelp(spec))
         parser.addOption(option.valueName ? QCommandLineOption(option.names, QString::fromUtf8(option.description),
@@ -160,8 +161,14 @@ ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, Q
         Print(stdout, HelpText(spec));
         return ParseResult::Help;
     }
-    if (parser.positionalArguments().isEmpty()) {
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() < count.minimum) {
         PrintUsageError(spec, QStringLiteral("no path given"));
+        return ParseResult::UsageError;
+    }
+    if (count.maximum >= 0 && positional.size() > count.maximum) {
+        PrintUsageError(spec, QStringLiteral("unexpected argument '") + DisplayArgument(positional.at(count.maximum)) +
+                                  QLatin1Char('\''));
         return ParseResult::UsageError;
     }
     return ParseResult::Run;

@@ -46,7 +46,13 @@ enum class ParseResult { Run, Help, UsageError };
 // Parses a command's arguments (those after its name) into parser, with -h/--help added. Help: the
 // help was printed to stdout. UsageError: the message and the usage line were printed to stderr.
 // A command without a path is a usage error.
-ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser);
+// How many arguments besides the options a command takes; a maximum of -1 means any number.
+struct PositionalCount {
+    int minimum = 1;
+    int maximum = -1;
+};
+ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser,
+                             const PositionalCount& count = {});
 
 std::string HelpText(const CommandSpec& spec);
 

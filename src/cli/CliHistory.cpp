@@ -48,30 +48,6 @@ void Warn(const CommandSpec& spec, const QString& message) {
           stderr);
 }
 
-// The commands here take no paths, so the shared parser, which wants one, is not theirs.
-ParseResult Parse(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser, int maxArguments) {
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    for (const CommandOption& option : spec.options)
-        parser.addOption(QCommandLineOption(option.names, QString::fromUtf8(option.description)));
-    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("help")));
-    QStringList all{QString::fromLatin1(kProgram)};
-    all += args;
-    if (!parser.parse(all)) {
-        PrintUsageError(spec, parser.errorText());
-        return ParseResult::UsageError;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        Print(HelpText(spec));
-        return ParseResult::Help;
-    }
-    if (parser.positionalArguments().size() > maxArguments) {
-        PrintUsageError(spec, QStringLiteral("unexpected argument '") +
-                                  DisplayArgument(parser.positionalArguments().at(maxArguments)) + QLatin1Char('\''));
-        return ParseResult::UsageError;
-    }
-    return ParseResult::Run;
-}
-
 QString KindKey(ChangeKind kind) {
     switch (kind) {
         case ChangeKind::Rename: return QStringLiteral("rename");
@@ -163,7 +139,7 @@ std::string StepLine(const UndoStep& step, bool dryRun, bool json) {
 
 int RunHistory(const QStringList& args) {
     QCommandLineParser parser;
-    switch (Parse(kHistorySpec, args, parser, 0)) {
+    switch (ParseCommandLine(kHistorySpec, args, parser, {0, 0})) {
         case ParseResult::Help: return kExitOk;
         case ParseResult::UsageError: return kExitUsage;
         case ParseResult::Run: break;
@@ -189,7 +165,7 @@ int RunHistory(const QStringList& args) {
 
 int RunUndo(const QStringList& args) {
     QCommandLineParser parser;
-    switch (Parse(kUndoSpec, args, parser, 1)) {
+    switch (ParseCommandLine(kUndoSpec, args, parser, {0, 1})) {
         case ParseResult::Help: return kExitOk;
         case ParseResult::UsageError: return kExitUsage;
         case ParseResult::Run: break;
