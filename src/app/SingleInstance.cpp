@@ -65,6 +65,8 @@ bool SingleInstance::Listen() {
     return true;
 }
 
+QString SingleInstance::ServerPath() const { return server_ ? server_->fullServerName() : QString(); }
+
 void SingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         if (!PeerIsThisUser(*socket)) {

@@ -28,6 +28,9 @@ public:
     // name cannot be taken.
     bool Listen();
 
+    // The socket file the instance listens on, once it listens.
+    QString ServerPath() const;
+
     // The window to raise when no other window of ours was active last.
     void SetMainWindow(QWidget* window) { mainWindow_ = window; }
 

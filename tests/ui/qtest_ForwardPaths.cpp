@@ -5,6 +5,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +44,18 @@ private:
         second.setProcessEnvironment(env);
         second.setWorkingDirectory(workingFolder);
         second.start(QStringLiteral(SAFFREL_BIN), arguments);
-        // The running instance must answer while the child waits for it.
-        while (!second.waitForFinished(20)) QCoreApplication::processEvents();
+        // The running instance must answer while the child waits for it; a child that never ends
+        // (it found no instance and opened its own window) fails the test instead of hanging it.
+        QElapsedTimer waited;
+        waited.start();
+        while (!second.waitForFinished(20)) {
+            QCoreApplication::processEvents();
+            if (waited.elapsed() > 30000) {
+                second.kill();
+                second.waitForFinished(1000);
+                return -1;
+            }
+        }
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     }
     static QStringList Locations(Session& s) {
@@ -140,19 +156,29 @@ private slots:
 
         // Another user's program is refused, whatever it sends.
         if (::geteuid() != 0) QSKIP("another user's connection needs root to make");
+        // The child of a threaded program may only make system calls: no Qt in it. The socket file is
+        // opened to everyone here, so only the peer's credentials can keep the other user out.
+        const QByteArray socketPath = QFile::encodeName(first.ServerPath());
+        QVERIFY(::chmod(socketPath.constData(), 0777) == 0);
+        const QByteArray message = EncodeForwardedPaths({QStringLiteral("/intruder")});
         const pid_t child = ::fork();
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
-            QLocalSocket socket;
-            socket.connectToServer(name);
-            if (!socket.waitForConnected(1000)) _exit(3);
-            socket.write(EncodeForwardedPaths({QStringLiteral("/intruder")}));
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(3);
+            [[maybe_unused]] const ssize_t written = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
+            ::close(fd);
             _exit(0);
         }
         int status = 0;
-        while (::waitpid(child, &status, WNOHANG) == 0) QCoreApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        while (::waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 10000) QCoreApplication::processEvents();
+        if (waited.elapsed() >= 10000) ::kill(child, SIGKILL);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the other user's program got through to the socket");
         QTest::qWait(200);
         QCOMPARE(forwarded.count(), 1);
     }
