@@ -68,6 +68,9 @@ private:
     SqliteChangeJournal(QString path, const JournalOptions& options);
 
     struct OpenBatch {
+        // Provided, not defaulted: clang decides whether an optional of a nested type with member
+        // initializers can be made before the enclosing class is complete, and says no.
+        OpenBatch() {}
         HistoryCommand command = HistoryCommand::ApplyThis;
         BatchId id = 0;  // 0 until its first change is written
         int depth = 0;
