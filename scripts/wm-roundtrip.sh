@@ -37,6 +37,10 @@ Xvfb "$display" -screen 0 1600x1000x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+# The server answers before it has set up everything a toolkit asks of it at connection; a program
+# started at that moment can fail to open its display.
+for _ in $(seq 50); do xprop -root _NET_SUPPORTED >/dev/null 2>&1 || xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 1
 
 failures=0
 fail() { echo "  FAIL: $*"; failures=$((failures + 1)); }
@@ -95,7 +99,17 @@ run_series() {
     local app=$!
     local shown
     shown=$(mapped_outer)
-    [ -n "$shown" ] || fail "start $i: the window never appeared"
+    if [ -z "$shown" ] && ! kill -0 "$app" 2>/dev/null; then
+      # A start that ended before it showed anything says nothing about geometry; it is told and
+      # tried once more, and a second such end counts.
+      echo "  start $i ended before its window appeared; once more:"
+      sed 's/^/    | /' "$work/$label.$i.log"
+      wait "$app" 2>/dev/null
+      SAFFREL_SETTINGS=$ini "$program" >"$work/$label.$i.log" 2>&1 &
+      app=$!
+      shown=$(mapped_outer)
+    fi
+    [ -n "$shown" ] || { fail "start $i: the window never appeared"; sed 's/^/    | /' "$work/$label.$i.log"; }
     kill -TERM "$app"
     local ended=false
     for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || { ended=true; break; }; sleep 0.1; done
