@@ -5,11 +5,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
-#include <sys/stat.h>
 
 #include "filelist/ApplyMode.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/basFileControl.h"
 #include "history/HistorySwitch.h"
 #include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"
@@ -53,12 +53,6 @@ void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const Result
 
 void ShowInitialisationError(Application& program) {
     program.interaction().MessageBox(kInitErrorText, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("初期化エラー"));
-}
-
-bool IsOrdinaryFile(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return !QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
 }
 
 // The list holds full paths; a relative argument is taken from the folder the program started in.
@@ -134,7 +128,7 @@ void ProcessCommandLine(Application& program, const QStringList& arguments) {
     for (const QString& argument : arguments) {
         if (program.window().HasClosed()) return;
         if (argument.isEmpty()) continue;
-        if (IsOrdinaryFile(argument)) {
+        if (IsVisibleRegularFile(argument)) {
             LoadFile(session, AbsolutePath(argument), false, program.reporter());
             continue;
         }

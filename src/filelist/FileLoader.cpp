@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <sys/stat.h>
 
 #include "filelist/ApplyMode.h"
 #include "filelist/ListCommands.h"
@@ -11,13 +10,6 @@
 namespace saffrel {
 
 namespace {
-
-// Ordinary, read-only and hidden files count; a folder, a FIFO, a socket, a device or a dangling
-// link counts as none and is never opened (a FIFO would block the read).
-bool IsRegularFile(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 const QString kCaptionHead = QStringLiteral("ファイル情報解析中...");
 const QString kCaptionTail = QStringLiteral("% 完了しました");
@@ -33,6 +25,7 @@ void LoadFile(Session& session, const QString& path, bool silent, Reporter& repo
         }
         busy.emplace(session.ui);
     }
+    // Ordinary, read-only and hidden files count.
     if (!IsRegularFile(path)) return;
 
     FileItemResult made = make(path, session.settings);

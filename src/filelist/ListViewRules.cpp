@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <cerrno>
-#include <sys/stat.h>
 
 #include "filelist/ApplyRenames.h"
 #include "filelist/FileLoader.h"
@@ -69,8 +68,7 @@ void DropPaths(Session& session, const QStringList& paths, Reporter& reporter) {
             reporter.Report(DropFailed{EINVAL});
             return;
         }
-        struct stat st {};
-        if (::stat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (IsRegularFile(path)) {
             LoadFile(session, path, false, reporter);
             continue;
         }

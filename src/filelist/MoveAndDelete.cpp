@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <cerrno>
-#include <sys/stat.h>
 #include <vector>
 
 #include "filelist/DetailText.h"
@@ -162,9 +161,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
 
 RecycleResult RecycleFile(const QString& path) {
     RecycleResult result;
-    struct stat st {};
-    if (FileName(path).startsWith(QLatin1Char('.')) || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
-        !S_ISREG(st.st_mode)) {
+    if (!IsVisibleRegularFile(path)) {
         result.code = 1026;
         return result;
     }

@@ -4,8 +4,10 @@
 #include "platform/SpaceTrim.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -107,5 +109,12 @@ bool NoTitle(const QString& title) {
     const QStringView trimmed = TrimSpaces(title);
     return trimmed.isEmpty() || trimmed == QLatin1String("---");
 }
+
+bool IsRegularFile(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsVisibleRegularFile(const QString& path) { return !FileName(path).startsWith(QLatin1Char('.')) && IsRegularFile(path); }
 
 }  // namespace saffrel

@@ -30,6 +30,14 @@ QString BaseName(const QString& path, const PathSeparators& seps = PathSeparator
 QString FileName(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
 QString FolderPart(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
 
+// A regular file is at the path (links followed); a folder, FIFO, socket, device or dangling link
+// counts as none and is never opened (a FIFO would block the read).
+bool IsRegularFile(const QString& path);
+
+// A regular file whose name does not start with "." (hidden files count as none where the program
+// looks for files of its own accord).
+bool IsVisibleRegularFile(const QString& path);
+
 // 1-based position of the first invalid character, 0 when there is none.
 int FirstInvalidChar(const QString& text);
 
