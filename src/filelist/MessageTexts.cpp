@@ -37,6 +37,9 @@ MessageText QuestionText(Question question) {
         case Question::RevertAll:
             return {QStringLiteral("全アイテムのリネーム名を現在のファイル名に戻します"), MsgButtons::OkCancel,
                     MsgIcon::Information, QStringLiteral("元に戻す")};
+        case Question::RestoreDefaultsAndExit:
+            return {QStringLiteral("設定をすべてデフォルトに戻して終了します"), MsgButtons::YesNo, MsgIcon::Question,
+                    QStringLiteral("設定をデフォルトに戻して終了")};
         case Question::Reload:
             return {QStringLiteral("再読み込みを行うと現在の編集内容はすべて失われます。実行しますか"), MsgButtons::OkCancel,
                     MsgIcon::Question, QStringLiteral("再読み込み")};

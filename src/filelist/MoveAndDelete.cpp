@@ -208,6 +208,8 @@ void DeleteSelectedFile(Session& session, Reporter& reporter) {
             reporter.Report(NothingToTrash{});
             return;
         }
+        // The item stays when the file is still there after all (the trash left it in place).
+        if (r.code == 0 && IsRegularFile(location)) return;
         if (r.code != 0) {
             // Here no shell shows its own error: without this message the item would leave the list
             // while its file stays where it was.

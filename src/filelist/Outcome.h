@@ -44,6 +44,7 @@ enum class Question {
     RevertAll,
     BrowseAnotherFolder,  // the folder held no files
     Reload,
+    RestoreDefaultsAndExit,
     UndoBatch,  // the history window's undo of the selected batch
 };
 

@@ -37,12 +37,4 @@ private:
     Interaction& ui_;
 };
 
-// A confirmation that counts as answered OK/Yes while confirmations are switched off (Msgbox non-zero).
-inline bool Confirm(Interaction& ui, qint16 msgboxSetting, const QString& prompt, MsgButtons buttons,
-                    MsgIcon icon, const QString& title) {
-    if (msgboxSetting != 0) return true;
-    const MsgAnswer answer = ui.MessageBox(prompt, buttons, icon, title);
-    return answer == MsgAnswer::Ok || answer == MsgAnswer::Yes;
-}
-
 }  // namespace saffrel

@@ -45,9 +45,7 @@ void frmMain::ShowHelp() {
 }
 
 void frmMain::RestoreDefaultsAndExit() {
-    if (!Confirm(ui_, session_.settings.Msgbox, QStringLiteral("設定をすべてデフォルトに戻して終了します"),
-                 MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("設定をデフォルトに戻して終了")))
-        return;
+    if (!Confirm(reporter_, session_.settings.Msgbox, Question::RestoreDefaultsAndExit)) return;
     QFile::remove(session_.SettingsFilePath);  // a failure to delete changes nothing: the program ends anyway
     skipShutdownWork_ = true;
     close();
