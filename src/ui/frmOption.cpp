@@ -21,6 +21,7 @@
 #include "filelist/FolderSearch.h"
 #include "filelist/MessageTexts.h"
 #include "settings/SettingsStore.h"
+#include "ui/MessageBoxReporter.h"
 
 namespace saffrel {
 
@@ -491,10 +492,7 @@ void frmOption::SetAutoModeBoxesEnabled(bool enabled) {
         box->setEnabled(enabled);
 }
 
-void frmOption::Inform(ModeNotice notice) {
-    const MessageText text = ComposeMessage(ApplyModeChanged{notice});
-    ports_.ui.MessageBox(text.prompt, text.buttons, text.icon, text.title);
-}
+void frmOption::Inform(ModeNotice notice) { MessageBoxReporter(ports_.ui).Report(ApplyModeChanged{notice}); }
 
 void frmOption::OnAutoUpdateChanged(int state) {
     // A failed write of the settings file is not reported: the switch holds for this run anyway.
@@ -560,8 +558,7 @@ bool frmOption::AcceptRenameFormat() {
     if (!parsed.error) return true;
     for (int i = 0; i < tabOption->count(); ++i)
         if (tabOption->widget(i)->isAncestorOf(txtRenameFormat)) tabOption->setCurrentIndex(i);
-    const MessageText text = ComposeMessage(RenameFormatRefused{*parsed.error});
-    ports_.ui.MessageBox(text.prompt, text.buttons, text.icon, text.title);
+    MessageBoxReporter(ports_.ui).Report(RenameFormatRefused{*parsed.error});
     txtRenameFormat->setFocus(Qt::OtherFocusReason);
     return false;
 }
