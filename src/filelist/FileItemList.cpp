@@ -21,6 +21,15 @@ void FileItemList::Remember(const FileItem& item) {
     ++locations_[item.Location];
 }
 
+void FileItemList::Update(const Kept& before, const FileItem& after) {
+    checkedCount_ += (after.Checked ? 1 : 0) - (before.checked ? 1 : 0);
+    selectedCount_ += (after.Selected ? 1 : 0) - (before.selected ? 1 : 0);
+    if (after.Location == before.location) return;
+    const auto it = locations_.find(before.location);
+    if (it != locations_.end() && --*it == 0) locations_.erase(it);
+    ++locations_[after.Location];
+}
+
 void FileItemList::Recount() {
     checkedCount_ = 0;
     selectedCount_ = 0;

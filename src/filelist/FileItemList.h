@@ -32,9 +32,9 @@ public:
     template <typename Change>
     void Modify(ItemIndex index, Change&& change) {
         FileItem& item = items_[static_cast<size_t>(index - 1)];
-        Forget(item);
+        const Kept kept = Keep(item);
         change(item);
-        Remember(item);
+        Update(kept, item);
         NotifyRowChanged(index);
     }
     // Changes every item in one pass and tells the views once (a per-row notice would cost a
@@ -43,9 +43,9 @@ public:
     void ModifyAll(Change&& change) {
         if (items_.empty()) return;
         for (FileItem& item : items_) {
-            Forget(item);
+            const Kept kept = Keep(item);
             change(item);
-            Remember(item);
+            Update(kept, item);
         }
         emit dataChanged(index(0, 0), index(Count() - 1, ColumnCount - 1));
     }
@@ -93,6 +93,15 @@ private:
     void NotifyRowChanged(ItemIndex index);
     void Forget(const FileItem& item);
     void Remember(const FileItem& item);
+    // What the kept counts and the location index know of an item before a change, so that after it
+    // only what changed is updated (a check toggled over every item touches no index entry).
+    struct Kept {
+        bool checked;
+        bool selected;
+        QString location;
+    };
+    static Kept Keep(const FileItem& item) { return {item.Checked, item.Selected, item.Location}; }
+    void Update(const Kept& before, const FileItem& after);
     void Recount();
 
     std::vector<FileItem> items_;
