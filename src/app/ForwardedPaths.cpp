@@ -48,11 +48,8 @@ QStringList ArgumentPaths(int argc, char** argv, const QString& workingFolder) {
             continue;
         }
         const QString argument = QString::fromUtf8(argv[i], static_cast<qsizetype>(length));
-        if (argument.isEmpty() || argument.startsWith(QLatin1Char('/'))) {
-            paths << argument;
-        } else {
-            paths << workingFolder + QLatin1Char('/') + argument;
-        }
+        paths << (argument.isEmpty() || argument.startsWith(QLatin1Char('/')) ? argument
+                                                                              : workingFolder + QLatin1Char('/') + argument);
     }
     return paths;
 }

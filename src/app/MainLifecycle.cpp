@@ -55,10 +55,6 @@ void ShowInitialisationError(Application& program) {
     program.interaction().MessageBox(kInitErrorText, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("初期化エラー"));
 }
 
-// The list holds full paths; a relative argument is taken from the folder the program started in.
-QString AbsolutePath(const QString& path) {
-    return path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
-}
 
 }  // namespace
 

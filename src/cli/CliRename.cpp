@@ -59,11 +59,6 @@ void Print(const QByteArray& bytes, std::FILE* to = stdout) {
 
 void Print(const std::string& bytes, std::FILE* to = stdout) { std::fwrite(bytes.data(), 1, bytes.size(), to); }
 
-// The list takes full paths; a relative argument is taken from the current folder.
-QString Absolute(const QString& path) {
-    if (path.startsWith(QLatin1Char('/'))) return path;
-    return QDir::currentPath() + QLatin1Char('/') + path;
-}
 
 // Adds what the paths name, in order, each file once. A path that cannot be loaded is reported the
 // way info reports it, and the others are still loaded. False when one failed.
@@ -79,7 +74,7 @@ bool LoadPaths(Session& session, CollectingReporter& reporter, const Options& op
             fail(DisplayArgument(argument), kUndecodableReason);
             continue;
         }
-        const QString path = Absolute(argument);
+        const QString path = AbsolutePath(argument);
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
             fail(argument, SystemErrorText(errno));

@@ -245,9 +245,7 @@ void LoadFolder(Session& session, const LoadPolicy& policy, Reporter& reporter) 
 
 void LoadFolderFromArgument(Session& session, const QString& folder, Reporter& reporter, int pumpIntervalMs) {
     if (folder.isEmpty()) return;
-    // The list holds full paths; a relative argument is taken from the folder the program started in.
-    QString path = folder;
-    if (!path.startsWith(QLatin1Char('/'))) path = QDir::currentPath() + QLatin1Char('/') + path;
+    QString path = AbsolutePath(folder);
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     session.settings.DirPath = path;
     LoadPolicy policy = LoadPolicy::Added(session.settings);

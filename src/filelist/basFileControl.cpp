@@ -4,6 +4,7 @@
 #include "platform/SpaceTrim.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -108,6 +109,10 @@ QString ShortenPath(const QString& path, int maxLength, const PathSeparators& se
 bool NoTitle(const QString& title) {
     const QStringView trimmed = TrimSpaces(title);
     return trimmed.isEmpty() || trimmed == QLatin1String("---");
+}
+
+QString AbsolutePath(const QString& path) {
+    return path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
 }
 
 bool IsRegularFile(const QString& path) {

@@ -30,6 +30,9 @@ QString BaseName(const QString& path, const PathSeparators& seps = PathSeparator
 QString FileName(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
 QString FolderPart(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
 
+// The list holds full paths: a relative one is taken from the folder the program started in.
+QString AbsolutePath(const QString& path);
+
 // A regular file is at the path (links followed); a folder, FIFO, socket, device or dangling link
 // counts as none and is never opened (a FIFO would block the read).
 bool IsRegularFile(const QString& path);
