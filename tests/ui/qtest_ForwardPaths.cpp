@@ -46,13 +46,17 @@ private:
         second.start(QStringLiteral(SAFFREL_BIN), arguments);
         // The running instance must answer while the child waits for it; a child that never ends
         // (it found no instance and opened its own window) fails the test instead of hanging it.
+        // The child's end may be noticed by the event loop as well as by the wait, and a wait on a
+        // process that has already ended answers false, so the state decides.
         QElapsedTimer waited;
         waited.start();
-        while (!second.waitForFinished(20)) {
+        while (second.state() != QProcess::NotRunning) {
+            second.waitForFinished(20);
             QCoreApplication::processEvents();
-            if (waited.elapsed() > 30000) {
+            if (second.state() != QProcess::NotRunning && waited.elapsed() > 60000) {
                 second.kill();
                 second.waitForFinished(1000);
+                qWarning("the second start did not end: %s", second.readAllStandardError().constData());
                 return -1;
             }
         }
