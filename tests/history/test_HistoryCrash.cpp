@@ -58,8 +58,13 @@ protected:
                     {QStringLiteral("rename"), QStringLiteral("--modify"), QStringLiteral("--apply"), files.path()});
         EXPECT_TRUE(child.waitForStarted());
         const QString watched = files.filePath(Renamed(killAfter));
-        while (child.state() == QProcess::Running && !QFile::exists(watched)) QThread::usleep(50);
-        const bool killed = child.state() == QProcess::Running;
+        // Without an event loop only a wait tells that the child has ended, and it tells it once.
+        bool ended = false;
+        while (!ended && !QFile::exists(watched)) {
+            ended = child.waitForFinished(0) || child.state() == QProcess::NotRunning;
+            if (!ended) QThread::usleep(50);
+        }
+        const bool killed = !ended && child.state() == QProcess::Running;
         child.kill();  // SIGKILL
         child.waitForFinished();
         return killed;
