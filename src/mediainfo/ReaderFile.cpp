@@ -1,12 +1,7 @@
 #include "mediainfo/ReaderFile.h"
 
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace saffrel {
 namespace {
@@ -19,57 +14,12 @@ constexpr std::size_t kLaterWindow = 32 * 1024;
 
 }  // namespace
 
-ReaderFile::ReaderFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    if (native.isEmpty()) {
-        openError_ = ENOENT;
-        return;
-    }
-    // O_NONBLOCK: a FIFO opened without it waits for a writer before fstat could refuse it.
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        openError_ = errno;
-        return;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        openError_ = errno;
-        ::close(fd);
-        return;
-    }
-    if (!S_ISREG(st.st_mode) || st.st_size < 0) {
-        openError_ = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    size_ = static_cast<std::uint64_t>(st.st_size);
-}
+ReaderFile::ReaderFile(const QString& path) : file_(std::in_place, path), size_(file_->Size()) {}
 
 ReaderFile::ReaderFile(std::span<const std::byte> bytes) : inMemory_(true), size_(bytes.size()), memory_(bytes) {}
 
-ReaderFile::~ReaderFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 std::size_t ReaderFile::ReadFully(std::uint64_t offset, std::span<std::byte> out, int* error) {
-    *error = 0;
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const std::uint64_t at = offset + done;
-        if (at < offset || at > static_cast<std::uint64_t>(INT64_MAX)) break;
-        const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            *error = errno;
-            break;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
+    const std::size_t done = file_->ReadFully(offset, out, error);
     bytesRead_ += done;
     return done;
 }
@@ -78,7 +28,7 @@ std::span<const std::byte> ReaderFile::View(std::uint64_t offset, std::size_t wa
     if (offset >= size_) return {};
     const std::uint64_t left = size_ - offset;
     if (inMemory_) return memory_.subspan(static_cast<std::size_t>(offset));
-    if (fd_ < 0) return {};
+    if (!file_->IsOpen()) return {};
     const std::uint64_t needed = std::min<std::uint64_t>(wanted, left);
     if (offset >= windowStart_ && offset - windowStart_ < windowLength_ &&
         windowLength_ - (offset - windowStart_) >= needed)
@@ -119,7 +69,7 @@ std::vector<std::byte> ReaderFile::ReadHead(std::size_t limit, int* error) {
     if (error) *error = 0;
     std::vector<std::byte> bytes;
     if (!IsOpen()) {
-        if (error) *error = openError_;
+        if (error) *error = OpenError();
         return bytes;
     }
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(size_, limit));

@@ -3,8 +3,11 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "platform/RegularFile.h"
 
 namespace saffrel {
 
@@ -22,13 +25,12 @@ class ReaderFile {
 public:
     explicit ReaderFile(const QString& path);
     explicit ReaderFile(std::span<const std::byte> bytes);
-    ~ReaderFile();
     ReaderFile(const ReaderFile&) = delete;
     ReaderFile& operator=(const ReaderFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0 || inMemory_; }
+    bool IsOpen() const { return inMemory_ || (file_ && file_->IsOpen()); }
     // errno of the failed open (EISDIR for a folder, ENXIO for other non-regular files); 0 when open.
-    int OpenError() const { return openError_; }
+    int OpenError() const { return file_ ? file_->OpenError() : 0; }
     // The size when the file was opened (0 when it is not open), lowered when a read finds the file
     // shorter than that: a file that shrinks while it is read simply ends earlier.
     std::uint64_t Size() const { return size_; }
@@ -53,11 +55,10 @@ public:
     std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
-    // pread until out is full, the file ends or a read fails (errno in *error, 0 otherwise).
+    // Reads from the file and counts what it took.
     std::size_t ReadFully(std::uint64_t offset, std::span<std::byte> out, int* error);
 
-    int fd_ = -1;
-    int openError_ = 0;
+    std::optional<RegularFile> file_;
     bool inMemory_ = false;
     std::uint64_t size_ = 0;
     std::span<const std::byte> memory_;

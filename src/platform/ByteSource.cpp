@@ -1,12 +1,7 @@
 #include "platform/ByteSource.h"
 
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace saffrel {
 
@@ -23,39 +18,9 @@ std::size_t MemoryBytes::ReadAt(std::uint64_t offset, std::span<std::byte> into)
     return n;
 }
 
-FileBytes::FileBytes(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    error_ = MciError::FileNotFound;
-    if (native.isEmpty()) return;
-    // O_NONBLOCK: a FIFO opened without it waits for a writer before fstat could refuse it.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    size_ = static_cast<std::uint64_t>(st.st_size);
-    error_ = MciError::None;
-}
-
-FileBytes::~FileBytes() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 std::size_t FileBytes::ReadAt(std::uint64_t offset, std::span<std::byte> into) const {
-    if (fd_ < 0) return 0;
-    std::size_t done = 0;
-    while (done < into.size()) {
-        const std::uint64_t at = offset + done;
-        if (at < offset || at > static_cast<std::uint64_t>(INT64_MAX)) break;
-        const ssize_t got = ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(at));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    int error = 0;
+    return file_.ReadFully(offset, into, &error);
 }
 
 namespace {

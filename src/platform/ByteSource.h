@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/MciError.h"
+#include "platform/RegularFile.h"
 
 namespace saffrel {
 
@@ -37,24 +38,18 @@ private:
     std::span<const std::byte> bytes_;
 };
 
-// A regular file opened for reading. FIFOs, devices and folders are refused before any read, so
-// opening one never blocks; the descriptor is closed with the object.
+// A regular file opened for reading (see RegularFile).
 class FileBytes final : public ByteSource {
 public:
-    explicit FileBytes(const QString& path);
-    ~FileBytes() override;
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
+    explicit FileBytes(const QString& path) : file_(path) {}
 
     // None, or FileNotFound when nothing (or nothing regular) is at the path.
-    MciError OpenError() const { return error_; }
-    std::uint64_t Size() const override { return size_; }
+    MciError OpenError() const { return file_.IsOpen() ? MciError::None : MciError::FileNotFound; }
+    std::uint64_t Size() const override { return file_.Size(); }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> into) const override;
 
 private:
-    int fd_ = -1;
-    MciError error_ = MciError::None;
-    std::uint64_t size_ = 0;
+    RegularFile file_;
 };
 
 // Reads forward through a source in large blocks, for the parsers that walk a whole file.
