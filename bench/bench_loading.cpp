@@ -131,7 +131,9 @@ void DropSingleFiles(benchmark::State& state) {
 void HeaderSort(benchmark::State& state) {
     App();
     const int total = static_cast<int>(state.range(0));
-    FileItemList list;
+    HeadlessInteraction ui;
+    HeadlessView view;
+    Session session(ui, view);
     std::vector<FileItem> items;
     for (int i = 0; i < total; ++i) {
         FileItem item;
@@ -139,9 +141,10 @@ void HeaderSort(benchmark::State& state) {
         item.Location = QStringLiteral("/music/%1.mp3").arg(i);
         items.push_back(item);
     }
-    list.Append(std::move(items));
+    session.list.Append(std::move(items));
+    session.CurrentItem = total / 2;
     SortState sortState;
-    for (auto _ : state) SortOnHeaderClick(list, sortState, QStringLiteral("タイトル"));
+    for (auto _ : state) SortOnHeaderClick(session, sortState, QStringLiteral("タイトル"));
 }
 
 void LoadFolderTree(benchmark::State& state) {

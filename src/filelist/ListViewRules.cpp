@@ -1,6 +1,7 @@
 #include "filelist/ListViewRules.h"
 
 #include <QFile>
+#include <QPersistentModelIndex>
 #include <cerrno>
 
 #include "filelist/ApplyRenames.h"
@@ -26,11 +27,17 @@ void RefuseClick(Session& session) {
     session.ui.Beep();
 }
 
-void SortOnHeaderClick(FileItemList& list, SortState& state, const QString& headerText) {
+void SortOnHeaderClick(Session& session, SortState& state, const QString& headerText) {
     state.order = state.order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     for (int column = 0; column < FileItemList::ColumnCount; ++column)
         if (FileItemList::ColumnTitle(column) == headerText) state.column = column;
+    // The edit guard and the name box's Enter go by the current item's position; left behind, they
+    // would select another row and apply the box's name to its file.
+    FileItemList& list = session.list;
+    const bool tracked = session.CurrentItem >= 1 && session.CurrentItem <= list.Count();
+    const QPersistentModelIndex current(tracked ? list.index(session.CurrentItem - 1, 0) : QModelIndex());
     list.sort(state.column, state.order);
+    if (current.isValid()) session.CurrentItem = current.row() + 1;
 }
 
 bool EndInPlaceEdit(Session& session, ItemIndex index, const QString& newText, Reporter& reporter) {

@@ -17,12 +17,13 @@ bool EditGuardHolds(const Session& session);
 void RefuseClick(Session& session);
 
 // The header-click sort: the order flips on every click, the clicked header's text picks the
-// column (a text that names none keeps the column), and the rows are sorted once.
+// column (a text that names none keeps the column), and the rows are sorted once. The item whose
+// details are shown stays the current item at its new place.
 struct SortState {
     int column = 0;
     Qt::SortOrder order = Qt::AscendingOrder;
 };
-void SortOnHeaderClick(FileItemList& list, SortState& state, const QString& headerText);
+void SortOnHeaderClick(Session& session, SortState& state, const QString& headerText);
 
 // The end of an in-place edit of the first selected row's rename name. False when the edit is
 // cancelled and the row keeps its old text. On acceptance the caller puts newText into the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -210,7 +211,8 @@ private:
     void ConnectListBehaviour();
     // In-place editing of the first selected row's rename name.
     void StartInPlaceEdit();
-    void CommitInPlaceEdit(const QString& text);
+    // edited follows its item through sorts and removals; it is invalid once the item is gone.
+    void CommitInPlaceEdit(const QPersistentModelIndex& edited, const QString& text);
     void ConnectCommands();
     // Runs a command of the logic and lets the view show the selection the command left.
     void RunCommand(const std::function<void()>& command);
@@ -236,7 +238,6 @@ private:
     std::function<void()> onOptionsClosed_;
     SortState sortState_;
     NameBoxWatch* nameBox_ = nullptr;
-    ItemIndex editingItem_ = 0;
     Player* player_ = nullptr;
     PlayerPanel* playerPanel_ = nullptr;
     IconDecoratedModel* listModel_ = nullptr;

@@ -24,15 +24,22 @@ void frmMain::ConnectListBehaviour() {
                 RefuseClick(session_);
                 return;
             }
-            SortOnHeaderClick(session_.list, sortState_, FileItemList::ColumnTitle(section));
+            SortOnHeaderClick(session_, sortState_, FileItemList::ColumnTitle(section));
         });
     });
 
     lvwFiles->setItemDelegateForColumn(
         FileItemList::ColRenameName, new RenameNameDelegate(
-                                         [this](int, const QString& text) {
+                                         [this](int row, const QString& text) {
                                              // The editor closes first; the rules may show messages.
-                                             QTimer::singleShot(0, this, [this, text] { CommitInPlaceEdit(text); });
+                                             // By then the click or key that ended the edit may
+                                             // have moved the selection or sorted the rows, so
+                                             // the edited item is held by a persistent index.
+                                             const QPersistentModelIndex edited(
+                                                 session_.list.index(row, FileItemList::ColRenameName));
+                                             QTimer::singleShot(0, this, [this, edited, text] {
+                                                 CommitInPlaceEdit(edited, text);
+                                             });
                                          },
                                          this));
     connect(mnuThisEditRenameName, &QAction::triggered, this, &frmMain::StartInPlaceEdit);
@@ -49,15 +56,17 @@ void frmMain::ConnectListBehaviour() {
 void frmMain::StartInPlaceEdit() {
     const ItemIndex first = session_.list.FirstSelectedIndex();
     if (first == 0) return;
-    editingItem_ = first;
     lvwFiles->edit(listModel_->index(first - 1, FileItemList::ColRenameName));
 }
 
-void frmMain::CommitInPlaceEdit(const QString& text) {
-    const ItemIndex index = editingItem_;
-    editingItem_ = 0;
+void frmMain::CommitInPlaceEdit(const QPersistentModelIndex& edited, const QString& text) {
+    if (!edited.isValid()) return;
+    const ItemIndex index = edited.row() + 1;
     RunCommand([this, index, &text] {
-        if (EndInPlaceEdit(session_, index, text, reporter_)) txtAlterTitle->setText(text);
+        // The box edits the first selected item: it takes the text only while that is still the
+        // edited one. A click elsewhere that ended the edit has shown the other item already.
+        if (EndInPlaceEdit(session_, index, text, reporter_) && session_.list.FirstSelectedIndex() == index)
+            txtAlterTitle->setText(text);
     });
 }
 

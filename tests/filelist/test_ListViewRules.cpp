@@ -49,17 +49,38 @@ TEST_F(ListViewRulesTest, EveryHeaderClickFlipsTheOrderAndTheTextPicksTheColumn)
         for (const FileItem& item : session.list.Items()) out << item.Title;
         return out;
     };
-    SortOnHeaderClick(session.list, state, QStringLiteral("タイトル"));
+    SortOnHeaderClick(session, state, QStringLiteral("タイトル"));
     EXPECT_EQ(state.order, Qt::DescendingOrder) << "the first click flips the initial ascending order";
     EXPECT_EQ(titles(), (QStringList{"Track 9", "Track 10", "Track 1"}));
-    SortOnHeaderClick(session.list, state, QStringLiteral("タイトル"));
+    SortOnHeaderClick(session, state, QStringLiteral("タイトル"));
     EXPECT_EQ(titles(), (QStringList{"Track 1", "Track 10", "Track 9"})) << "text order, not numbers";
-    SortOnHeaderClick(session.list, state, QStringLiteral("場所"));
+    SortOnHeaderClick(session, state, QStringLiteral("場所"));
     EXPECT_EQ(state.column, FileItemList::ColLocation);
     EXPECT_EQ(titles(), (QStringList{"Track 10", "Track 9", "Track 1"})) << "descending by location";
-    SortOnHeaderClick(session.list, state, QStringLiteral("no such header"));
+    SortOnHeaderClick(session, state, QStringLiteral("no such header"));
     EXPECT_EQ(state.column, FileItemList::ColLocation);
     EXPECT_EQ(state.order, Qt::AscendingOrder);
+}
+
+// After a sort the guard must bring back the row being edited, not the row now at its old place,
+// or the restored name goes into another item and, in automatic mode, onto its file.
+TEST_F(ListViewRulesTest, TheCurrentItemFollowsItsRowThroughASort) {
+    AddFile("b.mp3", "b");
+    AddFile("a.mp3", "a");
+    AddFile("c.mp3", "c");
+    session.CurrentItem = 1;  // b
+    session.LastGoodName = QStringLiteral("b");
+    SortState state;
+    SortOnHeaderClick(session, state, QStringLiteral("リネーム名"));  // descending: c b a
+    SortOnHeaderClick(session, state, QStringLiteral("リネーム名"));  // ascending: a b c
+    ASSERT_EQ(Item(2).RenameName, QStringLiteral("b"));
+    EXPECT_EQ(session.CurrentItem, 2);
+    RefuseClick(session);
+    EXPECT_EQ(session.list.FirstSelectedIndex(), 2);
+
+    session.CurrentItem = 0;  // nothing shown: nothing to follow
+    SortOnHeaderClick(session, state, QStringLiteral("リネーム名"));
+    EXPECT_EQ(session.CurrentItem, 0);
 }
 
 TEST_F(ListViewRulesTest, ManualModeTakesAnyTextAndTouchesNoFile) {

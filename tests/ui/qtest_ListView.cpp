@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -153,6 +154,51 @@ private slots:
         QCOMPARE(s.list.Item(1).RenameName, QStringLiteral("zz"));
         QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("zz.mp3"))));
         QCOMPARE(s.LastGoodName, QStringLiteral("zz"));
+    }
+
+    // The click, key or sort that ends an in-place edit has moved the selection or the rows before
+    // the end-of-edit rules run; the text must go to the edited item and its file only.
+    void inPlaceEditEndedElsewhereRenamesOnlyTheEditedItem_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click on another row") << QStringLiteral("click");
+        QTest::newRow("tab") << QStringLiteral("tab");
+        QTest::newRow("header sort, then enter") << QStringLiteral("sort");
+    }
+    void inPlaceEditEndedElsewhereRenamesOnlyTheEditedItem() {
+        QFETCH(QString, how);
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        Session& s = w.session();
+        const QString folder = how + QLatin1Char('/');
+        QVERIFY(QDir(dir_.path()).mkpath(how));
+        for (const char* name : {"b.mp3", "c.mp3", "a.mp3"}) LoadFile(s, Write(folder + QString::fromLatin1(name)), false, w.reporter());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        s.settings.AutoUpdate = 1;
+        auto* list = Control<QTreeView>(w, "lvwFiles");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+        QCOMPARE(s.CurrentItem, 1);  // b
+
+        Action(w, "mnuThisEditRenameName")->trigger();
+        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("edited"));
+        if (how == QLatin1String("click")) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+        } else if (how == QLatin1String("tab")) {
+            QTest::keyClick(editor, Qt::Key_Tab);
+        } else {
+            ClickHeader(w, FileItemList::ColRenameName);  // descending: c b a
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        const QString folderPath = dir_.filePath(how);
+        QTRY_COMPARE(QDir(folderPath).entryList(QDir::Files), (QStringList{"a.mp3", "c.mp3", "edited.mp3"}));
+        QTest::qWait(50);
+        QStringList names = RenameNames(s);
+        names.sort();
+        QCOMPARE(names, (QStringList{"a", "c", "edited"}));
+        QVERIFY2(ui.scripted.boxes.empty(), "no apply failed");
     }
 };
 
