@@ -143,12 +143,16 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
     PreferXcbUnderWayland();
-    QApplication app(argc, argv);
+    // Qt decodes the arguments by the locale and would turn bytes that are no UTF-8 into another
+    // name; the raw bytes decide. Qt would also take its own options (-reverse, -style NAME, ...)
+    // out of the arguments and act on them, but every argument here is a path, so Qt is given the
+    // program's name alone.
+    const QStringList arguments = ArgumentPaths(argc, argv, QDir::currentPath());
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Saffrel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("saffrel")));
-    // Qt decodes the arguments by the locale and would turn bytes that are no UTF-8 into another
-    // name; the raw bytes decide.
-    const QStringList arguments = ArgumentPaths(argc, argv, QDir::currentPath());
 
     SingleInstance single(SingleInstance::ServerNameFor(QApplication::applicationFilePath()));
     // A second start brings the running instance to the front and hands it the paths; it touches

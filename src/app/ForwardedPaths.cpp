@@ -14,8 +14,11 @@ QByteArray EncodeForwardedPaths(const QStringList& absolutePaths) {
     QByteArray message = kHeader;
     for (const QString& path : absolutePaths) {
         const QByteArray bytes = path.toUtf8();
-        // A path that would not fit is left out rather than sent cut.
-        if (bytes.contains('\0') || message.size() + bytes.size() + 1 > kForwardMessageLimit) continue;
+        // The running side refuses a whole message for one path it cannot take, and with it the
+        // request to come to the front; so an empty argument (it names no file), a relative one or
+        // one that would not fit is left out here rather than sent.
+        if (!bytes.startsWith('/') || bytes.contains('\0') || message.size() + bytes.size() + 1 > kForwardMessageLimit)
+            continue;
         message += bytes;
         message += '\0';
     }

@@ -10,6 +10,7 @@ namespace saffrel {
 // ended by a NUL. Bounded, so a peer cannot make the running program hold an unbounded message.
 inline constexpr qsizetype kForwardMessageLimit = 1 << 20;
 
+// Paths that are not absolute (an empty one among them) are left out.
 QByteArray EncodeForwardedPaths(const QStringList& absolutePaths);
 
 // The paths of a well-formed message of the version we speak; nothing for anything else (another

@@ -14,8 +14,10 @@ namespace saffrel {
 
 namespace {
 
-// Only a start of the same user may talk to the running instance. The socket file's permissions
-// keep others out, but root passes them, so the peer's credentials are asked of the kernel.
+// Only a start of the same user may talk to the running instance, and a start talks only to an
+// instance of its own user: the socket's name is easy to guess, and another user who took it
+// first would otherwise be told the paths and keep the program from starting. The socket file's
+// permissions do not cover root, so the peer's credentials are asked of the kernel, on both ends.
 bool PeerIsThisUser(const QLocalSocket& socket) {
     struct ucred peer {};
     socklen_t length = sizeof peer;
@@ -44,6 +46,10 @@ bool SingleInstance::NotifyRunningInstance(const QStringList& paths, int timeout
     QLocalSocket socket;
     socket.connectToServer(serverName_);
     if (!socket.waitForConnected(timeoutMs)) return false;
+    if (!PeerIsThisUser(socket)) {
+        socket.abort();
+        return false;
+    }
     socket.write(EncodeForwardedPaths(paths));
     socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();

@@ -21,8 +21,9 @@ public:
 
     static QString ServerNameFor(const QString& executablePath);
 
-    // True when another instance answered and was told to come to the front. The paths (absolute)
-    // go with the message; the running instance decides whether it loads them.
+    // True when another instance of this user answered and was told to come to the front. The
+    // paths (absolute) go with the message; the running instance decides whether it loads them.
+    // A listener of another user is told nothing.
     bool NotifyRunningInstance(const QStringList& paths = {}, int timeoutMs = 1000);
     // Starts listening; false when another instance holds the name (it has been notified) or the
     // name cannot be taken.

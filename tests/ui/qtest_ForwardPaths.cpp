@@ -78,6 +78,9 @@ private slots:
         const QStringList paths{QStringLiteral("/a/b c.mp3"), QStringLiteral("/日本/曲.mid")};
         QCOMPARE(DecodeForwardedPaths(EncodeForwardedPaths(paths)), std::optional<QStringList>(paths));
         QCOMPARE(DecodeForwardedPaths(EncodeForwardedPaths({})), std::optional<QStringList>(QStringList{}));
+        // One argument that names no file must not cost the others, nor the raising of the window.
+        QCOMPARE(DecodeForwardedPaths(EncodeForwardedPaths({QString(), QStringLiteral("/a"), QStringLiteral("rel")})),
+                 std::optional<QStringList>(QStringList{QStringLiteral("/a")}));
         const QByteArray refused[] = {
             QByteArrayLiteral("saffrel-open 2\n/a\0"),
             QByteArrayLiteral("activate\n"),
@@ -121,19 +124,21 @@ private slots:
         QTRY_COMPARE(raised.count(), 1);
         QCOMPARE(s.list.Count(), 0);
 
-        // Switched on: loaded as command-line arguments, relative to the second start's folder.
+        // Switched on: loaded as command-line arguments, relative to the second start's folder. An
+        // empty argument names nothing; one that looks like an option of Qt's is a path too.
         s.settings.ForwardPaths = 1;
-        QCOMPARE(SecondStart({QStringLiteral("a.mp3")}, dir_.path()), 0);
-        QTRY_COMPARE(Locations(s), QStringList{a});
+        const QString dashed = File("-reverse");
+        QCOMPARE(SecondStart({QString(), QStringLiteral("a.mp3"), QStringLiteral("-reverse")}, dir_.path()), 0);
+        QTRY_COMPARE(Locations(s), (QStringList{a, dashed}));
 
         // Busy: queued until the main window takes input again.
         app.window().SetMainEnabled(false);
         QCOMPARE(SecondStart({b}, QDir::rootPath()), 0);
         QTRY_COMPARE(raised.count(), 3);
         QTest::qWait(300);
-        QCOMPARE(s.list.Count(), 1);
+        QCOMPARE(s.list.Count(), 2);
         app.window().SetMainEnabled(true);
-        QTRY_COMPARE(Locations(s), (QStringList{a, b}));
+        QTRY_COMPARE(Locations(s), (QStringList{a, dashed, b}));
         QVERIFY2(!QFile::exists(dir_.filePath(QStringLiteral("saffrel.ini"))), "the second start writes no settings");
     }
 
@@ -185,6 +190,44 @@ private slots:
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the other user's program got through to the socket");
         QTest::qWait(200);
         QCOMPARE(forwarded.count(), 1);
+    }
+
+    // A second start that finds another user's program on the name tells it nothing.
+    void anotherUsersListenerIsToldNothing() {
+        if (::geteuid() != 0) QSKIP("another user's listener needs root to make");
+        const QByteArray socketPath =
+            QFile::encodeName(QDir::temp().filePath(QStringLiteral("saffrel-foreign-%1").arg(QCoreApplication::applicationPid())));
+        ::unlink(socketPath.constData());
+        // The child of a threaded program may only make system calls. It answers by its exit status
+        // whether a byte reached it: 10 when one did, 11 when the connection closed empty.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                ::listen(fd, 4) != 0)
+                _exit(3);
+            const int peer = ::accept(fd, nullptr, nullptr);
+            if (peer < 0) _exit(4);
+            char byte = 0;
+            const ssize_t got = ::read(peer, &byte, 1);
+            _exit(got > 0 ? 10 : 11);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(QFile::decodeName(socketPath)) && waited.elapsed() < 10000) QTest::qWait(10);
+        SingleInstance second(QFile::decodeName(socketPath));
+        const bool told = second.NotifyRunningInstance({QStringLiteral("/secret/name.mp3")});
+        int status = 0;
+        waited.restart();
+        while (::waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 10000) QTest::qWait(10);
+        if (waited.elapsed() >= 10000) ::kill(child, SIGKILL);
+        ::unlink(socketPath.constData());
+        QVERIFY(!told);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 11, "the other user's listener was told something");
     }
 };
 
