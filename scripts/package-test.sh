@@ -112,8 +112,12 @@ grep -qx 'Exec=saffrel %F' "$desktop" || fail "the desktop file does not start '
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no hicolor icon for Icon=$icon"
 mime=$(sed -n 's/^MimeType=//p' "$desktop")
-for type in audio/mpeg audio/midi audio/x-wav video/x-msvideo video/mpeg text/html inode/directory; do
+for type in audio/mpeg audio/midi audio/x-wav video/x-msvideo video/mpeg; do
     grep -q "\(^\|;\)$type;" <<<"$mime" || fail "the desktop file does not open $type"
+done
+# Only the media kinds: a program that names folders or web pages can end up opening every one.
+for type in inode/directory text/html; do
+    if grep -q "\(^\|;\)$type;" <<<"$mime"; then fail "the desktop file claims $type"; fi
 done
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli refuses the metainfo file"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refuses the installed tree"
