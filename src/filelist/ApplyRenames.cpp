@@ -135,6 +135,11 @@ void ReportApplyError(Session& session, ItemIndex index) {
     ShowDetails(session, index);
 }
 
+void GiveBackRenameName(Session& session, ItemIndex index, const QString& name) {
+    session.list.SetRenameName(index, name);
+    if (session.CurrentItem == index) ShowDetails(session, index);
+}
+
 ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Reporter& reporter,
                        FileSystemOps& fs) {
     ApplyCounts counts;

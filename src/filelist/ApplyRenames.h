@@ -39,6 +39,11 @@ AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy&
 // After a told error: the window takes input again and shows the failing item.
 void ReportApplyError(Session& session, ItemIndex index);
 
+// A failed apply in a run that edits names before applying them: the file kept its name, so the item
+// takes back the rename name that matches it. The failure report may have shown the refused name in
+// the detail area, so the item is shown again when it is the one shown.
+void GiveBackRenameName(Session& session, ItemIndex index, const QString& name);
+
 struct ApplyCounts {
     int applied = 0;
     int skipped = 0;

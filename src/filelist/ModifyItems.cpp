@@ -56,8 +56,7 @@ public:
                 ModifyName(name, settings, s_.Regex(), rulePacer_);
                 s_.list.SetRenameName(i, name);
                 if (autoApply && ApplyOneAndTell(s_, i, policy, reporter_, fs_) != AfterApply::Applied) {
-                    // The file kept its name, so the item keeps the name that matches it.
-                    s_.list.SetRenameName(i, previousName);
+                    GiveBackRenameName(s_, i, previousName);
                     if (settings.UpdateErrChk == 1) s_.list.SetChecked(i, true);
                     result_.outcome = ModifyOutcome::ApplyFailed;
                     result_.failedItem = i;

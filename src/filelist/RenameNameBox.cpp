@@ -1,6 +1,7 @@
 #include "filelist/RenameNameBox.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "filelist/ApplyRenames.h"
 #include "filelist/DetailText.h"
@@ -15,9 +16,17 @@ namespace {
 
 bool AutoApply(const Session& session) { return session.settings.AutoUpdate == 1; }
 
-void WriteIntoSelectedItems(Session& session, const QString& text) {
+std::vector<ItemIndex> SelectedItems(const Session& session) {
+    std::vector<ItemIndex> selected;
     for (ItemIndex i = 1; i <= session.list.Count(); ++i)
-        if (session.list.Item(i).Selected) session.list.SetRenameName(i, text);
+        if (session.list.Item(i).Selected) selected.push_back(i);
+    return selected;
+}
+
+void WriteInto(Session& session, const std::vector<ItemIndex>& items, const QString& text) {
+    // The list may have shrunk while a failure was shown.
+    for (const ItemIndex i : items)
+        if (i <= session.list.Count()) session.list.SetRenameName(i, text);
 }
 
 }  // namespace
@@ -38,7 +47,10 @@ void OnNameBoxTextChanged(Session& session, NameBox& box, Reporter& reporter) {
             box.SetCaretPosition(caret);
         }
     }
-    WriteIntoSelectedItems(session, box.Text());
+    // The failure report leaves the failing item selected alone; the fallback still belongs to every
+    // item that took the refused name.
+    const std::vector<ItemIndex> selected = SelectedItems(session);
+    WriteInto(session, selected, box.Text());
 
     if (autoApply && !TrimSpaces(box.Text()).isEmpty()) {
         // The renames of one shown item form one batch of the history.
@@ -46,9 +58,10 @@ void OnNameBoxTextChanged(Session& session, NameBox& box, Reporter& reporter) {
         if (ApplyOneAndTell(session, first, ApplyPolicy::FromSettings(session.settings), reporter) !=
             AfterApply::Applied) {
             box.TakeFocus();
-            box.SelectAll();
             box.SetText(session.LastGoodName);
-            WriteIntoSelectedItems(session, box.Text());
+            WriteInto(session, selected, box.Text());
+            // After the text is set: setting it drops the selection.
+            box.SelectAll();
             if (session.settings.UpdateErrChk == 1) session.list.SetChecked(first, true);
             UpdateStatusCounts(session);
         }

@@ -41,8 +41,7 @@ void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, 
 
         if (policy.autoApply) {
             if (ApplyOneAndTell(session, i, policy.apply, reporter, fs) != AfterApply::Applied) {
-                // The file kept its name, so the item keeps the name that matches it.
-                session.list.SetRenameName(i, previousName);
+                GiveBackRenameName(session, i, previousName);
                 if (settings.UpdateErrChk == 1) session.list.SetChecked(i, true);
                 UpdateStatusCounts(session);
                 return;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -63,6 +64,14 @@ NameBoxWatch::NameBoxWatch(QLineEdit* box, Session& session, Reporter& reporter)
     box_->installEventFilter(this);
 }
 
+namespace {
+
+bool IsMoveBetweenControls(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
 bool NameBoxWatch::eventFilter(QObject* watched, QEvent* event) {
     if (watched != box_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -72,17 +81,20 @@ bool NameBoxWatch::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::MouseButtonRelease:
-            OnNameBoxClicked(session_, *this);
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OnNameBoxClicked(session_, *this);
             break;
         case QEvent::FocusIn:
-            // After the click that brought the focus has placed the caret.
-            QTimer::singleShot(0, box_, [this] { box_->selectAll(); });
+            // Coming back from another window or from the box's own context menu is no move into the
+            // box: selecting then would let the next key replace the whole name, which automatic
+            // apply mode gives to the file at once. The selection waits until a click that brought
+            // the focus has placed the caret.
+            if (IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason()))
+                QTimer::singleShot(0, box_, [this] { box_->selectAll(); });
             break;
         case QEvent::FocusOut: {
             // Only a move to another control of the program is leaving the box: not the window losing
             // the focus, nor the box's own context menu, nor the message this rule itself shows.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || askingToStay_) break;
+            if (!IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason()) || askingToStay_) break;
             QTimer::singleShot(0, this, [this] {
                 askingToStay_ = true;
                 OnNameBoxFocusLeaving(session_, *this, reporter_);

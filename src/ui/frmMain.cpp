@@ -27,6 +27,7 @@
 #include "ui/MainLayout.h"
 #include "ui/PictureCheckBox.h"
 #include "ui/ProgramIcons.h"
+#include "ui/frmModify.h"
 
 namespace saffrel {
 
@@ -344,9 +345,10 @@ int frmMain::OuterWidthTwips() const { return OuterGeometryTwips().width(); }
 bool frmMain::IsMainEnabled() const { return client->isEnabled(); }
 
 void frmMain::SetMainEnabled(bool enabled) {
+    const bool wasEnabled = client->isEnabled();
     // Disabling the QMainWindow itself would disable the windows it owns, the progress window's
     // cancel button among them; its parts are disabled instead.
-    if (!enabled && client->isEnabled() && focusWidget()) focusBeforeDisabling_ = focusWidget();
+    if (!enabled && wasEnabled && focusWidget()) focusBeforeDisabling_ = focusWidget();
     menuBar()->setEnabled(enabled);
     client->setEnabled(enabled);
     // A disabled control loses the keyboard; it comes back to it when the contents take input again.
@@ -354,6 +356,10 @@ void frmMain::SetMainEnabled(bool enabled) {
         focusBeforeDisabling_->isVisible() && focusBeforeDisabling_->isEnabled())
         focusBeforeDisabling_->setFocus();
     if (enabled) focusBeforeDisabling_.clear();
+    // A modify dialog kept open after its run takes input beside the window, so it is held with the
+    // window's parts, or its run would start inside the operation that disabled them. The window
+    // disabled for the dialog's own opening leaves it free.
+    if (modifyDialog_ && enabled != wasEnabled) modifyDialog_->SetOwnerBusy(!enabled);
 }
 
 void frmMain::SetListShown(bool shown) {

@@ -32,6 +32,7 @@ class QTreeView;
 namespace saffrel {
 
 class IconDecoratedModel;
+class frmModify;
 class frmOption;
 class NameBoxWatch;
 class Player;
@@ -247,6 +248,8 @@ private:
     bool syncingSelection_ = false;
     bool keyMovesCurrentRow_ = false;
     std::function<void()> shutdownHandler_;
+    // The modify dialog opened from this window, while it is open.
+    QPointer<frmModify> modifyDialog_;
     QPointer<QWidget> focusBeforeDisabling_;
     WindowPlacement placement_;
 };

@@ -21,8 +21,11 @@ void frmMain::OpenModifyDialog(bool allItems) {
     port.ownerTwipsPerPixel = TwipsPerPixel();
     port.modifyAllItems = allItems;
     port.runBatch = [this](bool all) { RunCommand([this, all] { ModifyItems(session_, all, reporter_); }); };
-    port.onClosed = [this] { SetMainEnabled(true); };
-    frmModify::Open(std::move(port), this);
+    port.onClosed = [this] {
+        modifyDialog_.clear();
+        SetMainEnabled(true);
+    };
+    modifyDialog_ = frmModify::Open(std::move(port), this);
 }
 
 void frmMain::OpenOptionsDialog() {

@@ -283,8 +283,15 @@ void frmModify::StoreSettings() {
     s.NonUnload = Flag(chkNonUnload);
 }
 
+void frmModify::SetOwnerBusy(bool busy) {
+    ownerBusy_ = busy;
+    ShowHeldState();
+}
+
+void frmModify::ShowHeldState() { setEnabled(!Held()); }
+
 void frmModify::OK() {
-    if (running_ || closed_) return;
+    if (Held() || closed_) return;
     if (!EntriesAccepted()) return;
     StoreSettings();
 
@@ -303,17 +310,18 @@ void frmModify::OK() {
     // reads them.
     QPointer<frmModify> self(this);
     running_ = true;
-    setEnabled(false);
+    ShowHeldState();
     runBatch(modifyAll);
     if (!self) return;
     running_ = false;
-    setEnabled(true);
+    ShowHeldState();
 }
 
 void frmModify::Cancel() { reject(); }
 
 void frmModify::done(int result) {
-    if (running_) return;
+    // Closing gives the opener its input back, which must wait for whatever holds the dialog.
+    if (Held()) return;
     QDialog::done(result);
     if (closed_) return;
     closed_ = true;
@@ -321,7 +329,7 @@ void frmModify::done(int result) {
 }
 
 void frmModify::closeEvent(QCloseEvent* event) {
-    if (running_) {
+    if (Held()) {
         event->ignore();
         return;
     }

@@ -50,6 +50,11 @@ public:
 
     bool SettingsOnly() const { return port_.settingsOnly; }
 
+    // The opener runs a long operation of its own while this dialog stays open: until it ends the
+    // dialog takes no input and neither runs, stores nor closes, since each of these would act
+    // inside that operation.
+    void SetOwnerBusy(bool busy);
+
     QGroupBox* Frame1 = nullptr;
     QCheckBox* chkInjustice = nullptr;
     QLineEdit* txtRevice = nullptr;
@@ -92,12 +97,16 @@ private:
     bool EntriesAccepted();
     void StoreSettings();
     void Refuse(QLineEdit* box, int position, const QString& prompt);
+    // Running its own batch or waiting for the opener's operation.
+    bool Held() const { return running_ || ownerBusy_; }
+    void ShowHeldState();
     int Px(int twips) const;
     QRect Px(int left, int top, int width, int height) const;
 
     ModifyDialogPort port_;
     bool closed_ = false;
     bool running_ = false;
+    bool ownerBusy_ = false;
 };
 
 // The entry-box look that goes with its check box: a disabled box gets the button-face background

@@ -201,5 +201,19 @@ TEST_F(ModifyItemsTest, TheThirdItemFailingInAutomaticModeEndsTheBatch) {
     }
 }
 
+TEST_F(ModifyItemsTest, AReportedFailureLeavesTheItemShownWithTheNameItKept) {
+    session.settings.AutoUpdate = 1;
+    AddItems({true, true});
+    QFile taken(PathOf(QStringLiteral("new2.mp3")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+
+    Run(false);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(Item(2).RenameName, QStringLiteral("old2"));
+    EXPECT_EQ(session.CurrentItem, 2) << "the report shows the failing item";
+    EXPECT_EQ(view.details.AlterTitle, QStringLiteral("old2")) << "not the name its file could not take";
+}
+
 }  // namespace
 }  // namespace saffrel::test

@@ -12,17 +12,22 @@ public:
     void SetText(const QString& t) override {
         if (t == text) return;
         text = t;
+        textSelected = false;
         caret = static_cast<int>(t.size());
         OnNameBoxTextChanged(session_, *this, reporter_);
     }
     bool IsEnabled() const override { return enabled; }
     int CaretPosition() const override { return caret; }
     void SetCaretPosition(int position) override { caret = position; }
-    void SelectAll() override { ++selectAlls; }
+    void SelectAll() override {
+        ++selectAlls;
+        textSelected = true;
+    }
     void TakeFocus() override { ++focusTaken; }
     // A keystroke: the text as typing leaves it, with the caret after the new character.
     void Type(const QString& t, int caretAfter) {
         text = t;
+        textSelected = false;
         caret = caretAfter;
         OnNameBoxTextChanged(session_, *this, reporter_);
     }
@@ -31,6 +36,7 @@ public:
     int caret = 0;
     bool enabled = true;
     int selectAlls = 0, focusTaken = 0;
+    bool textSelected = false;  // as a line edit's selection: a new text drops it
 
 private:
     Session& session_;
@@ -118,6 +124,28 @@ TEST_F(NameBoxTest, AutomaticModeAppliesOnlyTheFirstSelectedItem) {
     box.Type(QStringLiteral("z"), 1);
     EXPECT_EQ(Item(b).RenameName, QStringLiteral("z"));
     EXPECT_EQ(Names(), (QStringList{"b.mp3", "z.mp3"}));
+}
+
+TEST_F(NameBoxTest, AFailedApplyPutsTheLastGoodNameSelectedIntoEverySelectedItem) {
+    for (const qint16 errSkip : {0, 1}) {
+        SCOPED_TRACE(errSkip == 0 ? "failure reported" : "failure skipped silently");
+        for (const QString& name : Names()) QFile::remove(PathOf(name));
+        session.list.RemoveAll();
+        box.text.clear();
+        session.settings.AutoUpdate = 1;
+        session.settings.ErrSkip = errSkip;
+        const ItemIndex a = AddFile("a.mp3", "a", false);
+        const ItemIndex b = AddFile("b.mp3", "b", false);
+        AddFile("taken.mp3", "taken", false);
+        Show(a);
+        Select(b);
+        box.Type(QStringLiteral("taken"), 5);
+        EXPECT_EQ(box.text, QStringLiteral("a"));
+        EXPECT_TRUE(box.textSelected) << "the name that came back is selected, ready to be typed over";
+        EXPECT_EQ(Item(a).RenameName, QStringLiteral("a"));
+        EXPECT_EQ(Item(b).RenameName, QStringLiteral("a")) << "the second selected item took the refused name too";
+        EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3", "taken.mp3"}));
+    }
 }
 
 TEST_F(NameBoxTest, AnEmptiedBoxInAutomaticModeCanBeNeitherEnteredNorLeft) {

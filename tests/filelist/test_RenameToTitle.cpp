@@ -102,6 +102,16 @@ TEST_F(RenameToTitleTest, AutomaticModeFailureMarksTheItem) {
     }
 }
 
+TEST_F(RenameToTitleTest, AReportedFailureLeavesTheItemShownWithTheNameItKept) {
+    session.settings.AutoUpdate = 1;
+    AddTitled({"One", "bad?"});
+    RenameToTitle(session, true, TitleRenamePolicy::FromSettings(session.settings), reporter);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(Item(2).RenameName, "old2");
+    EXPECT_EQ(session.CurrentItem, 2) << "the report shows the failing item";
+    EXPECT_EQ(view.details.AlterTitle, "old2") << "not the name its file could not take";
+}
+
 TEST_F(RenameToTitleTest, ConfirmationsOfTheBatches) {
     const struct {
         void (*command)(Session&, Reporter&, FileSystemOps&);

@@ -443,6 +443,35 @@ private slots:
                                                 QStringLiteral("closed")}));
     }
 
+    void heldForTheOpenersOperationItNeitherRunsStoresNorCloses() {
+        Opening o;
+        frmModify& d = o.d();
+        d.chkWide->setChecked(true);
+        d.SetOwnerBusy(true);
+        QVERIFY(!d.isEnabled());
+        d.OK();
+        d.close();
+        d.Cancel();
+        QVERIFY(o.calls.empty());
+        QVERIFY(SameRules(o.settings, StoredRules()));
+        QVERIFY(d.isVisible());
+        d.SetOwnerBusy(false);
+        QVERIFY(d.isEnabled());
+
+        // An operation of the opener that ends inside the dialog's own run does not free it early.
+        d.chkNonUnload->setChecked(true);
+        bool stillHeld = false;
+        o.duringRun = [&] {
+            d.SetOwnerBusy(true);
+            d.SetOwnerBusy(false);
+            stillHeld = !d.isEnabled();
+        };
+        d.cmdOK->click();
+        QVERIFY(stillHeld);
+        QVERIFY(d.isEnabled());
+        QCOMPARE(o.calls, std::vector<QString>{QStringLiteral("run checked")});
+    }
+
     void theKeepOpenBoxOpensUncheckedEveryTime() {
         Opening o;
         o.d().chkNonUnload->setChecked(true);
