@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basID3TAGControl.h"
+#include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basRIFFInfo.h"
 #include "platform/SpaceTrim.h"
 
@@ -75,6 +77,7 @@ int LeadingNumber(const QString& text) {
 }
 
 ExtraMediaFields ReadExtraMediaFields(const QString& path, const QString& kind) {
+    if (IsExtraFormatKind(kind)) return ReadTagLibExtraFields(path, kind);
     if (kind != QLatin1StringView("MP3")) return {};
     TagByteSource source(path);
     switch (DetectID3Tag(source)) {

@@ -15,8 +15,9 @@ struct ExtraMediaFields {
 
 // From the tag that the list's title came from: for MP3 the ID3v2 tag (TALB, TYER or TDRC, TRCK, TPOS
 // and their 2.2 ids), else the ID3v1 trailer (the track of the 1.1 form), else the RIFF INFO list
-// (IPRD, ICRD, ITRK or failing that IPRT). Other kinds have none of these fields. Never reports an
-// error: what cannot be read is empty or 0.
+// (IPRD, ICRD, ITRK or failing that IPRT); for the kinds read through TagLib (FLAC, OGG, OPUS, M4A,
+// MP4, WMA, AIFF) their tag's album, date, track and disc number. Other kinds have none of these
+// fields. Never reports an error: what cannot be read is empty or 0.
 ExtraMediaFields ReadExtraMediaFields(const QString& path, const QString& kind);
 
 // The number a track or disc text starts with, after leading blanks: "3/12" gives 3, "07" 7; no

@@ -40,6 +40,7 @@
 #include <taglib/vorbisfile.h>
 
 #include "mediainfo/ReaderFile.h"
+#include "platform/SpaceTrim.h"
 
 namespace saffrel {
 namespace {
@@ -229,35 +230,47 @@ int LeadingYear(const QString& date) {
     return year;
 }
 
-TagLibDetails FromProperties(const TagLib::PropertyMap& map) {
+// What one reading took from a file: its tag's properties, and the length when it was asked for.
+struct TagReading {
+    TagLib::PropertyMap properties;
+    qint64 lengthMs = 0;
+};
+
+// DATE, failing that YEAR: the formats that name it differently all map to one of these.
+QString DateText(const TagLib::PropertyMap& map) {
+    QString date = FirstValue(map, "DATE");
+    return date.isEmpty() ? FirstValue(map, "YEAR") : date;
+}
+
+TagLibDetails DetailsOf(const TagReading& reading) {
+    const TagLib::PropertyMap& map = reading.properties;
     TagLibDetails out;
     out.Title = FirstValue(map, "TITLE");
     out.Artist = FirstValue(map, "ARTIST");
     out.Album = FirstValue(map, "ALBUM");
     out.Comment = FirstValue(map, "COMMENT");
-    QString date = FirstValue(map, "DATE");
-    if (date.isEmpty()) date = FirstValue(map, "YEAR");
-    out.Year = LeadingYear(date);
+    out.Year = LeadingYear(DateText(map));
+    out.LengthMs = reading.lengthMs;
     return out;
 }
 
-TagLibDetails FromFile(const TagLib::File& file, bool audio) {
+TagReading FromFile(const TagLib::File& file, bool audio) {
     if (!file.isValid()) return {};
-    TagLibDetails out = FromProperties(file.properties());
+    TagReading out{file.properties()};
     // Some formats fill their properties unasked; a reading without them reports no length.
     if (const TagLib::AudioProperties* properties = audio ? file.audioProperties() : nullptr)
-        out.LengthMs = std::max(0, properties->lengthInMilliseconds());
+        out.lengthMs = std::max(0, properties->lengthInMilliseconds());
     return out;
 }
 
 template <class File>
-TagLibDetails ReadAs(BoundedStream& stream, bool audio) {
+TagReading ReadAs(BoundedStream& stream, bool audio) {
     const File file(&stream, audio, TagLib::AudioProperties::Average);
     return FromFile(file, audio);
 }
 
 // The codec of an Ogg stream, from the first packet of its first page.
-TagLibDetails ReadOgg(BoundedStream& stream, bool audio) {
+TagReading ReadOgg(BoundedStream& stream, bool audio) {
     const TagLib::ByteVector head = stream.readBlock(27 + 255 + 8);
     stream.seek(0, TagLib::IOStream::Beginning);
     if (head.size() < 27 || !head.startsWith("OggS")) return {};
@@ -269,7 +282,7 @@ TagLibDetails ReadOgg(BoundedStream& stream, bool audio) {
     return ReadAs<TagLib::Ogg::Vorbis::File>(stream, audio);
 }
 
-TagLibDetails ReadFlac(BoundedStream& stream, bool audio) {
+TagReading ReadFlac(BoundedStream& stream, bool audio) {
     // TagLib's interface wants a mutable factory, but only ever calls its const members.
     auto* factory = const_cast<FlatFrameFactory*>(&FlatFrameFactory::Instance());
     const TagLib::FLAC::File file(&stream, factory, audio, TagLib::AudioProperties::Average);
@@ -310,7 +323,7 @@ bool WholeId3Tag(BoundedStream& stream, std::uint64_t offset, std::uint64_t end)
 // FORM "AIFF" or "AIFC", then chunks of a 4-byte name, a big-endian size and the data, padded to
 // an even length. Title and artist live in an "ID3 " chunk; the length follows from the sample
 // frames and the rate of the "COMM" chunk.
-TagLibDetails ReadAiff(BoundedStream& stream, bool audio) {
+TagReading ReadAiff(BoundedStream& stream, bool audio) {
     const TagLib::ByteVector form = stream.readBlock(12);
     if (form.size() < 12 || !form.startsWith("FORM") || (form.mid(8, 4) != "AIFF" && form.mid(8, 4) != "AIFC"))
         return {};
@@ -335,17 +348,17 @@ TagLibDetails ReadAiff(BoundedStream& stream, bool audio) {
         }
         pos += 8 + size + (size & 1);
     }
-    TagLibDetails out;
+    TagReading out;
     if (tagOffset) {
         StreamOnlyFile file(&stream);
         const TagLib::ID3v2::Tag tag(&file, *tagOffset, &FlatFrameFactory::Instance());
-        out = FromProperties(tag.properties());
+        out.properties = tag.properties();
     }
-    out.LengthMs = lengthMs;
+    out.lengthMs = lengthMs;
     return out;
 }
 
-TagLibDetails ReadFormat(BoundedStream& stream, Format format, bool audio) {
+TagReading ReadFormat(BoundedStream& stream, Format format, bool audio) {
     SilenceTagLib();
     switch (format) {
         case Format::Flac: return ReadFlac(stream, audio);
@@ -360,14 +373,14 @@ TagLibDetails ReadFormat(BoundedStream& stream, Format format, bool audio) {
 }
 
 // Kept out of line, so that the frame it measures from stands above every frame of TagLib's.
-[[gnu::noinline]] TagLibDetails ReadSource(ByteSource& source, Format format, bool audio, TagLibReadCount* count) {
+[[gnu::noinline]] TagReading ReadSource(ByteSource& source, Format format, bool audio, TagLibReadCount* count) {
     BoundedStream stream(source, StackHere());
-    TagLibDetails out = ReadFormat(stream, format, audio);
+    TagReading out = ReadFormat(stream, format, audio);
     if (count) *count = stream.Count();
     return out;
 }
 
-TagLibDetails ReadPath(const QString& path, const QString& kind, bool audio, TagLibReadCount* count) {
+TagReading ReadPath(const QString& path, const QString& kind, bool audio, TagLibReadCount* count) {
     if (count) *count = {};
     const Format format = FormatOfKind(kind);
     if (format == Format::None) return {};
@@ -384,19 +397,30 @@ TagLibDetails ReadPath(const QString& path, const QString& kind, bool audio, Tag
 }  // namespace
 
 MediaInfo ReadTagLibInfo(const QString& path, const QString& kind, TagLibReadCount* count) {
-    TagLibDetails details = ReadPath(path, kind, false, count);
-    return {std::move(details.Title), std::move(details.Artist)};
+    const TagReading reading = ReadPath(path, kind, false, count);
+    return {FirstValue(reading.properties, "TITLE"), FirstValue(reading.properties, "ARTIST")};
 }
 
 TagLibDetails ReadTagLibDetails(const QString& path, const QString& kind, TagLibReadCount* count) {
-    return ReadPath(path, kind, true, count);
+    return DetailsOf(ReadPath(path, kind, true, count));
 }
 
 TagLibDetails ParseTagLibDetails(std::span<const std::byte> bytes, const QString& kind, bool audioProperties) {
     const Format format = FormatOfKind(kind);
     if (format == Format::None || bytes.empty()) return {};
     MemorySource source(bytes);
-    return ReadSource(source, format, audioProperties, nullptr);
+    return DetailsOf(ReadSource(source, format, audioProperties, nullptr));
+}
+
+ExtraMediaFields ReadTagLibExtraFields(const QString& path, const QString& kind, TagLibReadCount* count) {
+    const TagLib::PropertyMap map = ReadPath(path, kind, false, count).properties;
+    ExtraMediaFields out;
+    out.Album = TrimTrailingSpaces(FirstValue(map, "ALBUM")).toString();
+    // No year is empty here, where the detail line shows 0, as for the ID3 tags.
+    if (const int year = LeadingYear(DateText(map)); year != 0) out.Year = QString::number(year);
+    out.Track = LeadingNumber(FirstValue(map, "TRACKNUMBER"));
+    out.Disc = LeadingNumber(FirstValue(map, "DISCNUMBER"));
+    return out;
 }
 
 }  // namespace saffrel

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "mediainfo/ExtraMediaFields.h"
 #include "mediainfo/basMediaInfo.h"
 
 namespace saffrel {
@@ -36,5 +37,11 @@ TagLibDetails ReadTagLibDetails(const QString& path, const QString& kind, TagLib
 
 // The same reading over bytes in memory.
 TagLibDetails ParseTagLibDetails(std::span<const std::byte> bytes, const QString& kind, bool audioProperties);
+
+// Album, year, track and disc for a rename-name format, the audio properties left unread: the
+// first ALBUM, the year of DATE (else YEAR) as the detail line has it, and the numbers that
+// TRACKNUMBER and DISCNUMBER start with ("7/12" gives 7), whichever field of its format TagLib
+// maps to them. Bounded as every reading above.
+ExtraMediaFields ReadTagLibExtraFields(const QString& path, const QString& kind, TagLibReadCount* count = nullptr);
 
 }  // namespace saffrel

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/AudioFileBuilder.h"
 #include "support/ByteFiles.h"
 #include "support/CliProcess.h"
 #include "support/Id3Builder.h"
@@ -108,6 +109,29 @@ TEST_F(CliRenameFormat, RefusedFormatsEndWithStatusTwoInTheWindowsWords) {
         EXPECT_EQ(Run({U("--json"), music_}).exitCode, 0);
     }
     EXPECT_EQ(Listing(), before);
+}
+
+TEST_F(CliRenameFormat, TheExtraFormatsGiveTheirAlbumAndNumbers) {
+    const QString folder = dir_.filePath(U("flac"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    test::AudioTags tags;
+    tags.title = U("FlacTitle");
+    tags.album = U("盤");
+    tags.track = U("7/12");
+    tags.disc = U("2");
+    // Named itself: the folder filter's default music extensions leave out the new formats.
+    const QString file = folder + U("/a.flac");
+    test::WriteFile(file, test::AudioFile(test::AudioFormat::Flac, tags));
+    QFile f(ini_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Extension]\nExtraFormats=1\n");
+    f.close();
+
+    EXPECT_EQ(Names(Run({U("--to-title"), U("--format=%album% - [%disc%-]%title%"), U("--json"), file})),
+              QStringList{U("盤 - 2-FlacTitle")});
+    const CliRun applied = Run({U("--to-title"), U("--format"), U("[%track% ]%title%"), U("--apply"), file});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{U("07 FlacTitle.flac")});
 }
 
 TEST_F(CliRenameFormat, FormatNeedsToTitleAndAValue) {

@@ -4,6 +4,7 @@
 #include "filelist/FolderLoader.h"
 #include "filelist/ItemFormatValues.h"
 #include "filelist/ListCommands.h"
+#include "support/AudioFileBuilder.h"
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"
 #include "support/RiffBuilder.h"
@@ -103,6 +104,65 @@ TEST_F(RenameToTitleFormatTest, FormatsOverFilesOfEveryReader) {
     }
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Names().size(), 7) << "manual mode renames no file";
+}
+
+// The kinds read through TagLib, each with a title, album, date, track and disc of its own.
+TEST_F(RenameToTitleFormatTest, FormatsOverFilesOfTheExtraFormats) {
+    session.settings.ExtraFormats = 1;
+    const struct {
+        AudioFormat format;
+        const char* title;
+        const char* track;
+        const char* disc;
+    } files[] = {
+        {AudioFormat::Flac, "FlacTitle", "7/12", "2"},  {AudioFormat::OggVorbis, "Vorbis", "08", "1/2"},
+        {AudioFormat::OggOpus, "Opus", "9", "3"},        {AudioFormat::OggFlac, "OggFlac", "10", "4"},
+        {AudioFormat::Mp4, "Mp4", "11/20", "5/6"},       {AudioFormat::Asf, "Wma", "12", "6/9"},
+        {AudioFormat::Aiff, "Aiff", "13/13", "7/7"},
+    };
+    for (const auto& f : files) {
+        AudioTags tags;
+        tags.title = U(f.title);
+        tags.album = U("盤");
+        tags.date = U("2004-05-01");
+        tags.track = U(f.track);
+        tags.disc = U(f.disc);
+        Load(QString::fromUtf8(f.title) + QLatin1Char('.') + QString::fromLatin1(AudioExtension(f.format)),
+             AudioFile(f.format, tags));
+    }
+    AudioTags bare;
+    bare.title = U("Bare");
+    Load(U("bare.flac"), AudioFile(AudioFormat::Flac, bare));
+
+    const struct {
+        const char* format;
+        std::vector<QString> names;
+    } cases[] = {
+        {"[%track% ]%title%",
+         {U("07 FlacTitle"), U("08 Vorbis"), U("09 Opus"), U("10 OggFlac"), U("11 Mp4"), U("12 Wma"), U("13 Aiff"),
+          U("Bare")}},
+        {"%album% - [%disc%-]%title%",
+         {U("盤 - 2-FlacTitle"), U("盤 - 1-Vorbis"), U("盤 - 3-Opus"), U("盤 - 4-OggFlac"), U("盤 - 5-Mp4"),
+          U("盤 - 6-Wma"), U("盤 - 7-Aiff"), U(" - Bare")}},
+        {"[(%year%) ]%track1%.%title%",
+         {U("(2004) 7.FlacTitle"), U("(2004) 8.Vorbis"), U("(2004) 9.Opus"), U("(2004) 10.OggFlac"),
+          U("(2004) 11.Mp4"), U("(2004) 12.Wma"), U("(2004) 13.Aiff"), U(".Bare")}},
+    };
+    for (const auto& c : cases) {
+        session.settings.RenameFormat = U(c.format);
+        RenameAll();
+        EXPECT_EQ(RenameNames(), c.names) << c.format;
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // The preview reads them as the rename does.
+    ShowDetails(session, 1);
+    const std::optional<RenameFormatValues> shown = ShownItemFormatValues(session);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Album, U("盤"));
+    EXPECT_EQ(shown->Year, U("2004"));
+    EXPECT_EQ(shown->Track, 7);
+    EXPECT_EQ(shown->Disc, 2);
 }
 
 TEST_F(RenameToTitleFormatTest, TheTestsOnTheTitleStillReadTheTitle) {

@@ -6,6 +6,7 @@
 #include "mediainfo/ExtraMediaFields.h"
 #include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basRIFFInfo.h"
+#include "support/AudioFileBuilder.h"
 #include "support/ByteFiles.h"
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"
@@ -15,6 +16,8 @@ namespace saffrel {
 namespace {
 
 using test::Ascii;
+using test::AudioFormat;
+using test::AudioTags;
 using test::B;
 using test::Bytes;
 using test::Cat;
@@ -55,6 +58,17 @@ Bytes V1(std::optional<std::uint8_t> track, const char* album = "Alb", const cha
     f.year = Ascii(year);
     f.track = track;
     return Cat({test::FakeAudio(256), Id3v1Trailer(f)});
+}
+
+// A file of a TagLib kind with album, date, track and disc as given.
+Bytes Tagged(AudioFormat format, const char* album, const char* date, const char* track, const char* disc) {
+    AudioTags tags;
+    tags.title = U("Song");
+    tags.album = U(album);
+    tags.date = U(date);
+    tags.track = U(track);
+    tags.disc = U(disc);
+    return test::AudioFile(format, tags);
 }
 
 const FieldCase kCases[] = {
@@ -106,6 +120,20 @@ const FieldCase kCases[] = {
     {"empty file", {}, "MP3", "", "", 0, 0},
     {"an ID3 tag in a file of another kind is not read",
      WithAudio(Id3v2Builder(3).Text("TALB", 0, Ascii("Alb")).Text("TRCK", 0, Ascii("1")).Build()), "WAVE", "", "", 0, 0},
+    {"FLAC", Tagged(AudioFormat::Flac, "盤  ", "2004-05-01", "7/12", "2/3"), "FLAC", "盤", "2004", 7, 2},
+    {"Ogg Vorbis", Tagged(AudioFormat::OggVorbis, "盤", "2004", "07", "2"), "OGG", "盤", "2004", 7, 2},
+    {"Opus", Tagged(AudioFormat::OggOpus, "盤", "2004", "7", "2/2"), "OPUS", "盤", "2004", 7, 2},
+    {"Ogg FLAC", Tagged(AudioFormat::OggFlac, "盤", "2004", "7", "2"), "OGG", "盤", "2004", 7, 2},
+    {"M4A: trkn and disk", Tagged(AudioFormat::Mp4, "盤", "2004-05-01", "7/12", "2/3"), "M4A", "盤", "2004", 7, 2},
+    {"MP4 reads as M4A", Tagged(AudioFormat::Mp4, "盤", "2004", "7", "2"), "MP4", "盤", "2004", 7, 2},
+    {"WMA: a DWORD track, a text disc", Tagged(AudioFormat::Asf, "盤", "2004", "7", "2/3"), "WMA", "盤", "2004", 7, 2},
+    {"AIFF: TRCK and TPOS", Tagged(AudioFormat::Aiff, "盤", "2004", "7/12", "2/3"), "AIFF", "盤", "2004", 7, 2},
+    {"a TagLib kind without the fields", Tagged(AudioFormat::Flac, "", "", "", ""), "FLAC", "", "", 0, 0},
+    {"a track that is no number", Tagged(AudioFormat::OggVorbis, "", "", "A1", "/2"), "OGG", "", "", 0, 0},
+    {"a date without a year", Tagged(AudioFormat::Flac, "", "Spring", "", ""), "FLAC", "", "", 0, 0},
+    {"a TagLib kind's file that TagLib cannot parse", B("fLaC and nothing a reader wants"), "FLAC", "", "", 0, 0},
+    {"a FLAC file with the extra formats off is not read", Tagged(AudioFormat::Flac, "盤", "2004", "7", "2"), "flac",
+     "", "", 0, 0},
     {"MIDI has none of these", test::MidiFile(0, 480, {Cat({test::MetaEvent(0x03, B("Song")), test::EndOfTrack()})}), "MIDI", "", "", 0, 0},
 };
 

@@ -43,19 +43,23 @@ protected:
         test::WriteFile(path, bytes);
         return path;
     }
-    // Both readings of the file; each must give empty texts and stay within a few times the file.
+    // Every reading of the file; each must give empty texts and stay within a few times the file.
     void ExpectNothing(const char* name, const Bytes& bytes) {
         const QString path = Write(U(name), bytes);
         const QString kind = FileKindFromExtension(FileExtension(path), true);
-        TagLibReadCount listed, detailed;
+        TagLibReadCount listed, detailed, renamed;
         const MediaInfo info = ReadTagLibInfo(path, kind, &listed);
         const TagLibDetails details = ReadTagLibDetails(path, kind, &detailed);
+        const ExtraMediaFields fields = ReadTagLibExtraFields(path, kind, &renamed);
         EXPECT_EQ(info.Title, QString()) << name;
         EXPECT_EQ(info.Artist, QString()) << name;
         EXPECT_EQ(details.Title, QString()) << name;
         EXPECT_EQ(details.LengthMs, 0) << name;
+        EXPECT_EQ(fields.Album, QString()) << name;
+        EXPECT_EQ(fields.Track, 0) << name;
         ExpectBounded(name, bytes.size(), listed);
         ExpectBounded(name, bytes.size(), detailed);
+        ExpectBounded(name, bytes.size(), renamed);
     }
     static void ExpectBounded(const char* name, std::size_t size, const TagLibReadCount& count) {
         EXPECT_LE(count.bytes, 4 * size + 4096) << name;
@@ -328,6 +332,7 @@ TEST_F(TagLibBadInput, NonFilesWithNewMediaNames) {
     ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(fifo).constData(), IN_OPEN | IN_ACCESS), 0);
     EXPECT_EQ(ReadTagLibInfo(fifo, U("FLAC")).Title, QString());
     EXPECT_EQ(ReadTagLibDetails(fifo, U("FLAC")).Title, QString());
+    EXPECT_EQ(ReadTagLibExtraFields(fifo, U("FLAC")).Album, QString());
     EXPECT_EQ(ReadListInfo(fifo, U("FLAC")).info.Artist, QString());
     char events[4096];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "filelist/basFileControl.h"
+#include "mediainfo/ExtraMediaFields.h"
 #include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basMediaInfo.h"
 #include "support/QStringPrinter.h"
@@ -35,13 +36,16 @@ TEST(TagLibEncoded, FilesOfGStreamersEncodersAndMuxers) {
         // GStreamer's MP4 muxer writes its tags to the track, where TagLib does not look, and its
         // AIFF muxer writes none: only their lengths are checked.
         bool tagged;
+        // Its ASF muxer counts the header's objects one short, so TagLib never reaches the one
+        // with the album, date and track: only the title and artist are checked there.
+        bool numbered;
     } cases[] = {
-        {"a.flac", {"flacenc"}, true},
-        {"a.ogg", {"vorbisenc", "!", "oggmux"}, true},
-        {"a.opus", {"audioresample", "!", "opusenc", "!", "oggmux"}, true},
-        {"a.m4a", {"avenc_aac", "!", "mp4mux"}, false},
-        {"a.wma", {"avenc_wmav2", "!", "asfmux"}, true},
-        {"a.aiff", {"aiffmux"}, false},
+        {"a.flac", {"flacenc"}, true, true},
+        {"a.ogg", {"vorbisenc", "!", "oggmux"}, true, true},
+        {"a.opus", {"audioresample", "!", "opusenc", "!", "oggmux"}, true, true},
+        {"a.m4a", {"avenc_aac", "!", "mp4mux"}, false, false},
+        {"a.wma", {"avenc_wmav2", "!", "asfmux"}, true, false},
+        {"a.aiff", {"aiffmux"}, false, false},
     };
     int made = 0;
     for (const auto& c : cases) {
@@ -56,7 +60,9 @@ TEST(TagLibEncoded, FilesOfGStreamersEncodersAndMuxers) {
         // Five seconds of a test tone.
         QStringList args{U("-q"), U("audiotestsrc"), U("num-buffers=50"), U("samplesperbuffer=4410"), U("!"),
                          U("audio/x-raw,rate=44100,channels=2"), U("!"), U("audioconvert"), U("!"), U("taginject"),
-                         U("tags=title=(string)\"春の曲\",artist=(string)\"歌い手\",album=(string)\"盤\""), U("!")};
+                         U("tags=title=(string)\"春の曲\",artist=(string)\"歌い手\",album=(string)\"盤\",track-number=(uint)7,"
+                           "track-count=(uint)12,album-disc-number=(uint)2,datetime=(GstDateTime)2004-05-01"),
+                         U("!")};
         for (const char* element : c.elements) args << U(element);
         args << U("!") << U("filesink") << U("location=") + path;
         QProcess process;
@@ -72,6 +78,13 @@ TEST(TagLibEncoded, FilesOfGStreamersEncodersAndMuxers) {
             EXPECT_EQ(got.Title, U("春の曲")) << c.name;
             EXPECT_EQ(got.Artist, U("歌い手")) << c.name;
             EXPECT_EQ(ReadListInfo(path, kind).info.Title, U("春の曲")) << c.name;
+        }
+        if (c.numbered) {
+            const ExtraMediaFields fields = ReadExtraMediaFields(path, kind);
+            EXPECT_EQ(fields.Album, U("盤")) << c.name;
+            EXPECT_EQ(fields.Year, U("2004")) << c.name;
+            EXPECT_EQ(fields.Track, 7) << c.name;
+            EXPECT_EQ(fields.Disc, 2) << c.name;
         }
     }
     if (made == 0) GTEST_SKIP() << "none of the GStreamer encoders and muxers is installed";

@@ -1,6 +1,7 @@
 #include "support/AudioFileBuilder.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <array>
 #include <cstring>
 #include <initializer_list>
@@ -32,13 +33,20 @@ void PutFill(Bytes& out, std::size_t count, unsigned value = 0) { out.insert(out
 
 std::uint64_t Samples(std::int64_t lengthMs, std::uint64_t rate) { return static_cast<std::uint64_t>(lengthMs) * rate / 1000; }
 
+// "7/12" as its two numbers, 0 for a part that is missing or no number.
+std::pair<unsigned, unsigned> NumberAndTotal(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('/'));
+    return {parts.value(0).toUInt(), parts.value(1).toUInt()};
+}
+
 // ---- Vorbis comments (FLAC, Ogg Vorbis, Opus, Ogg FLAC) -------------------------------------------
 
 Bytes VorbisComments(const AudioTags& tags) {
     std::vector<QByteArray> fields;
     const std::pair<const char*, const QString*> named[] = {
         {"TITLE=", &tags.title}, {"ARTIST=", &tags.artist}, {"ALBUM=", &tags.album},
-        {"COMMENT=", &tags.comment}, {"DATE=", &tags.date}};
+        {"COMMENT=", &tags.comment}, {"DATE=", &tags.date}, {"TRACKNUMBER=", &tags.track},
+        {"DISCNUMBER=", &tags.disc}};
     for (const auto& [key, value] : named)
         if (!value->isEmpty()) fields.push_back(QByteArray(key) + value->toUtf8());
     for (const QString& more : tags.moreComments) fields.push_back(more.toUtf8());
@@ -277,6 +285,20 @@ Bytes TextItem(const char* name, const QString& text) {
     return Atom(name, Atom("data", data));
 }
 
+// trkn and disk: reserved, number, total, and for trkn two more reserved bytes; implicit type.
+Bytes NumberItem(const char* name, const QString& text, bool trailingPad) {
+    if (text.isEmpty()) return {};
+    const auto [number, total] = NumberAndTotal(text);
+    Bytes data;
+    PutBE(data, 0, 4);  // implicit
+    PutBE(data, 0, 4);  // locale
+    PutBE(data, 0, 2);
+    PutBE(data, number, 2);
+    PutBE(data, total, 2);
+    if (trailingPad) PutBE(data, 0, 2);
+    return Atom(name, Atom("data", data));
+}
+
 Bytes Mp4(const AudioTags& tags, std::int64_t lengthMs) {
     constexpr std::uint64_t timescale = 44100;
     const std::uint64_t duration = Samples(lengthMs, timescale);
@@ -330,7 +352,8 @@ Bytes Mp4(const AudioTags& tags, std::int64_t lengthMs) {
     PutFill(metaHdlr, 9);
     const Bytes ilst = Atom("ilst", Atoms({TextItem("\xA9nam", tags.title), TextItem("\xA9" "ART", tags.artist),
                                            TextItem("\xA9" "alb", tags.album), TextItem("\xA9" "cmt", tags.comment),
-                                           TextItem("\xA9" "day", tags.date)}));
+                                           TextItem("\xA9" "day", tags.date), NumberItem("trkn", tags.track, true),
+                                           NumberItem("disk", tags.disc, false)}));
     Bytes meta;
     PutBE(meta, 0, 4);  // a full atom: version and flags
     Put(meta, Atom("hdlr", metaHdlr));
@@ -385,17 +408,28 @@ Bytes Asf(const AudioTags& tags, std::int64_t lengthMs) {
     for (const Bytes* text : {&title, &author, &copyright, &description, &rating}) PutLE(content, text->size(), 2);
     for (const Bytes* text : {&title, &author, &copyright, &description, &rating}) Put(content, *text);
     Bytes extended;
-    std::vector<std::pair<QString, QString>> attributes;
-    if (!tags.album.isEmpty()) attributes.emplace_back(QStringLiteral("WM/AlbumTitle"), tags.album);
-    if (!tags.date.isEmpty()) attributes.emplace_back(QStringLiteral("WM/Year"), tags.date);
+    struct Attribute {
+        QString name;
+        unsigned type;  // 0 a Unicode string, 3 a DWORD
+        Bytes value;
+    };
+    std::vector<Attribute> attributes;
+    if (!tags.album.isEmpty()) attributes.push_back({QStringLiteral("WM/AlbumTitle"), 0, Utf16Z(tags.album)});
+    if (!tags.date.isEmpty()) attributes.push_back({QStringLiteral("WM/Year"), 0, Utf16Z(tags.date)});
+    if (!tags.track.isEmpty()) {
+        Bytes number;
+        PutLE(number, NumberAndTotal(tags.track).first, 4);
+        attributes.push_back({QStringLiteral("WM/TrackNumber"), 3, number});
+    }
+    if (!tags.disc.isEmpty()) attributes.push_back({QStringLiteral("WM/PartOfSet"), 0, Utf16Z(tags.disc)});
     PutLE(extended, attributes.size(), 2);
-    for (const auto& [name, value] : attributes) {
-        const Bytes n = Utf16Z(name), v = Utf16Z(value);
+    for (const Attribute& attribute : attributes) {
+        const Bytes n = Utf16Z(attribute.name);
         PutLE(extended, n.size(), 2);
         Put(extended, n);
-        PutLE(extended, 0, 2);  // a Unicode string
-        PutLE(extended, v.size(), 2);
-        Put(extended, v);
+        PutLE(extended, attribute.type, 2);
+        PutLE(extended, attribute.value.size(), 2);
+        Put(extended, attribute.value);
     }
     Bytes stream = Guid(0xF8699E40, 0x5B4D, 0x11CF, 0xA8FD00805F5C442BULL);  // audio
     Put(stream, Guid(0x20FB5700, 0x5B55, 0x11CF, 0xA8FD00805F5C442BULL));     // no error correction
@@ -459,6 +493,8 @@ Bytes Id3v24(const AudioTags& tags) {
     frame("TPE1", text(tags.artist));
     frame("TALB", text(tags.album));
     frame("TDRC", text(tags.date));
+    frame("TRCK", text(tags.track));
+    frame("TPOS", text(tags.disc));
     if (!tags.comment.isEmpty()) {
         Bytes comm{std::byte{3}};
         PutText(comm, "eng");

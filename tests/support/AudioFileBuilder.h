@@ -18,6 +18,10 @@ struct AudioTags {
     QString date;  // "2004" or "2004-05-01"; empty: no date field
     // Vorbis comment fields ("TITLE=Another") after those above; the other formats leave them out.
     std::vector<QString> moreComments;
+    // "7" or "7/12"; empty: no such field. MP4 stores number and total as numbers, ASF the track
+    // as a number (its leading one) and the disc as text.
+    QString track{};
+    QString disc{};
 };
 
 enum class AudioFormat { Flac, OggVorbis, OggOpus, OggFlac, Mp4, Asf, Aiff };
