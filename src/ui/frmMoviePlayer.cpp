@@ -43,10 +43,17 @@ constexpr int kBarTop = 120;
 constexpr int kBarHeight = 375;
 constexpr int kTimeWidth = 1000;
 
+// A window owned by another: window managers keep it above its owner and give it no task-bar entry
+// of its own, which on X11 needs a dialog's type (Qt marks only those transient for their owner).
+// It stays modeless, and keeps a main window's caption buttons: it can be minimised, maximised and
+// resized like one.
+constexpr Qt::WindowFlags kOwnedWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 }  // namespace
 
 frmMoviePlayer::frmMoviePlayer(Player& player, QWidget* owner, bool topmost)
-    : QWidget(owner, Qt::Window), player_(player) {
+    : QWidget(owner, kOwnedWindowFlags), player_(player) {
     setObjectName(QStringLiteral("frmMoviePlayer"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The main window's stay-on-top state, shared.
