@@ -3,6 +3,7 @@
 # a window manager (openbox), each time ended by a terminate signal as a session end would end it,
 # and checks that the window's place and size come back exactly as they were stored: a start with
 # no settings file stores the built-in 9520 x 6655 twips, and every later start stores what it read.
+# Under openbox it also runs the movie window's tests, when they were built.
 #
 # usage: scripts/wm-roundtrip.sh [PATH-TO-saffrel]     (default: build/bin/saffrel)
 # Exit status 0 when every check held, 1 when one failed, 77 when Xvfb or openbox is missing.
@@ -157,6 +158,15 @@ openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 series openbox
+
+# The movie window too is framed only after it is shown, and must then still have the outer size of
+# its video; its window tests check that on this display when they were built next to the program.
+movie_tests=$(dirname "$program")/../tests/player/qtest_frmMoviePlayer
+if [ -x "$movie_tests" ]; then
+  echo "wm-roundtrip: the movie window's tests under openbox"
+  SAFFREL_SETTINGS=$work/movie.ini "$movie_tests" >"$work/movie.log" 2>&1 ||
+    { fail "the movie window's tests under openbox"; sed 's/^/    | /' "$work/movie.log"; }
+fi
 
 if [ $failures -gt 0 ]; then
   echo "wm-roundtrip: $failures check(s) failed"

@@ -1,6 +1,5 @@
 #include "ui/WindowPlacement.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace saffrel {
@@ -12,15 +11,11 @@ int WindowPlacement::Px(int twips) const {
 QSize WindowPlacement::RequestSize(int widthTwips, int heightTwips, const QMargins& frame) {
     width_ = widthTwips;
     height_ = heightTwips;
-    appliedFrame_ = frame;
-    appliedClient_ = QSize(std::max(1, Px(widthTwips) - frame.left() - frame.right()),
-                           std::max(1, Px(heightTwips) - frame.top() - frame.bottom()));
-    return appliedClient_;
+    return outerSize_.Request(QSize(Px(widthTwips), Px(heightTwips)), frame);
 }
 
 std::optional<QSize> WindowPlacement::Reframe(const QMargins& frame, const QSize& client) {
-    if (!width_ || !height_ || frame == appliedFrame_ || client != appliedClient_) return std::nullopt;
-    return RequestSize(*width_, *height_, frame);
+    return outerSize_.Reframe(frame, client);
 }
 
 int WindowPlacement::Side(std::optional<int> requested, int px) const {

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <optional>
 
+#include "ui/OuterSizeKeeper.h"
+
 namespace saffrel {
 
 // The outer geometry the settings asked for, kept in twips. Pixels cannot hold every twip value
@@ -37,8 +39,7 @@ private:
 
     int tpp_;
     std::optional<int> left_, top_, width_, height_;
-    QMargins appliedFrame_;
-    QSize appliedClient_;
+    OuterSizeKeeper outerSize_;
 };
 
 }  // namespace saffrel

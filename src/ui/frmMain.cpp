@@ -25,6 +25,7 @@
 #include "filelist/basFileControl.h"
 #include "ui/IconDecoratedModel.h"
 #include "ui/MainLayout.h"
+#include "ui/OuterSizeKeeper.h"
 #include "ui/PictureCheckBox.h"
 #include "ui/ProgramIcons.h"
 #include "ui/frmModify.h"
@@ -248,13 +249,6 @@ void frmMain::ShowFirstSelected() {
     txtFileName->setCursorPosition(0);
 }
 
-QMargins frmMain::FrameMargins() const {
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
-}
-
 QRect frmMain::OuterGeometryTwips() const { return placement_.ToTwips(frameGeometry()); }
 
 void frmMain::SetOuterTopTwips(int top) {
@@ -267,11 +261,14 @@ void frmMain::SetOuterLeftTwips(int left) {
     move(placement_.Px(left), frameGeometry().y());
 }
 
-void frmMain::SetOuterSizeTwips(int width, int height) { resize(placement_.RequestSize(width, height, FrameMargins())); }
+void frmMain::SetOuterSizeTwips(int width, int height) {
+    resize(placement_.RequestSize(width, height, WindowFrameMargins(*this)));
+}
 
 void frmMain::KeepOuterSizeThroughFraming() {
     if (!isVisible() || isMinimized() || isMaximized() || isFullScreen()) return;
-    if (const std::optional<QSize> client = placement_.Reframe(FrameMargins(), size())) resize(*client);
+    if (const std::optional<QSize> client = placement_.Reframe(WindowFrameMargins(*this), size()))
+        resize(*client);
 }
 
 std::array<int, 6> frmMain::ColumnWidthsTwips() const {

@@ -229,7 +229,6 @@ private:
     QPoint ProgressWindowPosition(const QSize& progressOuter) const;
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
-    QMargins FrameMargins() const;
     void KeepOuterSizeThroughFraming();
 
     Session& session_;

@@ -43,10 +43,17 @@ constexpr int kBarTop = 120;
 constexpr int kBarHeight = 375;
 constexpr int kTimeWidth = 1000;
 
+// A window owned by another: window managers keep it above its owner and give it no task-bar entry
+// of its own, which on X11 needs a dialog's type (Qt marks only those transient for their owner).
+// It stays modeless, and keeps a main window's caption buttons: it can be minimised, maximised and
+// resized like one.
+constexpr Qt::WindowFlags kOwnedWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 }  // namespace
 
 frmMoviePlayer::frmMoviePlayer(Player& player, QWidget* owner, bool topmost)
-    : QWidget(owner, Qt::Window), player_(player) {
+    : QWidget(owner, kOwnedWindowFlags), player_(player) {
     setObjectName(QStringLiteral("frmMoviePlayer"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The main window's stay-on-top state, shared.
@@ -106,13 +113,6 @@ int frmMoviePlayer::TwipsPerPixelX() const { return TwipsPerPixel(logicalDpiX())
 
 int frmMoviePlayer::TwipsPerPixelY() const { return TwipsPerPixel(logicalDpiY()); }
 
-QSize frmMoviePlayer::FrameExtra() const {
-    if (!isVisible()) return {};
-    const QRect frame = frameGeometry();
-    // Until the platform has placed the frame the difference can even come out negative.
-    return QSize(std::max(0, frame.width() - width()), std::max(0, frame.height() - height()));
-}
-
 TwipSize frmMoviePlayer::AvailableTwips() const {
     const QScreen* s = screen();
     if (s == nullptr) return {};
@@ -142,28 +142,44 @@ void frmMoviePlayer::SetSizeTwips(const TwipSize& size) {
     if (!isVisible()) LayOut();
 }
 
+QSize frmMoviePlayer::OuterSizePixels() const {
+    return QSize(ToPixels(std::lround(static_cast<double>(size_.width) / TwipsPerPixelX())),
+                 ToPixels(std::lround(static_cast<double>(size_.height) / TwipsPerPixelY())));
+}
+
 void frmMoviePlayer::ApplySize() {
-    const QSize extra = FrameExtra();
-    const int w = ToPixels(static_cast<qint64>(std::lround(static_cast<double>(size_.width) / TwipsPerPixelX())));
-    const int h = ToPixels(static_cast<qint64>(std::lround(static_cast<double>(size_.height) / TwipsPerPixelY())));
+    const QSize client = outerSize_.Request(OuterSizePixels(), WindowFrameMargins(*this));
     applyingSize_ = true;
-    resize(std::max(1, w - extra.width()), std::max(1, h - extra.height()));
+    resize(client);
     applyingSize_ = false;
+}
+
+bool frmMoviePlayer::KeepOuterSizeThroughFraming() {
+    if (!isVisible() || isMinimized() || isMaximized() || isFullScreen()) return false;
+    const std::optional<QSize> client = outerSize_.Reframe(WindowFrameMargins(*this), size());
+    if (!client || *client == size()) return false;
+    applyingSize_ = true;
+    resize(*client);
+    applyingSize_ = false;
+    return true;
+}
+
+void frmMoviePlayer::FollowOutsideSize() {
+    const QMargins frame = WindowFrameMargins(*this);
+    const QSize outer = size().grownBy(frame);
+    if (outer == OuterSizePixels()) return;
+    size_ = {static_cast<qint64>(outer.width()) * TwipsPerPixelX(),
+             static_cast<qint64>(outer.height()) * TwipsPerPixelY()};
+    if (SnapToMinimumHeight()) ApplySize();
 }
 
 void frmMoviePlayer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
     if (!applyingSize_) {
-        // A size from outside (the user's drag, the window manager): the rules start from it.
-        const QSize outer = size() + FrameExtra();
-        const int tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
-        const QSize wanted(static_cast<int>(std::lround(static_cast<double>(size_.width) / tppX)),
-                           static_cast<int>(std::lround(static_cast<double>(size_.height) / tppY)));
-        if (outer != wanted) {
-            size_ = {static_cast<qint64>(outer.width()) * tppX, static_cast<qint64>(outer.height()) * tppY};
-            if (SnapToMinimumHeight()) ApplySize();
-        }
+        // The resize that the framing asked for has laid the window out already.
+        if (KeepOuterSizeThroughFraming()) return;
+        FollowOutsideSize();
     }
     LayOut();
 }
@@ -178,6 +194,12 @@ void frmMoviePlayer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Only a shown window knows its frame: make the outer size the one the rules asked for.
     ApplySize();
+}
+
+void frmMoviePlayer::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // A window manager that frames the window after it was mapped moves its client area.
+    KeepOuterSizeThroughFraming();
 }
 
 void frmMoviePlayer::LayOut() {

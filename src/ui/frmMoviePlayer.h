@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "player/MovieLayout.h"
+#include "ui/OuterSizeKeeper.h"
 
 class QAction;
 class QFrame;
@@ -64,23 +65,31 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     void BuildMenu();
+    // The outer size the rules ask for, in pixels.
+    QSize OuterSizePixels() const;
     void ApplySize();
+    // A window manager frames the window after it was shown; the client then gets what the frame
+    // leaves of the outer size. True when that changed the client size.
+    bool KeepOuterSizeThroughFraming();
+    // A size from outside (the user's drag, the window manager): the rules start from it.
+    void FollowOutsideSize();
     // The window is never lower than the slider bar needs; true when the height had to change.
     bool SnapToMinimumHeight();
     void LayOut();
-    QSize FrameExtra() const;
     TwipSize AvailableTwips() const;
 
     Player& player_;
     TwipSize base_;
     // Kept in twips so the rules' figures survive the rounding to pixels.
     TwipSize size_;
+    OuterSizeKeeper outerSize_;
     bool applyingSize_ = false;
     bool closed_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -105,6 +106,32 @@ private slots:
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         Fixture front(QStringLiteral("0 0 320 240"), true);
         QVERIFY(front.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void itIsAModelessWindowOwnedByTheMainWindow() {
+        Fixture f;
+        frmMoviePlayer& w = *f.window;
+        f.owner.show();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWindow* handle = w.windowHandle();
+        QCOMPARE(handle->transientParent(), f.owner.windowHandle());
+        // Only a dialog-like type is marked transient for its owner on X11, which keeps it above
+        // the owner and out of the task bar.
+        QCOMPARE(handle->type(), Qt::Dialog);
+        QCOMPARE(handle->modality(), Qt::NonModal);
+        QVERIFY(!w.isModal());
+        for (const Qt::WindowType button :
+             {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+            QVERIFY(handle->flags().testFlag(button));
+        // Staying on top with the main window changes nothing of that.
+        Fixture front(QStringLiteral("0 0 320 240"), true);
+        front.owner.show();
+        front.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(front.window));
+        QCOMPARE(front.window->windowHandle()->type(), Qt::Dialog);
+        QCOMPARE(front.window->windowHandle()->transientParent(), front.owner.windowHandle());
+        QVERIFY(front.window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
     void openingHandsTheVideoAreaToTheDeviceAndTakesTheVideoSize() {
