@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Controls.h"
+#include "NamedFiles.h"
 #include "RecordingQtInteraction.h"
 #include "app/Application.h"
 #include "filelist/DetailText.h"
@@ -24,13 +25,7 @@ class TestEditingInWindow : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir_;
-    QString Write(const QString& name) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(name.toUtf8());
-        return path;
-    }
+    QString Write(const QString& name) { return WriteNamedFile(dir_, name); }
     static void ShowItem(Session& s, ItemIndex i) {
         s.list.SelectOnly(i);
         ShowDetails(s, i);

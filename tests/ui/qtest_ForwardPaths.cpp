@@ -62,6 +62,28 @@ private:
         }
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     }
+    // Made before a fork: the child of a threaded program may only make system calls.
+    static sockaddr_un SocketAddress(const QByteArray& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        return address;
+    }
+    // The wait status of a forked child, which is killed when it has not ended within 10 s.
+    static int WaitForChild(pid_t child) {
+        int status = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (waited.elapsed() >= 10000) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                break;
+            }
+            QTest::qWait(10);
+        }
+        return status;
+    }
     static QStringList Locations(Session& s) {
         QStringList out;
         for (const FileItem& item : s.list.Items()) out << item.Location;
@@ -170,23 +192,17 @@ private slots:
         const QByteArray socketPath = QFile::encodeName(first.ServerPath());
         QVERIFY(::chmod(socketPath.constData(), 0777) == 0);
         const QByteArray message = EncodeForwardedPaths({QStringLiteral("/intruder")});
+        const sockaddr_un address = SocketAddress(socketPath);
         const pid_t child = ::fork();
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
             if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(3);
             [[maybe_unused]] const ssize_t written = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
             ::close(fd);
             _exit(0);
         }
-        int status = 0;
-        QElapsedTimer waited;
-        waited.start();
-        while (::waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 10000) QCoreApplication::processEvents();
-        if (waited.elapsed() >= 10000) ::kill(child, SIGKILL);
+        const int status = WaitForChild(child);
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the other user's program got through to the socket");
         QTest::qWait(200);
         QCOMPARE(forwarded.count(), 1);
@@ -198,15 +214,13 @@ private slots:
         const QByteArray socketPath =
             QFile::encodeName(QDir::temp().filePath(QStringLiteral("saffrel-foreign-%1").arg(QCoreApplication::applicationPid())));
         ::unlink(socketPath.constData());
-        // The child of a threaded program may only make system calls. It answers by its exit status
-        // whether a byte reached it: 10 when one did, 11 when the connection closed empty.
+        // The child answers by its exit status whether a byte reached it: 10 when one did, 11 when
+        // the connection closed empty.
+        const sockaddr_un address = SocketAddress(socketPath);
         const pid_t child = ::fork();
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
             if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
                 ::listen(fd, 4) != 0)
                 _exit(3);
@@ -221,10 +235,7 @@ private slots:
         while (!QFile::exists(QFile::decodeName(socketPath)) && waited.elapsed() < 10000) QTest::qWait(10);
         SingleInstance second(QFile::decodeName(socketPath));
         const bool told = second.NotifyRunningInstance({QStringLiteral("/secret/name.mp3")});
-        int status = 0;
-        waited.restart();
-        while (::waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 10000) QTest::qWait(10);
-        if (waited.elapsed() >= 10000) ::kill(child, SIGKILL);
+        const int status = WaitForChild(child);
         ::unlink(socketPath.constData());
         QVERIFY(!told);
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 11, "the other user's listener was told something");

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "Controls.h"
+#include "NamedFiles.h"
 #include "RecordingQtInteraction.h"
 #include "app/Application.h"
 #include "filelist/FileLoader.h"
@@ -25,13 +26,7 @@ class TestListView : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir_;
-    QString Write(const QString& name) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(name.toUtf8());
-        return path;
-    }
+    QString Write(const QString& name) { return WriteNamedFile(dir_, name); }
     static void ClickHeader(frmMain& w, int section) {
         QHeaderView* header = Control<QTreeView>(w, "lvwFiles")->header();
         const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "Controls.h"
+#include "NamedFiles.h"
 #include "RecordingQtInteraction.h"
 #include "app/Application.h"
 #include "filelist/ApplyRenames.h"
@@ -41,10 +42,7 @@ struct Fixture {
     }
     QString Path(const QString& name) const { return files.filePath(name); }
     void Add(const QString& name) {
-        QFile f(Path(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(name.toUtf8());
-        f.close();
+        WriteNamedFile(files, name);
         FileItem item;
         item.Location = Path(name);
         item.RenameName = QFileInfo(name).completeBaseName();
