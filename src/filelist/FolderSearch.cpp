@@ -295,8 +295,12 @@ private:
             } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
                 if (fstatat(dirFd, entry.name.toUtf8().constData(), &st, 0) != 0) {
                     const int failure = errno;
-                    // A dangling link, a link loop, or an entry removed since the listing.
-                    if (failure == ENOENT || failure == ELOOP || failure == ENOTDIR) continue;
+                    // A dangling link, a link loop, an entry removed since the listing, or a link
+                    // into a folder the user may not search: nothing there can be loaded, and the
+                    // rest of the folder still can.
+                    if (failure == ENOENT || failure == ELOOP || failure == ENOTDIR || failure == EACCES ||
+                        failure == EPERM)
+                        continue;
                     // The folder itself was read; only this entry could not be followed.
                     out_.failure = SearchFailure{false, failure};
                     return false;

@@ -79,8 +79,8 @@ const OnDiskCase kOnDiskCases[] = {
     {"leading space then dot is visible", "a.mp3", " .x", ApplyResult::Applied, " .x.mp3"},
     // The extension keeps its characters under letter case.
     {"sharp s extension", "a.straße", "b", ApplyResult::Applied, "b.straße"},
-    // Full lower case makes "İ" two characters; the character's own mapping leaves it one.
-    {"dotted capital I extension", "a.MPİ", "b", ApplyResult::Applied, "b.mpİ"},
+    // Full lower case makes "İ" two characters; its simple mapping is the one character "i".
+    {"dotted capital I extension", "a.MPİ", "b", ApplyResult::Applied, "b.mpi"},
     {"final dot kept", "a.", "b", ApplyResult::Applied, "b."},
     {"three spaces", "a.mp3", "   ", ApplyResult::MissingName, "a.mp3"},
     {"empty", "a.mp3", "", ApplyResult::MissingName, "a.mp3"},

@@ -327,6 +327,34 @@ TEST_F(FolderSearchTest, UnreadableSubfoldersArePassedOverAndTheRootKeepsItsFail
     EXPECT_TRUE(Find(QString(), false, Root() + QStringLiteral("open/")).unreadableFolders.empty());
 }
 
+// A link whose target lies behind a folder the user may not search names nothing that could be
+// loaded; it must not cost the files beside it.
+TEST_F(FolderSearchTest, ALinkIntoAClosedFolderIsPassedOver) {
+    Touch(QStringLiteral("shut/x.mp3"));
+    Touch(QStringLiteral("here/a.mp3"));
+    Touch(QStringLiteral("here/sub/b.mp3"));
+    ASSERT_EQ(::symlink("../shut/x.mp3", (Root() + QStringLiteral("here/file-link.mp3")).toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink("../../shut/x.mp3", (Root() + QStringLiteral("here/sub/deeper-link.mp3")).toUtf8().constData()), 0);
+    const QByteArray shut = (Root() + QStringLiteral("shut")).toUtf8();
+    ASSERT_EQ(::chmod(shut.constData(), 0), 0);
+    struct Restore {
+        QByteArray path;
+        ~Restore() { ::chmod(path.constData(), 0700); }
+    } restore{shut};
+    test::PermissionBitsApply bits;
+    if (!bits.Active()) GTEST_SKIP() << "permission bits cannot be made to apply here";
+
+    for (const bool subFolders : {false, true}) {
+        SCOPED_TRACE(subFolders);
+        const SearchOutcome outcome = Find(QString(), subFolders, Root() + QStringLiteral("here/"));
+        EXPECT_FALSE(outcome.failure);
+        QStringList found;
+        for (const QString& path : outcome.files) found << path.mid(Root().size());
+        EXPECT_EQ(found, subFolders ? (QStringList{QStringLiteral("here/a.mp3"), QStringLiteral("here/sub/b.mp3")})
+                                    : (QStringList{QStringLiteral("here/a.mp3")}));
+    }
+}
+
 // Folders nested past the longest path the system takes: a failure that even root meets.
 class TooDeepTree {
 public:
