@@ -451,6 +451,26 @@ void frmMain::closeEvent(QCloseEvent* event) {
     QCoreApplication::exit(0);
 }
 
+bool frmMain::IsMenuShortcut(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    for (const QMenu* menu : {mnuFile, mnuEdit, mnuSetting, mnuHelp})
+        for (const QAction* action : menu->actions())
+            if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+                return true;
+    return false;
+}
+
+bool frmMain::FilterNameBoxShortcut(QEvent& event) {
+    if (event.type() != QEvent::ShortcutOverride && event.type() != QEvent::KeyPress) return false;
+    if (!IsMenuShortcut(static_cast<const QKeyEvent&>(event))) return false;
+    // A text box claims Ctrl+A, Ctrl+U and Shift+Del for its own editing, and Ctrl+U would wipe the
+    // rename name. The menu's keys come first: the override is left unclaimed so the shortcut
+    // runs (its menu's rules decide through the window, which the event goes on to), and the key
+    // of a command its rules disable does nothing here.
+    event.ignore();
+    return true;
+}
+
 bool frmMain::event(QEvent* event) {
     // Before Qt looks up a shortcut it offers the key to the focus widget and its parents; a key
     // that no control claimed reaches the window here, before the shortcut's action is tested.
@@ -460,6 +480,7 @@ bool frmMain::event(QEvent* event) {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (FilterListEvent(watched, event)) return true;
+    if (watched == txtAlterTitle && FilterNameBoxShortcut(*event)) return true;
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (size_t i = 0; i < panels.size(); ++i) {
             if (watched == panels[i]) {

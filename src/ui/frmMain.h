@@ -125,6 +125,10 @@ public:
     void EvaluateDropDownsNow();
     // The enabling of the menu that owns the shortcut of this key, evaluated before the shortcut acts.
     void EvaluateMenuOfShortcut(const QKeyEvent& key);
+    // Whether the key is the shortcut of a command of the menu bar.
+    bool IsMenuShortcut(const QKeyEvent& key) const;
+    // The rename-name box gives the menu's shortcuts precedence over its own editing keys.
+    bool FilterNameBoxShortcut(QEvent& event);
 
 protected:
     bool event(QEvent* event) override;

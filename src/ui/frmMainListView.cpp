@@ -51,6 +51,7 @@ void frmMain::ConnectListBehaviour() {
     });
 
     nameBox_ = new NameBoxWatch(txtAlterTitle, session_, reporter_);
+    txtAlterTitle->installEventFilter(this);
 }
 
 void frmMain::StartInPlaceEdit() {

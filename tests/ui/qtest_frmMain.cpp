@@ -19,6 +19,7 @@
 #include "Controls.h"
 #include "app/Application.h"
 #include "filelist/ApplyRenames.h"
+#include "filelist/DetailText.h"
 #include "filelist/FolderLoader.h"
 #include "ui/frmMain.h"
 
@@ -244,6 +245,30 @@ private slots:
         QTest::keyClick(list, Qt::Key_U, Qt::ControlModifier);
         QVERIFY(!asked(applyPrompt));
         QVERIFY(ui.scripted.boxes.empty());
+
+        // The rename-name box's own editing keys give way to the menu's: Ctrl+A checks every
+        // item instead of selecting the box's text, and Ctrl+U applies instead of wiping the name,
+        // or does nothing when its rule disables it.
+        auto* box = Control<QLineEdit>(w, "txtAlterTitle");
+        s.list.SelectOnly(1);
+        ShowDetails(s, 1);
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        s.list.SetChecked(1, false);
+        s.list.SetChecked(2, false);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(s.list.CheckedCount(), 2);
+        QVERIFY(!box->hasSelectedText());
+        QTest::keyClick(box, Qt::Key_U, Qt::ControlModifier);  // automatic mode: disabled
+        QCOMPARE(box->text(), QStringLiteral("new0"));
+        QVERIFY(!asked(applyPrompt));
+        s.settings.AutoUpdate = 0;
+        ui.scripted.Answer(MsgAnswer::No);
+        QTest::keyClick(box, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(asked(applyPrompt));
+        QCOMPARE(box->text(), QStringLiteral("new0"));
+        s.settings.AutoUpdate = 1;
+        list->setFocus();
 
         // While long work has the window disabled, no shortcut starts a command inside it.
         s.settings.AutoUpdate = 0;
