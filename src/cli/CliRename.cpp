@@ -69,12 +69,18 @@ bool LoadPaths(Session& session, CollectingReporter& reporter, const Options& op
         AppendPathError(errors, options.json, path, reason);
         failed = true;
     };
+    const std::optional<QString> workingFolder = WorkingFolder();
     for (const QString& argument : options.paths) {
         if (IsUndecodable(argument)) {
             fail(DisplayArgument(argument), kUndecodableReason);
             continue;
         }
-        const QString path = AbsolutePath(argument);
+        const std::optional<QString> absolute = AbsolutePath(argument, workingFolder);
+        if (!absolute) {
+            fail(argument, kUndecodableWorkingFolderReason);
+            continue;
+        }
+        const QString& path = *absolute;
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
             fail(argument, SystemErrorText(errno));
