@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/ForwardedPaths.h"
+#include "filelist/basFileControl.h"
 #include "history/HistorySwitch.h"
 #include "platform/GstMediaDevice.h"
 #include "app/MainLifecycle.h"
@@ -147,7 +147,7 @@ int RunProgram(int argc, char** argv) {
     // name; the raw bytes decide. Qt would also take its own options (-reverse, -style NAME, ...)
     // out of the arguments and act on them, but every argument here is a path, so Qt is given the
     // program's name alone.
-    const QStringList arguments = ArgumentPaths(argc, argv, QDir::currentPath());
+    const QStringList arguments = ArgumentPaths(argc, argv, WorkingFolder());
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);

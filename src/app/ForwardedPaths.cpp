@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "filelist/FolderSearch.h"
+#include "filelist/basFileControl.h"
 
 namespace saffrel {
 
@@ -42,7 +43,7 @@ std::optional<QStringList> DecodeForwardedPaths(const QByteArray& message) {
     return paths;
 }
 
-QStringList ArgumentPaths(int argc, char** argv, const QString& workingFolder) {
+QStringList ArgumentPaths(int argc, char** argv, const std::optional<QString>& workingFolder) {
     QStringList paths;
     for (int i = 1; i < argc; ++i) {
         const std::size_t length = std::strlen(argv[i]);
@@ -51,8 +52,7 @@ QStringList ArgumentPaths(int argc, char** argv, const QString& workingFolder) {
             continue;
         }
         const QString argument = QString::fromUtf8(argv[i], static_cast<qsizetype>(length));
-        paths << (argument.isEmpty() || argument.startsWith(QLatin1Char('/')) ? argument
-                                                                              : workingFolder + QLatin1Char('/') + argument);
+        paths << (argument.isEmpty() ? argument : AbsolutePath(argument, workingFolder).value_or(QString()));
     }
     return paths;
 }

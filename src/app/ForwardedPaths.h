@@ -19,7 +19,8 @@ std::optional<QStringList> DecodeForwardedPaths(const QByteArray& message);
 
 // The program's arguments as paths: relative ones made absolute against the working folder; an
 // argument that is no valid UTF-8 becomes empty, a path that names no file, so it is never decoded
-// into the name of another file.
-QStringList ArgumentPaths(int argc, char** argv, const QString& workingFolder);
+// into the name of another file. So does a relative one when the working folder has no name (see
+// WorkingFolder), which would otherwise be another folder's.
+QStringList ArgumentPaths(int argc, char** argv, const std::optional<QString>& workingFolder);
 
 }  // namespace saffrel

@@ -124,11 +124,15 @@ void ProcessCommandLine(Application& program, const QStringList& arguments) {
     for (const QString& argument : arguments) {
         if (program.window().HasClosed()) return;
         if (argument.isEmpty()) continue;
-        if (IsVisibleRegularFile(argument)) {
-            LoadFile(session, AbsolutePath(argument), false, program.reporter());
+        // A relative path whose working folder cannot be named is passed over, as an argument
+        // that is no UTF-8 is.
+        const std::optional<QString> path = AbsolutePath(argument);
+        if (!path) continue;
+        if (IsVisibleRegularFile(*path)) {
+            LoadFile(session, *path, false, program.reporter());
             continue;
         }
-        LoadFolderFromArgument(session, argument, program.reporter());
+        LoadFolderFromArgument(session, *path, program.reporter());
     }
 }
 

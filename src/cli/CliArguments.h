@@ -24,6 +24,9 @@ bool IsUndecodable(const QString& argument);
 // The argument for a message: undecodable bytes written as \xFF.
 QString DisplayArgument(const QString& argument);
 inline const QString kUndecodableReason = QStringLiteral("not a valid UTF-8 path");
+// A relative path in a working folder whose name is no UTF-8: the same refusal, since joined to the
+// decoded name of that folder it would name a file in another one.
+inline const QString kUndecodableWorkingFolderReason = QStringLiteral("relative to a working folder whose name is not valid UTF-8");
 
 struct CommandOption {
     QStringList names;        // short name first when there is one: {"r", "recursive"}

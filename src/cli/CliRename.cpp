@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "cli/CliArguments.h"
-#include "cli/CliJson.h"
+#include "cli/CliRenameItem.h"
 #include "cli/CliReport.h"
 #include "cli/CliSession.h"
 #include "filelist/ApplyRenames.h"
@@ -69,12 +69,18 @@ bool LoadPaths(Session& session, CollectingReporter& reporter, const Options& op
         AppendPathError(errors, options.json, path, reason);
         failed = true;
     };
+    const std::optional<QString> workingFolder = WorkingFolder();
     for (const QString& argument : options.paths) {
         if (IsUndecodable(argument)) {
             fail(DisplayArgument(argument), kUndecodableReason);
             continue;
         }
-        const QString path = AbsolutePath(argument);
+        const std::optional<QString> absolute = AbsolutePath(argument, workingFolder);
+        if (!absolute) {
+            fail(argument, kUndecodableWorkingFolderReason);
+            continue;
+        }
+        const QString& path = *absolute;
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
             fail(argument, SystemErrorText(errno));
@@ -188,32 +194,10 @@ int RunRename(const QStringList& args) {
     bool anyFailed = !loaded;
     QByteArray out;
     for (ItemIndex i = 1; i <= count; ++i) {
-        const FileItem before = session.list.Item(i);
-        const QString newPath = NewPath(before);
-        JsonMembers object{{QStringLiteral("location"), before.Location},
-                           {QStringLiteral("rename_name"), before.RenameName},
-                           {QStringLiteral("new_path"), newPath}};
-        QString reason;
-        ApplyResult result = ApplyResult::Applied;
-        if (options.apply) {
-            // Every item is tried: a failure is written beside its item and the run goes on.
-            const ApplyOutcome outcome = ApplyOne(session, i);
-            result = outcome.result;
-            if (!outcome.Applied()) {
-                anyFailed = true;
-                reason = ApplyFailureLine(outcome);
-            }
-            object.emplace_back(QStringLiteral("result"), JsonValue(static_cast<std::int64_t>(result)));
-            object.emplace_back(QStringLiteral("reason"), reason);
-        }
-        if (options.json) {
-            out += ToJson(JsonValue(object));
-            out += '\n';
-        } else {
-            out += (FileName(before.Location) + QStringLiteral(" -> ") + FileName(newPath)).toUtf8();
-            if (result != ApplyResult::Applied) out += (QStringLiteral("  [") + reason + QLatin1Char(']')).toUtf8();
-            out += '\n';
-        }
+        // Every item is tried: a failure is written beside its item and the run goes on.
+        const RenamedItem item = RenameItem(session, i, options.apply, options.json);
+        anyFailed = anyFailed || item.failed;
+        out += item.output;
         if (out.size() > 1 << 16) {
             Print(out);
             out.clear();

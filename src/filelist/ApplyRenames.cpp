@@ -117,7 +117,10 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
 AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const ApplyPolicy& policy,
                             Reporter& reporter) {
     if (outcome.Applied()) return AfterApply::Applied;
-    if (outcome.result != ApplyResult::Unexpected && !policy.tellClassifiedFailures) return AfterApply::Skipped;
+    // A file left under a temporary name is no longer where the user knows it: that is always told,
+    // as an error nobody expects is, whatever the policy says of the others.
+    const bool alwaysTold = outcome.result == ApplyResult::Unexpected || !outcome.strandedAt.isEmpty();
+    if (!alwaysTold && !policy.tellClassifiedFailures) return AfterApply::Skipped;
     const Reply reply = reporter.Report(outcome);
     ReportApplyError(session, outcome.index);
     return reply == Reply::GoOn ? AfterApply::Skipped : AfterApply::Stop;

@@ -27,8 +27,9 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs = Pos
 // What a batch does after one item.
 enum class AfterApply { Applied, Skipped, Stop };
 
-// Tells a failure as the policy says; after a told failure the window takes input again and shows
-// the failing item, and the batch stops unless the reporter answered GoOn.
+// Tells a failure as the policy says (an unexpected error, and a file left under a temporary name,
+// whatever it says); after a told failure the window takes input again and shows the failing item,
+// and the batch stops unless the reporter answered GoOn.
 AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const ApplyPolicy& policy,
                             Reporter& reporter);
 

@@ -245,7 +245,10 @@ void LoadFolder(Session& session, const LoadPolicy& policy, Reporter& reporter) 
 
 void LoadFolderFromArgument(Session& session, const QString& folder, Reporter& reporter, int pumpIntervalMs) {
     if (folder.isEmpty()) return;
-    QString path = AbsolutePath(folder);
+    // Like an argument that is no UTF-8: a folder that cannot be named is passed over.
+    std::optional<QString> absolute = AbsolutePath(folder);
+    if (!absolute) return;
+    QString path = std::move(*absolute);
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     session.settings.DirPath = path;
     LoadPolicy policy = LoadPolicy::Added(session.settings);

@@ -66,8 +66,7 @@ MessageText ApplyFailureText(const ApplyOutcome& outcome) {
         prompt = Lines(ApplyFailureLine(outcome), QStringLiteral("ファイルに適応できませんでした"));
     }
     // A file that could be neither renamed nor put back must not be looked for under its old name.
-    if (!outcome.strandedAt.isEmpty())
-        prompt += kLineBreak + QStringLiteral("ファイルは次の名前で残っています: ") + outcome.strandedAt;
+    if (!outcome.strandedAt.isEmpty()) prompt += kLineBreak + StrandedLine(outcome.strandedAt);
     return {prompt, MsgButtons::Ok, icon, kApplyTitle};
 }
 
@@ -282,6 +281,8 @@ QString ApplyReasonLine(ApplyResult result) {
         default: return {};
     }
 }
+
+QString StrandedLine(const QString& path) { return QStringLiteral("ファイルは次の名前で残っています: ") + path; }
 
 QString ApplyFailureLine(const ApplyOutcome& outcome) {
     if (outcome.result == ApplyResult::Unexpected) return ErrnoText(outcome.error);

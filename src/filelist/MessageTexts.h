@@ -33,6 +33,9 @@ QString ApplyReasonLine(ApplyResult result);
 // a space and the system's description.
 QString ApplyFailureLine(const ApplyOutcome& outcome);
 
+// The line of a failed apply's box that names where a file left under a temporary name now is.
+QString StrandedLine(const QString& path);
+
 // The texts of the change history, for its window and the command-line tool.
 QString HistoryCommandLabel(const QString& commandKey);
 QString ChangeKindLabel(ChangeKind kind);

@@ -4,13 +4,13 @@
 #include "platform/SpaceTrim.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace saffrel {
@@ -111,8 +111,22 @@ bool NoTitle(const QString& title) {
     return trimmed.isEmpty() || trimmed == QLatin1String("---");
 }
 
-QString AbsolutePath(const QString& path) {
-    return path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+std::optional<QString> WorkingFolder() {
+    char* raw = ::getcwd(nullptr, 0);
+    if (!raw) return std::nullopt;
+    const QByteArray bytes(raw);
+    std::free(raw);
+    QString folder = QFile::decodeName(bytes);
+    if (QFile::encodeName(folder) != bytes) return std::nullopt;
+    return folder;
+}
+
+std::optional<QString> AbsolutePath(const QString& path, const std::optional<QString>& workingFolder) {
+    if (path.startsWith(QLatin1Char('/'))) return path;
+    if (!workingFolder) return std::nullopt;
+    // The root folder already ends with its separator.
+    if (workingFolder->endsWith(QLatin1Char('/'))) return *workingFolder + path;
+    return *workingFolder + QLatin1Char('/') + path;
 }
 
 bool IsRegularFile(const QString& path) {

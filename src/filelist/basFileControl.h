@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace saffrel {
 
@@ -30,8 +31,15 @@ QString BaseName(const QString& path, const PathSeparators& seps = PathSeparator
 QString FileName(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
 QString FolderPart(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
 
-// The list holds full paths: a relative one is taken from the folder the program started in.
-QString AbsolutePath(const QString& path);
+// The folder the program runs in, or nothing when its name does not come back as the same bytes
+// from text (a name that is no UTF-8 would be decoded into another folder's, "x\xFF" into the
+// U+FFFD of "x\xEF\xBF\xBD") or when it cannot be told.
+std::optional<QString> WorkingFolder();
+
+// The list holds full paths: a relative one is taken from the working folder; nothing when that
+// has no name to take it from (see WorkingFolder), so that it is never taken from another folder.
+std::optional<QString> AbsolutePath(const QString& path,
+                                    const std::optional<QString>& workingFolder = WorkingFolder());
 
 // A regular file is at the path (links followed); a folder, FIFO, socket, device or dangling link
 // counts as none and is never opened (a FIFO would block the read).

@@ -5,13 +5,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "support/ByteFiles.h"
 #include "support/CliProcess.h"
 #include "support/Id3Builder.h"
+#include "support/ScopedWorkingFolder.h"
 
 namespace saffrel {
 namespace {
@@ -207,6 +211,42 @@ TEST_F(CliRename, AnArgumentThatIsNotUtf8IsRefusedAndNothingElseIsRenamed) {
     EXPECT_EQ(objects[0][QStringLiteral("path")].toString(), music_ + QStringLiteral("/\\xFF.mp3"));
     EXPECT_TRUE(objects[0].contains(QStringLiteral("error")));
     EXPECT_EQ(Listing(), before);
+}
+
+// In a working folder named "x\xFF" a relative argument must not be joined to the decoded name of
+// the folder, "x\uFFFD", and rename the file of that other folder; absolute ones are still done.
+TEST_F(CliRename, RelativeArgumentsInAWorkingFolderThatIsNotUtf8AreRefused) {
+    Plain(QStringLiteral("Other.MP3"));
+    const QString twin = Music(QStringLiteral("x\uFFFD"));
+    ASSERT_TRUE(QDir().mkpath(twin));
+    test::WriteFile(twin + QStringLiteral("/Mine.MP3"), test::B("theirs"));
+    test::ScopedWorkingFolder in(music_, QByteArray("x\xff"));
+    ASSERT_TRUE(in.entered());
+    const auto exists = [&](const char* name) { return ::access(QByteArray(in.path() + '/' + name).constData(), F_OK) == 0; };
+    std::FILE* mine = std::fopen("Mine.MP3", "wb");
+    ASSERT_NE(mine, nullptr);
+    std::fclose(mine);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SAFFREL_SETTINGS"), ini_);
+    const CliRun json = test::RunCliBytes(QStringLiteral(SAFFREL_CLI),
+                                          {"rename", "--apply", "--json", "Mine.MP3", QFile::encodeName(Music(QStringLiteral("Other.MP3")))}, env);
+    EXPECT_EQ(json.exitCode, 1);
+    const std::vector<QJsonObject> objects = Objects(json.out);
+    ASSERT_EQ(objects.size(), 2u) << json.out.toStdString();
+    EXPECT_EQ(objects[0].keys(), QStringList({QStringLiteral("error"), QStringLiteral("path")}));
+    EXPECT_EQ(objects[0][QStringLiteral("path")].toString(), QStringLiteral("Mine.MP3"));
+    EXPECT_EQ(objects[1][QStringLiteral("new_path")].toString(), Music(QStringLiteral("Other.mp3")));
+    EXPECT_EQ(objects[1][QStringLiteral("result")].toInt(-1), 0);
+    EXPECT_TRUE(QFile::exists(Music(QStringLiteral("Other.mp3"))));
+
+    const CliRun table = test::RunCliBytes(QStringLiteral(SAFFREL_CLI), {"rename", "--apply", "Mine.MP3"}, env);
+    EXPECT_EQ(table.exitCode, 1);
+    EXPECT_TRUE(table.out.startsWith("Mine.MP3\n  error ")) << table.out.toStdString();
+
+    EXPECT_EQ(QDir(twin).entryList(QDir::Files), QStringList{QStringLiteral("Mine.MP3")});
+    EXPECT_TRUE(exists("Mine.MP3"));
+    EXPECT_FALSE(exists("Mine.mp3"));
 }
 
 // The window refuses to start on a value that does not convert; so does the command, before it

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 
 #include "filelist/ApplyRenames.h"
 #include "filelist/Session.h"
 #include "support/FakeMainView.h"
+#include "support/HookedFileSystem.h"
 #include "support/ScriptedInteraction.h"
 #include "ui/MessageBoxReporter.h"
 
@@ -51,6 +53,16 @@ public:
     std::function<void()> onChange;  // runs as each rename starts
 };
 
+// The real disk, answering as a case-insensitive folder does in which another program takes the
+// name while the case change from one spelling to the other has stepped aside: the new spelling and
+// the old one are both taken then, and the file is left under its temporary name.
+inline void TakeTheNameDuringACaseChange(HookedFileSystem& fs, const QString& from, const QString& to) {
+    fs.before = [from = QFile::encodeName(from), to = QFile::encodeName(to)](const std::string& call,
+                                                                           const QByteArray& path) {
+        return call == "noreplace" && (path == from || path == to) ? EEXIST : 0;
+    };
+}
+
 // A session over a temporary folder of real files, with every message box recorded.
 class RenameFixture : public testing::Test {
 protected:
@@ -73,6 +85,11 @@ protected:
         return session.list.Count();
     }
     QString PathOf(const QString& fileName) const { return dir.filePath(fileName); }
+    // The one name of the folder that is a temporary name of a rename, empty when there is none.
+    QString TemporaryName() const {
+        const QStringList names = Names().filter(QStringLiteral(".saffrel-tmp-"));
+        return names.size() == 1 ? names.front() : QString();
+    }
     QStringList Names() const {
         QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         names.sort();

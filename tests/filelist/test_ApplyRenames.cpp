@@ -339,6 +339,26 @@ TEST_F(ApplyItemsTest, ReportedErrorStopsTheBatch) {
     EXPECT_EQ(ui.busyDepth, 0);
 }
 
+// Skipping errors must not hide a file that is no longer under its old name: it is told where it
+// is, as an unexpected error is, and the batch ends there instead of counting it as skipped.
+TEST_F(ApplyItemsTest, AStrandedFileIsToldEvenWhenErrorsAreSkipped) {
+    session.settings.ErrSkip = 1;
+    const ItemIndex song = AddFile("SONG.MP3", "SONG");
+    AddFile("2.mp3", "two");
+    HookedFileSystem hooked;
+    TakeTheNameDuringACaseChange(hooked, PathOf("SONG.MP3"), PathOf("SONG.mp3"));
+    const ApplyCounts counts = ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, hooked);
+    const QString stranded = TemporaryName();
+    ASSERT_FALSE(stranded.isEmpty()) << Names().join(u' ').toStdString();
+    EXPECT_EQ(Names(), (QStringList{"2.mp3", stranded}));
+    EXPECT_EQ(Item(song).Location, PathOf(stranded));
+    EXPECT_EQ(Prompts(), std::vector<QString>{Lines(ApplyReasonLine(ApplyResult::NameTaken), kFailedToApply) +
+                                              QStringLiteral("\r\nファイルは次の名前で残っています: ") + PathOf(stranded)});
+    EXPECT_TRUE(counts.aborted);
+    EXPECT_EQ(counts.skipped, 0);
+    EXPECT_TRUE(Item(song).Checked);
+}
+
 TEST_F(ApplyItemsTest, AbortBeforeAnySuccessShowsOnlyTheError) {
     AddFile("1.mp3", "");
     AddFile("2.mp3", "two");

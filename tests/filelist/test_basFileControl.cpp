@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "filelist/basFileControl.h"
+#include "support/QStringPrinter.h"
+#include "support/ScopedWorkingFolder.h"
 
 namespace saffrel {
 namespace {
@@ -152,6 +156,47 @@ TEST(AppFolder, IsTheExecutablesFolderWithOrWithoutApplication) {
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     EXPECT_EQ(AppFolder(), withoutApp);
+}
+
+TEST(AbsolutePath, RelativePathsAreJoinedToTheWorkingFolderWhenItHasAName) {
+    const std::optional<QString> none;
+    const struct {
+        const char* path;
+        std::optional<QString> workingFolder;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"/m/a.mp3", QStringLiteral("/home/u"), QStringLiteral("/m/a.mp3")},
+        {"/m/a.mp3", none, QStringLiteral("/m/a.mp3")},
+        {"music/a.mp3", QStringLiteral("/home/u"), QStringLiteral("/home/u/music/a.mp3")},
+        {"a.mp3", QStringLiteral("/"), QStringLiteral("/a.mp3")},
+        {"music/a.mp3", none, none},
+        {"a.mp3", none, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(AbsolutePath(U(c.path), c.workingFolder), c.expected);
+    }
+}
+
+// Decoded, "x\xFF" would come back as "x\uFFFD", the name of another folder, whose files a
+// relative path would then name.
+TEST(WorkingFolder, HasNoNameWhenItsBytesAreNoUtf8) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString parent = QDir(tmp.path()).canonicalPath();
+    {
+        test::ScopedWorkingFolder in(parent, QByteArray("x\xff"));
+        ASSERT_TRUE(in.entered());
+        EXPECT_EQ(WorkingFolder(), std::nullopt);
+        EXPECT_EQ(AbsolutePath(QStringLiteral("Mine.MP3")), std::nullopt);
+        EXPECT_EQ(AbsolutePath(QStringLiteral("/m/Mine.MP3")), QStringLiteral("/m/Mine.MP3"));
+    }
+    {
+        test::ScopedWorkingFolder in(parent, QByteArray("白い夏"));
+        ASSERT_TRUE(in.entered());
+        EXPECT_EQ(WorkingFolder(), parent + QStringLiteral("/白い夏"));
+        EXPECT_EQ(AbsolutePath(QStringLiteral("Mine.MP3")), parent + QStringLiteral("/白い夏/Mine.MP3"));
+    }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "app/Application.h"
 #include "app/ForwardedPaths.h"
 #include "app/SingleInstance.h"
+#include "filelist/basFileControl.h"
+#include "support/ScopedWorkingFolder.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {
@@ -124,6 +126,21 @@ private slots:
         QCOMPARE(ArgumentPaths(5, argv, QStringLiteral("/home/u")),
                  (QStringList{QStringLiteral("/home/u/music/a.mp3"), QStringLiteral("/x/y.mp3"), QString(),
                               QStringLiteral("/home/u/-weird")}));
+    }
+
+    // In a folder whose name is no UTF-8 a relative argument cannot be named: decoded, "x\xFF"
+    // would become "x\uFFFD", another folder. It is passed over; an absolute one is kept.
+    void relativeArgumentsNameNoFileWhereTheWorkingFolderHasNoName() {
+        char program[] = "saffrel";
+        char relative[] = "Mine.MP3";
+        char absolute[] = "/x/y.mp3";
+        char* argv[] = {program, relative, absolute, nullptr};
+        const QStringList passedOver{QString(), QStringLiteral("/x/y.mp3")};
+        QCOMPARE(ArgumentPaths(3, argv, std::nullopt), passedOver);
+
+        test::ScopedWorkingFolder in(QDir(dir_.path()).canonicalPath(), QByteArray("x\xff"));
+        QVERIFY(in.entered());
+        QCOMPARE(ArgumentPaths(3, argv, WorkingFolder()), passedOver);
     }
 
     void secondStartLoadsItsPathsIntoTheRunningInstance() {

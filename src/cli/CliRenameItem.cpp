@@ -1,0 +1,45 @@
+#include "cli/CliRenameItem.h"
+
+#include <cstdint>
+
+#include "cli/CliJson.h"
+#include "filelist/ApplyRenames.h"
+#include "filelist/MessageTexts.h"
+#include "filelist/basFileControl.h"
+
+namespace saffrel::cli {
+
+RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json, FileSystemOps& fs) {
+    const FileItem before = session.list.Item(index);
+    const QString newPath = NewPath(before);
+    JsonMembers object{{QStringLiteral("location"), before.Location},
+                       {QStringLiteral("rename_name"), before.RenameName},
+                       {QStringLiteral("new_path"), newPath}};
+    RenamedItem item;
+    QString reason;
+    QString strandedAt;
+    if (apply) {
+        const ApplyOutcome outcome = ApplyOne(session, index, fs);
+        if (!outcome.Applied()) {
+            item.failed = true;
+            reason = ApplyFailureLine(outcome);
+        }
+        // The item has followed its file there.
+        if (!outcome.strandedAt.isEmpty()) strandedAt = session.list.Item(index).Location;
+        object.emplace_back(QStringLiteral("result"), JsonValue(static_cast<std::int64_t>(outcome.result)));
+        object.emplace_back(QStringLiteral("reason"), reason);
+        if (!strandedAt.isEmpty()) object.emplace_back(QStringLiteral("stranded_at"), strandedAt);
+    }
+    if (json) {
+        item.output = ToJson(JsonValue(object));
+    } else {
+        QString line = FileName(before.Location) + QStringLiteral(" -> ") + FileName(newPath);
+        if (item.failed) line += QStringLiteral("  [") + reason + QLatin1Char(']');
+        if (!strandedAt.isEmpty()) line += QStringLiteral("  ") + StrandedLine(strandedAt);
+        item.output = line.toUtf8();
+    }
+    item.output += '\n';
+    return item;
+}
+
+}  // namespace saffrel::cli

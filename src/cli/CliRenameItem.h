@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "filelist/FileItem.h"
+#include "filelist/Session.h"
+#include "platform/FileSystemOps.h"
+
+namespace saffrel::cli {
+
+// What rename prints of one item, and whether the item failed.
+struct RenamedItem {
+    QByteArray output;  // one line: a JSON object, or "NAME -> NEW NAME" with what went wrong
+    bool failed = false;
+};
+
+// Prints an item's current and new name; with apply the item is renamed first and the output says
+// what became of it. A file that a failed rename left under a temporary name is where the item now
+// is: the output names that path ("stranded_at" in JSON, the window's line in text).
+RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
+                       FileSystemOps& fs = PosixFileSystem());
+
+}  // namespace saffrel::cli
