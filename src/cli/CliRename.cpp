@@ -71,6 +71,11 @@ bool LoadPaths(Session& session, CollectingReporter& reporter, const Options& op
     };
     const std::optional<QString> workingFolder = WorkingFolder();
     for (const QString& argument : options.paths) {
+        // An empty argument names no file; made absolute it would name the working folder.
+        if (argument.isEmpty()) {
+            fail(argument, SystemErrorText(ENOENT));
+            continue;
+        }
         if (IsUndecodable(argument)) {
             fail(DisplayArgument(argument), kUndecodableReason);
             continue;

@@ -197,6 +197,21 @@ TEST_F(CliRename, APathThatDoesNotExistIsReportedInBothModes) {
     EXPECT_EQ(Run({QStringLiteral("--apply"), missing}).exitCode, 1);
 }
 
+// An empty argument names no file; taken as the working folder, it would rename that folder's files.
+TEST_F(CliRename, AnEmptyArgumentIsAPathThatDoesNotExist) {
+    TaggedV2(QStringLiteral("a.mp3"), QStringLiteral("Song"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(music_));
+    const CliRun run = Run({QStringLiteral("--to-title"), QStringLiteral("--apply"), QStringLiteral("--json"), QString()});
+    QDir::setCurrent(before);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<QJsonObject> objects = Objects(run.out);
+    ASSERT_EQ(objects.size(), 1u) << run.out.toStdString();
+    EXPECT_EQ(objects[0][QStringLiteral("path")].toString(), QString());
+    EXPECT_EQ(objects[0][QStringLiteral("error")].toString(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_TRUE(QFile::exists(Music(QStringLiteral("a.mp3"))));
+}
+
 // "\xFF.mp3" must not be decoded into "\uFFFD.mp3" and rename that file instead.
 TEST_F(CliRename, AnArgumentThatIsNotUtf8IsRefusedAndNothingElseIsRenamed) {
     TaggedV2(QStringLiteral("\uFFFD.mp3"), QStringLiteral("Renamed"));
