@@ -19,6 +19,12 @@ FileIdentity IdentityOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+std::int64_t Nanoseconds(const struct timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+FileVersion VersionOf(const struct stat& st) {
+    return {static_cast<std::int64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
 const char* OrCurrent(const QByteArray& folder) { return folder.isEmpty() ? "." : folder.constData(); }
 
 // Closes on every way out, so that an early return cannot leak a descriptor.
@@ -85,10 +91,11 @@ public:
         return ErrnoOf(::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0));
     }
     int Unlink(const QByteArray& path) override { return ErrnoOf(::unlink(path.constData())); }
-    int Identify(const QByteArray& path, FileIdentity& identity) override {
+    int Identify(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0) return errno;
         identity = IdentityOf(st);
+        version = VersionOf(st);
         return 0;
     }
     long NameMax(const QByteArray& folder) override {
@@ -96,12 +103,13 @@ public:
         const long value = ::pathconf(OrCurrent(folder), _PC_NAME_MAX);
         return value > 0 ? value : 255;
     }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity) override {
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
         Descriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.get() < 0) return errno;
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0) return errno;
         identity = IdentityOf(st);
+        version = VersionOf(st);
         return fd.Close();
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
@@ -166,6 +174,15 @@ int UnlinkIfSame(FileSystemOps& fs, const QByteArray& path, const FileIdentity& 
     FileIdentity current;
     if (const int rc = fs.Identify(path, current)) return rc;
     if (!(current == identity)) return EEXIST;
+    return fs.Unlink(path);
+}
+
+int UnlinkIfUnchanged(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity,
+                      const FileVersion& version) {
+    FileIdentity current;
+    FileVersion now;
+    if (const int rc = fs.Identify(path, current, now)) return rc;
+    if (!(current == identity) || !(now == version)) return EEXIST;
     return fs.Unlink(path);
 }
 

@@ -15,6 +15,17 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What a file's status tells of its content. Writing into a file, also in place through the same
+// inode, changes its size or its times: the change time too, which unlike the modification time no
+// program can set back. Only as finely as the file system keeps time (whole seconds on exFAT), so a
+// write that keeps the size may pass unseen within one tick.
+struct FileVersion {
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
 // The few file-system calls that renames and moves are made of. Every call answers 0 on success or
 // the errno of its failure. The program uses the POSIX form; tests script the answers of file
 // systems this machine does not have, and act as another program between two calls.
@@ -27,12 +38,17 @@ public:
     virtual int Rename(const QByteArray& from, const QByteArray& to) = 0;
     virtual int Link(const QByteArray& from, const QByteArray& to) = 0;
     virtual int Unlink(const QByteArray& path) = 0;
-    // The identity of the entry itself (a symbolic link is not followed).
-    virtual int Identify(const QByteArray& path, FileIdentity& identity) = 0;
+    // The identity and version of the entry itself (a symbolic link is not followed).
+    virtual int Identify(const QByteArray& path, FileIdentity& identity, FileVersion& version) = 0;
+    int Identify(const QByteArray& path, FileIdentity& identity) {
+        FileVersion ignored;
+        return Identify(path, identity, ignored);
+    }
     // The longest file name, in bytes, that the folder's file system accepts.
     virtual long NameMax(const QByteArray& folder) = 0;
-    // Makes a new empty file, failing with EEXIST when the name is taken; identity is the new file's.
-    virtual int CreateExclusive(const QByteArray& path, FileIdentity& identity) = 0;
+    // Makes a new empty file, failing with EEXIST when the name is taken; identity and version are
+    // the new file's as it was made.
+    virtual int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) = 0;
     // The names in a folder ("" is the current one) as they are spelled on disk, "." and ".." left out.
     virtual int ListFolder(const QByteArray& folder, QByteArrayList& names) = 0;
     // Makes the new file to (failing with EEXIST when the name is taken) holding the content, mode and
@@ -50,6 +66,10 @@ FileSystemOps& PosixFileSystem();
 // Removes path only while it still leads to the file of that identity: a name that another program
 // has taken over in the meantime stays its own. Answers 0 when removed.
 int UnlinkIfSame(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity);
+// Removes path only while it still leads to that file and nothing was written into it since it had
+// that version: a program that opened the name and saved into the file has made it its own.
+int UnlinkIfUnchanged(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity,
+                      const FileVersion& version);
 
 // The folder part of a path with its closing "/", or "" for a bare name.
 QByteArray FolderOfPath(const QByteArray& path);

@@ -22,14 +22,14 @@ int HookedFileSystem::Unlink(const QByteArray& path) {
     return real.Unlink(path);
 }
 
-int HookedFileSystem::Identify(const QByteArray& path, FileIdentity& identity) {
+int HookedFileSystem::Identify(const QByteArray& path, FileIdentity& identity, FileVersion& version) {
     if (const int forced = Before("identify", path)) return forced;
-    return real.Identify(path, identity);
+    return real.Identify(path, identity, version);
 }
 
-int HookedFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity) {
+int HookedFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) {
     if (const int forced = Before("create", path)) return forced;
-    return real.CreateExclusive(path, identity);
+    return real.CreateExclusive(path, identity, version);
 }
 
 int HookedFileSystem::ListFolder(const QByteArray& folder, QByteArrayList& names) {
