@@ -125,7 +125,8 @@ public:
         ::closedir(dir);
         return rc;
     }
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) override;
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                 FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override {
         Descriptor fd(::open(OrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0) return errno;
@@ -135,7 +136,8 @@ public:
     }
 };
 
-int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) {
+int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                       FileIdentity& copy) {
     copy = {};
     // Only a regular file is copied: a symbolic link would be followed, and opening a pipe would wait.
     Descriptor in(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -144,6 +146,7 @@ int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentit
     if (::fstat(in.get(), &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return EXDEV;
     source = IdentityOf(st);
+    sourceVersion = VersionOf(st);
 
     Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0) return errno;
@@ -152,6 +155,10 @@ int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentit
     copy = IdentityOf(made);
 
     if (const int rc = CopyContent(in.get(), out.get())) return rc;
+    // Bytes another program wrote meanwhile may be missing from the copy, or only half in it.
+    struct stat after {};
+    if (::fstat(in.get(), &after) != 0) return errno;
+    if (!(VersionOf(after) == sourceVersion)) return EBUSY;
     // The owner carries over only where the mover may give files away (elsewhere the copy is the
     // mover's, as any copy is); the mode comes after it, since a change of owner clears set-ID bits.
     if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) && ::fchown(out.get(), st.st_uid, st.st_gid) != 0)

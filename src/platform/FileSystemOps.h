@@ -52,10 +52,13 @@ public:
     // The names in a folder ("" is the current one) as they are spelled on disk, "." and ".." left out.
     virtual int ListFolder(const QByteArray& folder, QByteArrayList& names) = 0;
     // Makes the new file to (failing with EEXIST when the name is taken) holding the content, mode and
-    // times of the regular file from, flushed to disk. source is the identity of the file that was
-    // read. copy is the identity of to once it was made, also when a later step failed: removing
-    // that partial copy is left to the caller; copy.device is 0 when nothing was made.
-    virtual int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) = 0;
+    // times of the regular file from, flushed to disk. source and sourceVersion tell the file that was
+    // read as it was before the first byte was read; a source whose version changed while it was
+    // read (another program writing into it) fails the copy with EBUSY. copy is the identity of to
+    // once it was made, also when a later step failed: removing that partial copy is left to the
+    // caller; copy.device is 0 when nothing was made.
+    virtual int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                         FileIdentity& copy) = 0;
     // Flushes a folder's entries to disk, so that a name given in it outlives a power cut.
     virtual int SyncFolder(const QByteArray& folder) = 0;
 };

@@ -42,8 +42,9 @@ public:
         return real.CreateExclusive(path, identity, version);
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override { return real.ListFolder(folder, names); }
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) override {
-        return real.CopyInto(from, to, source, copy);
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                 FileIdentity& copy) override {
+        return real.CopyInto(from, to, source, sourceVersion, copy);
     }
     int SyncFolder(const QByteArray& folder) override { return real.SyncFolder(folder); }
 

@@ -38,10 +38,10 @@ int HookedFileSystem::ListFolder(const QByteArray& folder, QByteArrayList& names
 }
 
 int HookedFileSystem::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
-                               FileIdentity& copy) {
+                               FileVersion& sourceVersion, FileIdentity& copy) {
     copy = {};
     if (const int forced = Before("copy", to)) return forced;
-    return real.CopyInto(from, to, source, copy);
+    return real.CopyInto(from, to, source, sourceVersion, copy);
 }
 
 int HookedFileSystem::SyncFolder(const QByteArray& folder) {

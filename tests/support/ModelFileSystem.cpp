@@ -179,13 +179,14 @@ int ModelFileSystem::ListFolder(const QByteArray& folder, QByteArrayList& names)
 }
 
 int ModelFileSystem::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
-                              FileIdentity& copy) {
+                              FileVersion& sourceVersion, FileIdentity& copy) {
     copy = {};
     if (const int forced = Log("copy", to)) return forced;
     Entry* src = Find(Str(from));
     if (!src) return ENOENT;
     const std::uint64_t sourceInode = src->inode;
     source = IdentityOf(Str(from), sourceInode);
+    sourceVersion = VersionOf(sourceInode);
     if (Find(Str(to))) return EEXIST;
     if (const int rc = CheckLength(Str(to))) return rc;
     const std::uint64_t inode = NewInode();
@@ -193,7 +194,7 @@ int ModelFileSystem::CopyInto(const QByteArray& from, const QByteArray& to, File
     copy = IdentityOf(Str(to), inode);
     if (copyFailsWith != 0) return copyFailsWith;
     copiedFrom[inode] = sourceInode;
-    versions_[inode] = VersionOf(sourceInode);
+    versions_[inode] = sourceVersion;
     return 0;
 }
 

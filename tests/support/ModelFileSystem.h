@@ -63,7 +63,8 @@ public:
     long NameMax(const QByteArray&) override { return nameMax; }
     int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) override;
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                 FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override { return Log("syncfolder", folder); }
 
     std::vector<std::string> calls;
