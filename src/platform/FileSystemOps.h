@@ -38,16 +38,15 @@ public:
     virtual int Rename(const QByteArray& from, const QByteArray& to) = 0;
     virtual int Link(const QByteArray& from, const QByteArray& to) = 0;
     virtual int Unlink(const QByteArray& path) = 0;
-    // The identity and version of the entry itself (a symbolic link is not followed).
-    virtual int Identify(const QByteArray& path, FileIdentity& identity, FileVersion& version) = 0;
-    int Identify(const QByteArray& path, FileIdentity& identity) {
-        FileVersion ignored;
-        return Identify(path, identity, ignored);
-    }
+    // The identity of the entry itself (a symbolic link is not followed), and its version where one
+    // is asked for. The version is the file system's own answer, past what the kernel may have cached:
+    // on FUSE that costs a round trip to the file system, which the identity alone does not.
+    virtual int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) = 0;
+    int Identify(const QByteArray& path, FileIdentity& identity) { return Identify(path, identity, nullptr); }
     // The longest file name, in bytes, that the folder's file system accepts.
     virtual long NameMax(const QByteArray& folder) = 0;
     // Makes a new empty file, failing with EEXIST when the name is taken; identity and version are
-    // the new file's as it was made.
+    // the new file's as it was made, as the file system told them when it made it.
     virtual int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) = 0;
     // The names in a folder ("" is the current one) as they are spelled on disk, "." and ".." left out.
     virtual int ListFolder(const QByteArray& folder, QByteArrayList& names) = 0;

@@ -58,7 +58,7 @@ RenameResult CopyAcross(const QByteArray& from, const QByteArray& to, int rename
     // A source that another program has replaced since it was read is that program's file now.
     FileIdentity current;
     FileVersion now;
-    if (fs.Identify(from, current, now) != 0 || !(current == source)) return {};
+    if (fs.Identify(from, current, &now) != 0 || !(current == source)) return {};
     // One that another program wrote into since (a tag editor saving in place, a download still
     // going on) holds bytes the copy lacks: the source stays, as the only whole file.
     if (!(now == sourceVersion)) {

@@ -62,7 +62,7 @@ int MoveToFreeName(const QByteArray& from, const QByteArray& to, FileSystemOps& 
     if ((rc = fs.CreateExclusive(to, placeholder, made)) != 0) return rc;
     FileIdentity current;
     FileVersion now;
-    if (fs.Identify(to, current, now) != 0 || !(current == placeholder) || !(now == made) || now.size != 0)
+    if (fs.Identify(to, current, &now) != 0 || !(current == placeholder) || !(now == made) || now.size != 0)
         return EEXIST;
     rc = fs.Rename(from, to);
     if (rc != 0) UnlinkIfUnchanged(fs, to, placeholder, made);

@@ -34,7 +34,7 @@ public:
     }
     int Unlink(const QByteArray& path) override { return real.Unlink(path); }
     using FileSystemOps::Identify;
-    int Identify(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
+    int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
         return real.Identify(path, identity, version);
     }
     long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : real.NameMax(folder); }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/SafeRename.h"
 #include "support/HookedFileSystem.h"
@@ -155,7 +157,9 @@ protected:
 // the new name with its empty placeholder, that open lands in the placeholder: the same inode, the
 // other program's content. The rename must leave that file alone, at every step that could still
 // replace or remove it; a case change, which steps through a temporary name on a case-insensitive
-// file system, as well.
+// file system, as well. There the other program may also spell the name as the file was spelled
+// before, as a tag editor that still shows it under that name would; FUSE keeps what it knows of
+// each spelling apart, so only the file system itself can tell that the placeholder was written.
 TEST_P(SafeRenameThroughPlaceholder, ProgramSavingIntoThePlaceholderKeepsItsFile) {
     struct Moment {
         const char* what;
@@ -169,11 +173,14 @@ TEST_P(SafeRenameThroughPlaceholder, ProgramSavingIntoThePlaceholderKeepsItsFile
     struct NamePair {
         const char* from;
         const char* to;
+        const char* saved;  // the name as the other program spells it
     };
-    const NamePair renames[] = {{"a.mp3", "b.mp3"}, {"SONG.MP3", "SONG.mp3"}};
+    std::vector<NamePair> renames{{"a.mp3", "b.mp3", "b.mp3"}, {"SONG.MP3", "SONG.mp3", "SONG.mp3"}};
+    if (CaseInsensitive()) renames.push_back({"SONG.MP3", "SONG.mp3", "SONG.MP3"});
     for (const Moment& moment : moments) {
         for (const NamePair& names : renames) {
-            const std::string where = std::string(moment.what) + ", " + names.from + " -> " + names.to;
+            const std::string where = std::string(moment.what) + ", " + names.from + " -> " + names.to +
+                                      ", saved as " + names.saved;
             for (const QByteArray& name : Names()) ASSERT_EQ(::unlink(Path(name).constData()), 0);
             Write(names.from, "ours");
             test::HookedFileSystem fs;
@@ -187,7 +194,7 @@ TEST_P(SafeRenameThroughPlaceholder, ProgramSavingIntoThePlaceholderKeepsItsFile
                     Read(names.to) != "")
                     return WithoutNoReplaceOrLinks(call);
                 saved = true;
-                const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int fd = ::open(Path(names.saved).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 EXPECT_GE(fd, 0) << where;
                 EXPECT_EQ(::write(fd, "theirs", 6), 6) << where;
                 ::close(fd);

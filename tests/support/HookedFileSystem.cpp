@@ -22,7 +22,7 @@ int HookedFileSystem::Unlink(const QByteArray& path) {
     return real.Unlink(path);
 }
 
-int HookedFileSystem::Identify(const QByteArray& path, FileIdentity& identity, FileVersion& version) {
+int HookedFileSystem::Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) {
     if (const int forced = Before("identify", path)) return forced;
     return real.Identify(path, identity, version);
 }

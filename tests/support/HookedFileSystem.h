@@ -19,7 +19,7 @@ public:
     int Link(const QByteArray& from, const QByteArray& to) override;
     int Unlink(const QByteArray& path) override;
     using FileSystemOps::Identify;
-    int Identify(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
+    int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override;
     long NameMax(const QByteArray& folder) override { return real.NameMax(folder); }
     int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;

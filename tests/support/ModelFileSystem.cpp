@@ -146,12 +146,12 @@ int ModelFileSystem::Unlink(const QByteArray& path) {
     return 0;
 }
 
-int ModelFileSystem::Identify(const QByteArray& path, FileIdentity& identity, FileVersion& version) {
+int ModelFileSystem::Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) {
     if (const int forced = Log("identify", path)) return forced;
     Entry* e = Find(Str(path));
     if (!e) return ENOENT;
     identity = IdentityOf(Str(path), e->inode);
-    version = VersionOf(e->inode);
+    if (version) *version = VersionOf(e->inode);
     return 0;
 }
 
