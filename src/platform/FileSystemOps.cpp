@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,33 @@ int ErrnoOf(int rc) { return rc == 0 ? 0 : errno; }
 
 FileIdentity IdentityOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::int64_t Nanoseconds(std::int64_t seconds, std::int64_t nanoseconds) {
+    return seconds * 1'000'000'000 + nanoseconds;
+}
+std::int64_t Nanoseconds(const struct statx_timestamp& t) { return Nanoseconds(t.tv_sec, t.tv_nsec); }
+std::int64_t Nanoseconds(const struct timespec& t) { return Nanoseconds(t.tv_sec, t.tv_nsec); }
+
+FileVersion VersionOf(const struct stat& st) {
+    return {static_cast<std::int64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+// The identity and version as the file system tells them now, not as the kernel cached them. A FUSE
+// file system keeps one node per spelling of a name, each with attributes of its own for a while:
+// in a case-insensitive folder (exFAT), a file written through one spelling shows its old size
+// through another. Local file systems answer from memory either way.
+int FreshStatus(int folder, const char* path, int flags, FileIdentity& identity, FileVersion& version) {
+    struct statx sx {};
+    const unsigned wanted = STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+    if (::statx(folder, path, flags | AT_STATX_FORCE_SYNC, wanted, &sx) != 0) return errno;
+    identity = {static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};
+    version = {static_cast<std::int64_t>(sx.stx_size), Nanoseconds(sx.stx_mtime), Nanoseconds(sx.stx_ctime)};
+    return 0;
+}
+
+int FreshStatus(int fd, FileIdentity& identity, FileVersion& version) {
+    return FreshStatus(fd, "", AT_EMPTY_PATH, identity, version);
 }
 
 const char* OrCurrent(const QByteArray& folder) { return folder.isEmpty() ? "." : folder.constData(); }
@@ -85,7 +113,8 @@ public:
         return ErrnoOf(::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0));
     }
     int Unlink(const QByteArray& path) override { return ErrnoOf(::unlink(path.constData())); }
-    int Identify(const QByteArray& path, FileIdentity& identity) override {
+    int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
+        if (version) return FreshStatus(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, identity, *version);
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0) return errno;
         identity = IdentityOf(st);
@@ -96,12 +125,15 @@ public:
         const long value = ::pathconf(OrCurrent(folder), _PC_NAME_MAX);
         return value > 0 ? value : 255;
     }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity) override {
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
         Descriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.get() < 0) return errno;
+        // Fresh without asking again: what FUSE knows of a new file is the file system's answer to
+        // the create itself.
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0) return errno;
         identity = IdentityOf(st);
+        version = VersionOf(st);
         return fd.Close();
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
@@ -117,7 +149,8 @@ public:
         ::closedir(dir);
         return rc;
     }
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) override;
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                 FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override {
         Descriptor fd(::open(OrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0) return errno;
@@ -127,15 +160,17 @@ public:
     }
 };
 
-int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) {
+int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                       FileIdentity& copy) {
     copy = {};
     // Only a regular file is copied: a symbolic link would be followed, and opening a pipe would wait.
     Descriptor in(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) return errno == ELOOP ? EXDEV : errno;
+    // Taken as fresh as the later looks at the source, so that only a real change tells them apart.
+    if (const int rc = FreshStatus(in.get(), source, sourceVersion)) return rc;
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return EXDEV;
-    source = IdentityOf(st);
 
     Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0) return errno;
@@ -144,6 +179,11 @@ int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentit
     copy = IdentityOf(made);
 
     if (const int rc = CopyContent(in.get(), out.get())) return rc;
+    // Bytes another program wrote meanwhile may be missing from the copy, or only half in it.
+    FileIdentity stillSource;
+    FileVersion after;
+    if (const int rc = FreshStatus(in.get(), stillSource, after)) return rc;
+    if (!(after == sourceVersion)) return EBUSY;
     // The owner carries over only where the mover may give files away (elsewhere the copy is the
     // mover's, as any copy is); the mode comes after it, since a change of owner clears set-ID bits.
     if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) && ::fchown(out.get(), st.st_uid, st.st_gid) != 0)
@@ -166,6 +206,15 @@ int UnlinkIfSame(FileSystemOps& fs, const QByteArray& path, const FileIdentity& 
     FileIdentity current;
     if (const int rc = fs.Identify(path, current)) return rc;
     if (!(current == identity)) return EEXIST;
+    return fs.Unlink(path);
+}
+
+int UnlinkIfUnchanged(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity,
+                      const FileVersion& version) {
+    FileIdentity current;
+    FileVersion now;
+    if (const int rc = fs.Identify(path, current, &now)) return rc;
+    if (!(current == identity) || !(now == version)) return EEXIST;
     return fs.Unlink(path);
 }
 

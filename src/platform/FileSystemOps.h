@@ -15,6 +15,17 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What a file's status tells of its content. Writing into a file, also in place through the same
+// inode, changes its size or its times: the change time too, which unlike the modification time no
+// program can set back. Only as finely as the file system keeps time (whole seconds on exFAT), so a
+// write that keeps the size may pass unseen within one tick.
+struct FileVersion {
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
 // The few file-system calls that renames and moves are made of. Every call answers 0 on success or
 // the errno of its failure. The program uses the POSIX form; tests script the answers of file
 // systems this machine does not have, and act as another program between two calls.
@@ -27,19 +38,26 @@ public:
     virtual int Rename(const QByteArray& from, const QByteArray& to) = 0;
     virtual int Link(const QByteArray& from, const QByteArray& to) = 0;
     virtual int Unlink(const QByteArray& path) = 0;
-    // The identity of the entry itself (a symbolic link is not followed).
-    virtual int Identify(const QByteArray& path, FileIdentity& identity) = 0;
+    // The identity of the entry itself (a symbolic link is not followed), and its version where one
+    // is asked for. The version is the file system's own answer, past what the kernel may have cached:
+    // on FUSE that costs a round trip to the file system, which the identity alone does not.
+    virtual int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) = 0;
+    int Identify(const QByteArray& path, FileIdentity& identity) { return Identify(path, identity, nullptr); }
     // The longest file name, in bytes, that the folder's file system accepts.
     virtual long NameMax(const QByteArray& folder) = 0;
-    // Makes a new empty file, failing with EEXIST when the name is taken; identity is the new file's.
-    virtual int CreateExclusive(const QByteArray& path, FileIdentity& identity) = 0;
+    // Makes a new empty file, failing with EEXIST when the name is taken; identity and version are
+    // the new file's as it was made, as the file system told them when it made it.
+    virtual int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) = 0;
     // The names in a folder ("" is the current one) as they are spelled on disk, "." and ".." left out.
     virtual int ListFolder(const QByteArray& folder, QByteArrayList& names) = 0;
     // Makes the new file to (failing with EEXIST when the name is taken) holding the content, mode and
-    // times of the regular file from, flushed to disk. source is the identity of the file that was
-    // read. copy is the identity of to once it was made, also when a later step failed: removing
-    // that partial copy is left to the caller; copy.device is 0 when nothing was made.
-    virtual int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) = 0;
+    // times of the regular file from, flushed to disk. source and sourceVersion tell the file that was
+    // read as it was before the first byte was read; a source whose version changed while it was
+    // read (another program writing into it) fails the copy with EBUSY. copy is the identity of to
+    // once it was made, also when a later step failed: removing that partial copy is left to the
+    // caller; copy.device is 0 when nothing was made.
+    virtual int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                         FileIdentity& copy) = 0;
     // Flushes a folder's entries to disk, so that a name given in it outlives a power cut.
     virtual int SyncFolder(const QByteArray& folder) = 0;
 };
@@ -50,6 +68,10 @@ FileSystemOps& PosixFileSystem();
 // Removes path only while it still leads to the file of that identity: a name that another program
 // has taken over in the meantime stays its own. Answers 0 when removed.
 int UnlinkIfSame(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity);
+// Removes path only while it still leads to that file and nothing was written into it since it had
+// that version: a program that opened the name and saved into the file has made it its own.
+int UnlinkIfUnchanged(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity,
+                      const FileVersion& version);
 
 // The folder part of a path with its closing "/", or "" for a bare name.
 QByteArray FolderOfPath(const QByteArray& path);

@@ -17,12 +17,12 @@ bool AcrossFileSystems(int error) { return error == EXDEV || error == EINVAL; }
 // Copies the file under a temporary name of its own in the destination folder; copy is the identity
 // of that temporary file. A failed copy is removed again.
 int CopyBeside(const QByteArray& from, const QByteArray& folder, QByteArray& temporary, FileIdentity& source,
-               FileIdentity& copy, FileSystemOps& fs) {
+               FileVersion& sourceVersion, FileIdentity& copy, FileSystemOps& fs) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder + ".saffrel-move-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
         copy = {};
-        const int rc = fs.CopyInto(from, temporary, source, copy);
+        const int rc = fs.CopyInto(from, temporary, source, sourceVersion, copy);
         if (rc == EEXIST && copy.device == 0) continue;  // somebody else's file has that name
         if (rc != 0 && copy.device != 0) UnlinkIfSame(fs, temporary, copy);
         return rc;
@@ -39,7 +39,8 @@ RenameResult CopyAcross(const QByteArray& from, const QByteArray& to, int rename
     const QByteArray folder = FolderOfPath(to);
     QByteArray temporary;
     FileIdentity source, copy;
-    int rc = CopyBeside(from, folder, temporary, source, copy, fs);
+    FileVersion sourceVersion;
+    int rc = CopyBeside(from, folder, temporary, source, sourceVersion, copy, fs);
     // A source that is no regular file cannot be copied; the rename's own answer stands then.
     if (rc == EXDEV) return {renameError, {}};
     if (rc != 0) return {rc, {}};
@@ -56,7 +57,14 @@ RenameResult CopyAcross(const QByteArray& from, const QByteArray& to, int rename
 
     // A source that another program has replaced since it was read is that program's file now.
     FileIdentity current;
-    if (fs.Identify(from, current) != 0 || !(current == source)) return {};
+    FileVersion now;
+    if (fs.Identify(from, current, &now) != 0 || !(current == source)) return {};
+    // One that another program wrote into since (a tag editor saving in place, a download still
+    // going on) holds bytes the copy lacks: the source stays, as the only whole file.
+    if (!(now == sourceVersion)) {
+        UnlinkIfSame(fs, to, copy);
+        return {EBUSY, {}};
+    }
     if ((rc = fs.Unlink(from)) != 0) {
         // The file is to stay in one place only: its source, which the caller still points at.
         UnlinkIfSame(fs, to, copy);

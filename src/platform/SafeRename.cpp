@@ -54,13 +54,18 @@ int MoveToFreeName(const QByteArray& from, const QByteArray& to, FileSystemOps& 
     if (!LinkRefused(rc)) return rc;
 
     // The new name is made ours before the rename lands on it: a program that creates the name
-    // meanwhile finds it taken, instead of having its file replaced.
+    // meanwhile finds it taken, instead of having its file replaced. One that saves the way most do,
+    // opening the name with O_TRUNC, opens our placeholder instead and writes into it: the same file
+    // still, but its own now, to be left with its name.
     FileIdentity placeholder;
-    if ((rc = fs.CreateExclusive(to, placeholder)) != 0) return rc;
+    FileVersion made;
+    if ((rc = fs.CreateExclusive(to, placeholder, made)) != 0) return rc;
     FileIdentity current;
-    if (fs.Identify(to, current) != 0 || !(current == placeholder)) return EEXIST;
+    FileVersion now;
+    if (fs.Identify(to, current, &now) != 0 || !(current == placeholder) || !(now == made) || now.size != 0)
+        return EEXIST;
     rc = fs.Rename(from, to);
-    if (rc != 0) UnlinkIfSame(fs, to, placeholder);
+    if (rc != 0) UnlinkIfUnchanged(fs, to, placeholder, made);
     return rc;
 }
 

@@ -19,9 +19,9 @@ struct RenameResult {
 // Renames from to to without ever replacing an existing file, also when another program creates
 // the new name at the same moment. Where the file system offers no renaming without replacement it
 // falls back to linking and unlinking, and where links are refused too, to taking the new name with
-// an empty file of our own first and renaming onto that. A new name that differs only in letter
-// case and leads to the file itself (a case-insensitive folder) goes through a temporary name in
-// the same folder, "NAME.saffrel-tmp-N.EXT".
+// an empty file of our own first and renaming onto that while it is still ours and still empty. A
+// new name that differs only in letter case and leads to the file itself (a case-insensitive
+// folder) goes through a temporary name in the same folder, "NAME.saffrel-tmp-N.EXT".
 RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem());
 
 }  // namespace saffrel

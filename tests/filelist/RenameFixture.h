@@ -35,14 +35,18 @@ public:
         return answer ? answer : real.Link(from, to);
     }
     int Unlink(const QByteArray& path) override { return real.Unlink(path); }
-    int Identify(const QByteArray& path, FileIdentity& identity) override { return real.Identify(path, identity); }
+    using FileSystemOps::Identify;
+    int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
+        return real.Identify(path, identity, version);
+    }
     long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : real.NameMax(folder); }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity) override {
-        return real.CreateExclusive(path, identity);
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
+        return real.CreateExclusive(path, identity, version);
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override { return real.ListFolder(folder, names); }
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) override {
-        return real.CopyInto(from, to, source, copy);
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                 FileIdentity& copy) override {
+        return real.CopyInto(from, to, source, sourceVersion, copy);
     }
     int SyncFolder(const QByteArray& folder) override { return real.SyncFolder(folder); }
 

@@ -286,5 +286,92 @@ TEST_F(SafeMoveAcrossMounts, IntoExFatKeepsWhatItCanAndRefusesACaseVariant) {
     EXPECT_EQ(Names(target.Folder()), QStringList{QStringLiteral("Song.mp3")});
 }
 
+// Another program writes into the source in place (a tag editor saving, a download still going on)
+// after the copy has read it: before any later call of the move, up to the removal of the source,
+// whose own moment no check can close. The copy lacks those bytes, so the source stays whole where
+// it is, no copy is left, and the move answers EBUSY, which callers tell as a file they may not
+// touch just now.
+struct MountPair {
+    const char* name;
+    ScratchMount::Type source;
+    ScratchMount::Type target;
+    friend void PrintTo(const MountPair& pair, std::ostream* os) { *os << pair.name; }
+};
+
+class SafeMoveWhileTheSourceIsWritten : public testing::TestWithParam<MountPair> {
+protected:
+    void SetUp() override {
+        for (auto [mount, type] : {std::pair{&sourceMount, GetParam().source}, std::pair{&targetMount, GetParam().target}}) {
+            const QString why = mount->Mount(type, 32 << 20);
+            if (!why.isEmpty()) GTEST_SKIP() << ScratchMount::Name(type) << " cannot be mounted here: " << why.toStdString();
+        }
+        from = sourceMount.Folder() + "d/";
+        to = targetMount.Folder() + "d/";
+        ASSERT_EQ(::mkdir(from.constData(), 0755), 0);
+        ASSERT_EQ(::mkdir(to.constData(), 0755), 0);
+    }
+    void Clear() const {
+        for (const QByteArray& folder : {from, to})
+            for (const QString& name : Names(folder)) ASSERT_EQ(::unlink(QByteArray(folder + QFile::encodeName(name)).constData()), 0);
+    }
+
+    ScratchMount sourceMount, targetMount;
+    QByteArray from, to;
+};
+
+TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTheCopyGoes) {
+    const QByteArray source = from + "a.mp3";
+    const QByteArray target = to + "a.mp3";
+    const QByteArray content = RandomBytes(200 * 1024);
+    const QByteArray written = content + "+theirs";
+    WriteFile(source, content, 0644, 1'000'000'000);
+    ASSERT_EQ(SafeMove(source, target), RenameResult{}) << "without another program";
+    EXPECT_TRUE(ReadFile(target) == content);
+
+    bool ranOut = false;
+    int momentsWritten = 0;
+    for (int moment = 0; !ranOut; ++moment) {
+        Clear();
+        WriteFile(source, content, 0644, 1'000'000'000);
+        test::HookedFileSystem fs;
+        bool copied = false;
+        int calls = 0;
+        bool wrote = false;
+        fs.before = [&](const std::string& call, const QByteArray& path) {
+            if (!copied) {
+                copied = call == "copy";
+                return 0;
+            }
+            if (calls++ != moment || (call == "unlink" && path == source)) return 0;
+            const int fd = ::open(source.constData(), O_WRONLY | O_APPEND);
+            EXPECT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, "+theirs", 7), 7);
+            ::close(fd);
+            wrote = true;
+            return 0;
+        };
+        const RenameResult result = SafeMove(source, target, fs);
+        ranOut = calls <= moment;
+        if (!wrote) continue;
+        ++momentsWritten;
+        const std::string where = "written before call " + std::to_string(moment) + " after the copy";
+        EXPECT_EQ(result, (RenameResult{EBUSY, {}})) << where;
+        EXPECT_TRUE(ReadFile(source) == written) << where;
+        EXPECT_EQ(Names(from), QStringList{QStringLiteral("a.mp3")}) << where;
+        EXPECT_EQ(Names(to), QStringList{}) << where;
+    }
+    // At least while the copy is given its name, while the folder is flushed, and as the source is
+    // looked at before its removal.
+    EXPECT_GE(momentsWritten, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, SafeMoveWhileTheSourceIsWritten,
+                         testing::Values(MountPair{"tmpfs_to_tmpfs", ScratchMount::Type::Tmpfs, ScratchMount::Type::Tmpfs},
+                                         MountPair{"tmpfs_to_exFAT", ScratchMount::Type::Tmpfs, ScratchMount::Type::ExFat},
+                                         MountPair{"tmpfs_to_NTFS", ScratchMount::Type::Tmpfs, ScratchMount::Type::Ntfs},
+                                         MountPair{"exFAT_to_tmpfs", ScratchMount::Type::ExFat, ScratchMount::Type::Tmpfs},
+                                         MountPair{"NTFS_to_tmpfs", ScratchMount::Type::Ntfs, ScratchMount::Type::Tmpfs}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace saffrel

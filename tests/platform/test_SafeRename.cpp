@@ -373,6 +373,12 @@ const Disturbance kDisturbances[] = {
          return 0;
      },
      Disturbance::Old},
+    {"another program saves into the new name in place (O_CREAT|O_TRUNC)",
+     [](ModelFileSystem& fs, const std::string&, const std::string& to) {
+         fs.OtherWritesInto(to);
+         return 0;
+     },
+     Disturbance::New},
     {"the call fails", [](ModelFileSystem&, const std::string&, const std::string&) { return EIO; },
      Disturbance::None},
 };
@@ -407,10 +413,13 @@ void CheckAfterDisturbance(const ModelFileSystem::Kind& kind, const Scenario& sc
             touched.compare(QString::fromStdString(path), kind.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
             return 0;
         const auto before = fs.Entries();
+        std::map<std::uint64_t, FileVersion> versionsBefore;
+        for (const auto& [name, inode] : before) versionsBefore[inode] = fs.VersionOf(inode);
         const int forced = d.act(fs, scenario.from, scenario.to);
         failureForced = forced != 0 && call != "identify" && call != "list";
         for (const auto& [name, inode] : fs.Entries()) {
-            if (before.count(name) == 0 || before.at(name) != inode) {
+            // A file written into in place keeps its inode, but what it holds is theirs.
+            if (before.count(name) == 0 || before.at(name) != inode || !(versionsBefore[inode] == fs.VersionOf(inode))) {
                 theirs.insert(inode);
                 theirNames.insert(name);
             }
@@ -509,8 +518,9 @@ TEST_F(SafeRenameOnDisk, ReportsTheSystemsAnswers) {
 TEST_F(SafeRenameOnDisk, TheSystemsCallsAnswerAsTheRenameExpects) {
     FileSystemOps& fs = PosixFileSystem();
     FileIdentity made, found;
-    ASSERT_EQ(fs.CreateExclusive(Path("p"), made), 0);
-    EXPECT_EQ(fs.CreateExclusive(Path("p"), found), EEXIST);
+    FileVersion version;
+    ASSERT_EQ(fs.CreateExclusive(Path("p"), made, version), 0);
+    EXPECT_EQ(fs.CreateExclusive(Path("p"), found, version), EEXIST);
     ASSERT_EQ(fs.Identify(Path("p"), found), 0);
     EXPECT_EQ(found, made);
     EXPECT_EQ(Read("p"), "");

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/SafeRename.h"
 #include "support/HookedFileSystem.h"
@@ -137,6 +139,105 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, SafeRenameOnFuse,
                          testing::Values(ScratchMount::Type::ExFat, ScratchMount::Type::Ntfs),
                          [](const auto& info) {
                              return std::string(info.param == ScratchMount::Type::ExFat ? "exFAT" : "NTFS");
+                         });
+
+// The placeholder fallback on real files: every rename here is made as on a file system without
+// no-replace rename and without links, as exFAT is, whatever the mount offers.
+class SafeRenameThroughPlaceholder : public SafeRenameOnFuse {
+protected:
+    // Answers the call as such a file system would; 0 lets the mount answer.
+    static int WithoutNoReplaceOrLinks(const std::string& call) {
+        if (call == "noreplace") return EINVAL;
+        if (call == "link") return EPERM;
+        return 0;
+    }
+};
+
+// Most programs save by opening the name with O_CREAT|O_TRUNC. Opened just after the rename took
+// the new name with its empty placeholder, that open lands in the placeholder: the same inode, the
+// other program's content. The rename must leave that file alone, at every step that could still
+// replace or remove it; a case change, which steps through a temporary name on a case-insensitive
+// file system, as well. There the other program may also spell the name as the file was spelled
+// before, as a tag editor that still shows it under that name would; FUSE keeps what it knows of
+// each spelling apart, so only the file system itself can tell that the placeholder was written.
+TEST_P(SafeRenameThroughPlaceholder, ProgramSavingIntoThePlaceholderKeepsItsFile) {
+    struct Moment {
+        const char* what;
+        const char* call;  // the call on the new name before which the other program saves
+        int answer;        // what that call answers then, 0 for the mount's own answer
+    };
+    const Moment moments[] = {
+        {"before the placeholder is checked", "identify", 0},
+        {"before the rename, which then fails", "rename", EACCES},
+    };
+    struct NamePair {
+        const char* from;
+        const char* to;
+        const char* saved;  // the name as the other program spells it
+    };
+    std::vector<NamePair> renames{{"a.mp3", "b.mp3", "b.mp3"}, {"SONG.MP3", "SONG.mp3", "SONG.mp3"}};
+    if (CaseInsensitive()) renames.push_back({"SONG.MP3", "SONG.mp3", "SONG.MP3"});
+    for (const Moment& moment : moments) {
+        for (const NamePair& names : renames) {
+            const std::string where = std::string(moment.what) + ", " + names.from + " -> " + names.to +
+                                      ", saved as " + names.saved;
+            for (const QByteArray& name : Names()) ASSERT_EQ(::unlink(Path(name).constData()), 0);
+            Write(names.from, "ours");
+            test::HookedFileSystem fs;
+            QByteArray created;
+            bool saved = false;
+            fs.before = [&](const std::string& call, const QByteArray& path) {
+                if (call == "create") created = path;
+                // Only an empty file is the placeholder: a create that was refused leaves the name
+                // to whatever held it (in a case-insensitive folder, our own file).
+                if (saved || call != moment.call || path != Path(names.to) || created != path ||
+                    Read(names.to) != "")
+                    return WithoutNoReplaceOrLinks(call);
+                saved = true;
+                const int fd = ::open(Path(names.saved).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                EXPECT_GE(fd, 0) << where;
+                EXPECT_EQ(::write(fd, "theirs", 6), 6) << where;
+                ::close(fd);
+                return moment.answer;
+            };
+            const RenameResult result = SafeRename(Path(names.from), Path(names.to), fs);
+            ASSERT_TRUE(saved) << where;
+            EXPECT_NE(result.error, 0) << where;
+            if (moment.answer != 0) {
+                EXPECT_EQ(result.error, moment.answer) << where;
+            } else {
+                EXPECT_EQ(result.error, EEXIST) << where;
+            }
+            EXPECT_EQ(Read(names.to), "theirs") << where;
+            const QByteArray ours = result.strandedAt.isEmpty() ? Path(names.from) : result.strandedAt;
+            EXPECT_EQ(Read(ours.mid(folder_.size())), "ours") << where;
+            QByteArrayList expected{ours.mid(folder_.size()), names.to};
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(Names(), expected) << where;
+        }
+    }
+}
+
+// Without another program the placeholder is found as it was made, on every file system here.
+TEST_P(SafeRenameThroughPlaceholder, RenamesWhenNobodyInterferes) {
+    Write("SONG.MP3", "ours");
+    test::HookedFileSystem fs;
+    fs.before = [](const std::string& call, const QByteArray&) { return WithoutNoReplaceOrLinks(call); };
+    EXPECT_EQ(SafeRename(Path("SONG.MP3"), Path("Title.mp3"), fs), RenameResult{});
+    EXPECT_EQ(SafeRename(Path("Title.mp3"), Path("Title.MP3"), fs), RenameResult{});
+    EXPECT_EQ(Names(), QByteArrayList{"Title.MP3"});
+    EXPECT_EQ(Read("Title.MP3"), "ours");
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, SafeRenameThroughPlaceholder,
+                         testing::Values(ScratchMount::Type::Tmpfs, ScratchMount::Type::ExFat, ScratchMount::Type::Ntfs),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case ScratchMount::Type::Tmpfs: return std::string("tmpfs");
+                                 case ScratchMount::Type::ExFat: return std::string("exFAT");
+                                 case ScratchMount::Type::Ntfs: break;
+                             }
+                             return std::string("NTFS");
                          });
 
 }  // namespace

@@ -22,14 +22,14 @@ int HookedFileSystem::Unlink(const QByteArray& path) {
     return real.Unlink(path);
 }
 
-int HookedFileSystem::Identify(const QByteArray& path, FileIdentity& identity) {
+int HookedFileSystem::Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) {
     if (const int forced = Before("identify", path)) return forced;
-    return real.Identify(path, identity);
+    return real.Identify(path, identity, version);
 }
 
-int HookedFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity) {
+int HookedFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) {
     if (const int forced = Before("create", path)) return forced;
-    return real.CreateExclusive(path, identity);
+    return real.CreateExclusive(path, identity, version);
 }
 
 int HookedFileSystem::ListFolder(const QByteArray& folder, QByteArrayList& names) {
@@ -38,10 +38,10 @@ int HookedFileSystem::ListFolder(const QByteArray& folder, QByteArrayList& names
 }
 
 int HookedFileSystem::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
-                               FileIdentity& copy) {
+                               FileVersion& sourceVersion, FileIdentity& copy) {
     copy = {};
     if (const int forced = Before("copy", to)) return forced;
-    return real.CopyInto(from, to, source, copy);
+    return real.CopyInto(from, to, source, sourceVersion, copy);
 }
 
 int HookedFileSystem::SyncFolder(const QByteArray& folder) {

@@ -18,11 +18,13 @@ public:
     int Rename(const QByteArray& from, const QByteArray& to) override;
     int Link(const QByteArray& from, const QByteArray& to) override;
     int Unlink(const QByteArray& path) override;
-    int Identify(const QByteArray& path, FileIdentity& identity) override;
+    using FileSystemOps::Identify;
+    int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override;
     long NameMax(const QByteArray& folder) override { return real.NameMax(folder); }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity) override;
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) override;
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                 FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override;
 
     std::function<int(const std::string& call, const QByteArray& path)> before;

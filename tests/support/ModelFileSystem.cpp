@@ -25,15 +25,37 @@ bool ModelFileSystem::HasInode(std::uint64_t inode) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.inode == inode; });
 }
 
+FileVersion ModelFileSystem::VersionOf(std::uint64_t inode) const {
+    const auto found = versions_.find(inode);
+    return found == versions_.end() ? FileVersion{} : found->second;
+}
+
+void ModelFileSystem::WriteInto(std::uint64_t inode) {
+    FileVersion& version = versions_[inode];
+    ++version.size;
+    ++version.modifiedNs;
+    ++version.changedNs;
+}
+
 std::uint64_t ModelFileSystem::OtherCreates(const std::string& name) {
     if (Find(name)) return 0;
     const std::uint64_t inode = NewInode();
     entries_.push_back({name, inode});
+    WriteInto(inode);
     return inode;
+}
+
+std::uint64_t ModelFileSystem::OtherWritesInto(const std::string& name) {
+    if (const Entry* e = Find(name)) {
+        WriteInto(e->inode);
+        return e->inode;
+    }
+    return OtherCreates(name);
 }
 
 std::uint64_t ModelFileSystem::OtherSavesOver(const std::string& name) {
     const std::uint64_t inode = NewInode();
+    WriteInto(inode);
     if (Entry* e = Find(name)) {
         e->inode = inode;
         e->name = name;
@@ -124,21 +146,23 @@ int ModelFileSystem::Unlink(const QByteArray& path) {
     return 0;
 }
 
-int ModelFileSystem::Identify(const QByteArray& path, FileIdentity& identity) {
+int ModelFileSystem::Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) {
     if (const int forced = Log("identify", path)) return forced;
     Entry* e = Find(Str(path));
     if (!e) return ENOENT;
     identity = IdentityOf(Str(path), e->inode);
+    if (version) *version = VersionOf(e->inode);
     return 0;
 }
 
-int ModelFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity) {
+int ModelFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) {
     if (const int forced = Log("create", path)) return forced;
     if (Find(Str(path))) return EEXIST;
     if (const int rc = CheckLength(Str(path))) return rc;
     const std::uint64_t inode = NewInode();
     entries_.push_back({Str(path), inode});
     identity = IdentityOf(Str(path), inode);
+    version = VersionOf(inode);
     return 0;
 }
 
@@ -155,13 +179,14 @@ int ModelFileSystem::ListFolder(const QByteArray& folder, QByteArrayList& names)
 }
 
 int ModelFileSystem::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
-                              FileIdentity& copy) {
+                              FileVersion& sourceVersion, FileIdentity& copy) {
     copy = {};
     if (const int forced = Log("copy", to)) return forced;
     Entry* src = Find(Str(from));
     if (!src) return ENOENT;
     const std::uint64_t sourceInode = src->inode;
     source = IdentityOf(Str(from), sourceInode);
+    sourceVersion = VersionOf(sourceInode);
     if (Find(Str(to))) return EEXIST;
     if (const int rc = CheckLength(Str(to))) return rc;
     const std::uint64_t inode = NewInode();
@@ -169,6 +194,7 @@ int ModelFileSystem::CopyInto(const QByteArray& from, const QByteArray& to, File
     copy = IdentityOf(Str(to), inode);
     if (copyFailsWith != 0) return copyFailsWith;
     copiedFrom[inode] = sourceInode;
+    versions_[inode] = sourceVersion;
     return 0;
 }
 

@@ -34,27 +34,37 @@ public:
 
     explicit ModelFileSystem(Kind kind) : kind_(kind) {}
 
-    // A file of the test's, as it is before the call under test.
-    void Add(const std::string& name, std::uint64_t inode) { entries_.push_back({name, inode}); }
+    // A file of the test's, as it is before the call under test; it holds some content.
+    void Add(const std::string& name, std::uint64_t inode) {
+        entries_.push_back({name, inode});
+        WriteInto(inode);
+    }
     // The entries as name → inode, in exact spelling.
     std::map<std::string, std::uint64_t> Entries() const;
     bool HasInode(std::uint64_t inode) const;
+    // Every write into a file changes its version; a file made empty and never written has size 0.
+    FileVersion VersionOf(std::uint64_t inode) const;
 
     // Another program's actions, none of which replaces a file it does not mean to replace. Each
     // answers the inode of the file it made, or 0 when the name was taken.
     std::uint64_t OtherCreates(const std::string& name);
     // Saves a new version the usual way: a new file renamed over the name.
     std::uint64_t OtherSavesOver(const std::string& name);
+    // Opens the name with O_CREAT|O_TRUNC and writes: into the file that holds the name, which keeps
+    // its inode, or into a new file where the name is free.
+    std::uint64_t OtherWritesInto(const std::string& name);
 
     int RenameNoReplace(const QByteArray& from, const QByteArray& to) override;
     int Rename(const QByteArray& from, const QByteArray& to) override;
     int Link(const QByteArray& from, const QByteArray& to) override;
     int Unlink(const QByteArray& path) override;
-    int Identify(const QByteArray& path, FileIdentity& identity) override;
+    using FileSystemOps::Identify;
+    int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override;
     long NameMax(const QByteArray&) override { return nameMax; }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity) override;
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileIdentity& copy) override;
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
+                 FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override { return Log("syncfolder", folder); }
 
     std::vector<std::string> calls;
@@ -74,11 +84,13 @@ private:
     void Erase(const Entry* entry);
     FileIdentity IdentityOf(const std::string& spelling, std::uint64_t inode) const;
     std::uint64_t NewInode() { return nextInode_++; }
+    void WriteInto(std::uint64_t inode);
     int CheckLength(const std::string& path) const;
     int Log(const char* what, const QByteArray& path);
 
     Kind kind_;
     std::vector<Entry> entries_;
+    std::map<std::uint64_t, FileVersion> versions_;
     std::uint64_t nextInode_ = 1000;
 };
 
