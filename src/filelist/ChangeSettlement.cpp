@@ -6,14 +6,6 @@
 
 namespace saffrel {
 
-namespace {
-
-bool CaseVariants(const QString& a, const QString& b) {
-    return a != b && !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0 && FolderPart(a) == FolderPart(b);
-}
-
-}  // namespace
-
 ChangeState SettledState(ChangeKind kind, ChangeState state, bool oldPresent, bool newPresent) {
     if (state != ChangeState::Intended && state != ChangeState::Undoing) return state;
     if (kind == ChangeKind::Delete) {
@@ -53,7 +45,7 @@ bool ChangeSettler::SpelledInFolder(const QString& path) {
 
 ChangeState ChangeSettler::Settle(const ChangeRecord& change) {
     const QString& second = change.kind == ChangeKind::Trash ? change.trashPath : change.newPath;
-    const bool exact = CaseVariants(change.oldPath, second);
+    const bool exact = AreCaseVariants(change.oldPath, second);
     const bool oldPresent = exact ? SpelledInFolder(change.oldPath) : Present(change.oldPath);
     const bool newPresent = exact ? SpelledInFolder(second) : Present(second);
     return SettledState(change.kind, change.state, oldPresent, newPresent);

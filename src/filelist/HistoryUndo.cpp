@@ -7,6 +7,7 @@
 
 #include "filelist/JournalBatch.h"
 #include "filelist/MessageTexts.h"
+#include "filelist/MoveAndDelete.h"
 #include "filelist/basFileControl.h"
 #include "platform/SafeMove.h"
 
@@ -14,21 +15,14 @@ namespace saffrel {
 
 namespace {
 
+// A reversal is a move back, and fails in the classes a move does.
 UndoConflictReason ReasonOf(int error) {
-    switch (error) {
-        case EEXIST:
-        case ENOTEMPTY: return UndoConflictReason::NameTaken;
-        case EACCES:
-        case EPERM:
-        case EBUSY:
-        case EROFS:
-        case ETXTBSY: return UndoConflictReason::NoAccess;
-        default: return UndoConflictReason::Other;
+    switch (MoveErrorClass(error)) {
+        case FileErrorClass::SameName: return UndoConflictReason::NameTaken;
+        case FileErrorClass::NoAccess: return UndoConflictReason::NoAccess;
+        case FileErrorClass::Other: break;
     }
-}
-
-bool CaseVariants(const QString& a, const QString& b) {
-    return a != b && a.compare(b, Qt::CaseInsensitive) == 0 && FolderPart(a) == FolderPart(b);
+    return UndoConflictReason::Other;
 }
 
 // The disk as the undo sees it. A dry run changes nothing, so it keeps what the reversals before
@@ -52,7 +46,7 @@ public:
         if (!Present(source)) return UndoConflict{source, UndoConflictReason::Missing, ENOENT};
         // A name that differs in letter case only may answer for the file itself; the rename
         // layer tells those apart.
-        if (!CaseVariants(source, target) && Present(target))
+        if (!AreCaseVariants(source, target) && Present(target))
             return UndoConflict{source, UndoConflictReason::NameTaken, EEXIST};
         if (dryRun_) {
             imagined_[source] = false;

@@ -89,10 +89,7 @@ void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
         session.list.Remove(index);
         ClearDetails(session);
     } else {
-        session.list.Modify(index, [&](FileItem& item) { item.Location = moved.newPath; });
-        DetailTexts details = session.Details().Details();
-        details.FileName = moved.newPath;
-        session.Details().SetDetails(details);
+        SetItemLocation(session, index, moved.newPath);
     }
     reporter.Report(MoveFinished{folder, 1, true});
     UpdateStatusCounts(session);

@@ -83,6 +83,10 @@ QString FolderPart(const QString& path, const PathSeparators& seps) {
     return path.left(sep + 1);
 }
 
+bool AreCaseVariants(const QString& a, const QString& b) {
+    return a != b && !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0 && FolderPart(a) == FolderPart(b);
+}
+
 int FirstInvalidChar(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (kInvalidCharacters.contains(text.at(i))) return static_cast<int>(i + 1);

@@ -30,6 +30,9 @@ QString FileExtension(const QString& path, const PathSeparators& seps = PathSepa
 QString BaseName(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
 QString FileName(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
 QString FolderPart(const QString& path, const PathSeparators& seps = PathSeparators::Posix());
+// Two spellings of one name in one folder that differ only in letter case: on a file system that
+// ignores case they name the same file.
+bool AreCaseVariants(const QString& a, const QString& b);
 
 // The folder the program runs in, or nothing when its name does not come back as the same bytes
 // from text (a name that is no UTF-8 would be decoded into another folder's, "x\xFF" into the

@@ -20,10 +20,6 @@ public:
     // Copies up to into.size() bytes from offset; returns how many (fewer only at the end).
     virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> into) const = 0;
 
-    // All of into, or false.
-    bool ReadExact(std::uint64_t offset, std::span<std::byte> into) const {
-        return ReadAt(offset, into) == into.size();
-    }
     // Up to count bytes from offset.
     std::vector<std::byte> Read(std::uint64_t offset, std::size_t count) const;
 };

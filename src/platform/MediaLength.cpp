@@ -8,7 +8,7 @@ namespace saffrel {
 
 MediaFormat SniffMediaFormat(const ByteSource& source) {
     const std::vector<std::byte> head = source.Read(0, 12);
-    const std::optional<std::string_view> form = RiffFormType(source);
+    const std::optional<std::string_view> form = RiffFormType(head);
     if (HasTag(head, 0, "MThd") || form == "RMID") return MediaFormat::Midi;
     if (form == "WAVE") return MediaFormat::Wave;
     if (form == "AVI ") return MediaFormat::Avi;
@@ -20,7 +20,7 @@ MediaFormat SniffMediaFormat(const ByteSource& source) {
 
 MediaLength MeasureMedia(const ByteSource& source) {
     const std::vector<std::byte> head = source.Read(0, 12);
-    const std::optional<std::string_view> form = RiffFormType(source);
+    const std::optional<std::string_view> form = RiffFormType(head);
     if (HasTag(head, 0, "MThd") || form == "RMID") {
         if (source.Size() > kMidiByteLimit) return {MediaFormat::Midi, std::nullopt};
         const std::vector<std::byte> bytes = source.Read(0, static_cast<std::size_t>(source.Size()));
@@ -30,7 +30,8 @@ MediaLength MeasureMedia(const ByteSource& source) {
     if (form == "WAVE") return {MediaFormat::Wave, WaveLengthMs(source)};
     if (form == "AVI ") return {MediaFormat::Avi, AviLengthMs(source)};
     if (form == "RMP3") return {MediaFormat::RiffMp3, Rmp3LengthMs(source)};
-    if (form) return {};
+    // Another form of RIFF (a video CD's, say) can hold audio frames among its other data.
+    if (HasTag(head, 0, "RIFF")) return {};
     // MPEG program and video streams carry audio frames in packets between other data; their
     // length is the media framework's to find.
     if (head.size() >= 4 && head[0] == std::byte{0} && head[1] == std::byte{0} && head[2] == std::byte{1} &&

@@ -58,8 +58,7 @@ std::int64_t Ms(double seconds) { return std::llround(seconds * 1000.0); }
 
 }  // namespace
 
-std::optional<std::string_view> RiffFormType(const ByteSource& source) {
-    const std::vector<std::byte> h = source.Read(0, 12);
+std::optional<std::string_view> RiffFormType(std::span<const std::byte> h) {
     if (h.size() < 12 || !HasTag(h, 0, "RIFF")) return std::nullopt;
     for (const char* type : {"WAVE", "AVI ", "RMP3", "RMID"})
         if (std::equal(type, type + 4, reinterpret_cast<const char*>(h.data()) + 8)) return std::string_view(type, 4);

@@ -8,8 +8,9 @@
 
 namespace saffrel {
 
-// The form type of a RIFF file ("WAVE", "AVI ", "RMP3", "RMID"), or empty when it is none.
-std::optional<std::string_view> RiffFormType(const ByteSource& source);
+// The form type of a RIFF file ("WAVE", "AVI ", "RMP3", "RMID") from its first 12 bytes, or empty when
+// it is none of them.
+std::optional<std::string_view> RiffFormType(std::span<const std::byte> head);
 
 // Milliseconds of a WAVE file: PCM and float by data size and block alignment; ADPCM and other
 // compressed formats by the sample count of the "fact" chunk, else by whole blocks of the samples

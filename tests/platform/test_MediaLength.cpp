@@ -116,6 +116,9 @@ TEST(MediaLength, WhatIsNoMediaHasNoLength) {
          MediaFormat::Unknown, -1},
         {"a RIFF of another form", test::RiffList("RIFF", "CDXA", {test::RiffChunk("data", Bytes(100))}),
          MediaFormat::Unknown, -1},
+        // A video CD's packets hold audio frames among other data: the frames are no whole stream.
+        {"a RIFF of another form with audio frames inside", test::RiffList("RIFF", "CDXA", {test::RiffChunk("data", test::Mp3Frames(Constant(128, 20)))}),
+         MediaFormat::Unknown, -1},
     });
 }
 
