@@ -1,7 +1,6 @@
 // The whole path a loaded file takes: the input, less its first byte, is written to a file whose
 // extension the first byte chooses, and ReadListInfo reads it from disk.
 
-#include <QDir>
 #include <QFile>
 #include <QString>
 #include <cstddef>

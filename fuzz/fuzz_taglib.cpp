@@ -2,7 +2,6 @@
 // whose extension the first byte chooses, then read for the list and for the detail area; the same
 // bytes are also read from memory.
 
-#include <QDir>
 #include <QFile>
 #include <QString>
 #include <cstddef>

@@ -1,7 +1,5 @@
 #include "app/MainLifecycle.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -93,8 +91,6 @@ bool RunStartupSequence(Application& program, const QString& executablePath, con
 
     qint16 repeat = 0;
     if (!ReadRepeat(ini, repeat).HasValue()) return fail();
-    // The box holds 0 (off), 1 (on) or 2 (greyed); any other stored value cannot be shown in it.
-    if (repeat < 0 || repeat > 2) return fail();
     window.SetRepeatState(repeat);
 
     if (!ReadRemainingSettings(ini, session.settings).HasValue()) return fail();

@@ -1,13 +1,11 @@
 #include "cli/CliRename.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <cerrno>
-#include <optional>
 #include <cstdio>
-#include <string>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 
 #include "cli/CliArguments.h"
@@ -179,7 +177,7 @@ int RunRename(const QStringList& args) {
     }
 
     // The window's change history, when its settings keep one: the whole run is one batch.
-    if (options.apply && HistorySwitchInFile(IniDocument::Load(session.SettingsFilePath)))
+    if (options.apply && session.settings.History == 1)
         session.journal = OpenChangeJournal(true);
     CollectingReporter historyReporter;
     std::optional<JournalBatch> batch;

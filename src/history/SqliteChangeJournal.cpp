@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QVariant>

@@ -1,9 +1,10 @@
 #include "player/basMCIControl.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "filelist/basFileControl.h"
 
 namespace saffrel {
 
@@ -58,12 +59,6 @@ qint32 RoundToInt32(double value) {
     return static_cast<qint32>(std::nearbyint(value));
 }
 
-bool IsPlayableFileNode(const QString& path) {
-    if (path.isEmpty()) return false;
-    // QFileInfo follows links and counts only regular files as files.
-    return QFileInfo(path).isFile();
-}
-
 int basMCIControl::Send(const QString& command) { return service_.SendString(command); }
 
 QString basMCIControl::Query(const QString& command, int capacity) {
@@ -89,7 +84,7 @@ int basMCIControl::MCICommand(const QString& word) {
 }
 
 MciOpenResult basMCIControl::MCIOpen() {
-    if (!IsPlayableFileNode(SelectedMediaPath)) return MciOpenResult::NoFile;
+    if (!IsRegularFile(SelectedMediaPath)) return MciOpenResult::NoFile;
     if (Send(OpenCommand(QStringLiteral("MCI"))) == 0) return MciOpenResult::Opened;
     // A device that answers its mode is the one already open under the alias.
     return MCIMode().isEmpty() ? MciOpenResult::Failed : MciOpenResult::AlreadyOpen;
@@ -109,7 +104,7 @@ void basMCIControl::MCISeek(qint64 targetMs) {
 
 qint32 basMCIControl::MCIMediaLength() {
     // A FIFO with a media name would block the measuring open, and every click on it with it.
-    if (!IsPlayableFileNode(SelectedMediaPath)) return 0;
+    if (!IsRegularFile(SelectedMediaPath)) return 0;
     const QString close = QStringLiteral("Close MCILENGTH");
     qint32 length = 0;
     try {

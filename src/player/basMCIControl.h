@@ -70,8 +70,4 @@ double AnswerNumber(const QString& answer);
 // 32-bit range.
 qint32 RoundToInt32(double value);
 
-// Whether a path names a regular file once links are followed. Anything else (a folder, a FIFO, a
-// device) would make the service fail or, worse, block inside its open.
-bool IsPlayableFileNode(const QString& path);
-
 }  // namespace saffrel

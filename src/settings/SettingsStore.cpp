@@ -357,6 +357,8 @@ SettingsRead ReadRepeat(const IniDocument& ini, qint16& repeat) {
     const std::int32_t value = ini.ReadInt(kPlayer, key, 0);
     const std::optional<qint16> narrow = ToInt16(value);
     if (!narrow) return Failure(kPlayer, key, QString::number(value), "outside the 16-bit range");
+    // The repeat box holds 0 (off), 1 (on) or 2 (greyed); another value cannot be shown in it.
+    if (*narrow < 0 || *narrow > 2) return Failure(kPlayer, key, QString::number(value), "not 0, 1 or 2");
     repeat = *narrow;
     return {};
 }

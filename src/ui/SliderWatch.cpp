@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QSlider>
 #include <QToolTip>
 

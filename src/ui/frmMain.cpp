@@ -27,6 +27,7 @@
 #include "ui/MainLayout.h"
 #include "ui/OuterSizeKeeper.h"
 #include "ui/PictureCheckBox.h"
+#include "ui/PlayerPanel.h"
 #include "ui/ProgramIcons.h"
 #include "ui/frmModify.h"
 
@@ -158,10 +159,10 @@ void frmMain::BuildControls() {
     sldPosition->setGeometry(Px(QRect(1680, 240, 3000, 375)));
     cmdPlay = new QPushButton(fraMusicPlayer);
     cmdPlay->setObjectName(QStringLiteral("cmdPlay"));
-    cmdPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    cmdPlay->setIcon(PlayerPictureIcon(PlayerPicture::Play, style()));
     cmdStop = new QPushButton(fraMusicPlayer);
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
-    cmdStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    cmdStop->setIcon(PlayerPictureIcon(PlayerPicture::Stop, style()));
     chkRepeat = new PictureCheckBox(fraMusicPlayer);
     chkRepeat->setObjectName(QStringLiteral("chkRepeat"));
     chkRepeat->setIcon(QIcon::fromTheme(QStringLiteral("media-playlist-repeat"), style()->standardIcon(QStyle::SP_BrowserReload)));
@@ -369,9 +370,7 @@ void frmMain::SetListShown(bool shown) {
 }
 
 void frmMain::SetOverlayShown(bool shown) {
-    lblNowloading->setVisible(shown);
-    picNowLoding->setVisible(shown);
-    lblPicNowLoding->setVisible(shown);
+    // The caption, its picture and its label live in the overlay and show with it.
     overlay->setVisible(shown);
     if (shown) overlay->raise();
 }
@@ -454,9 +453,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 bool frmMain::IsMenuShortcut(const QKeyEvent& key) const {
     const QKeySequence pressed(key.keyCombination());
     for (const QMenu* menu : {mnuFile, mnuEdit, mnuSetting, mnuHelp})
-        for (const QAction* action : menu->actions())
-            if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
-                return true;
+        if (MenuOwnsKey(*menu, pressed)) return true;
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -30,6 +31,9 @@ class QToolButton;
 class QTreeView;
 
 namespace saffrel {
+
+// Whether one of the menu's commands has the key as its shortcut.
+bool MenuOwnsKey(const QMenu& menu, const QKeySequence& pressed);
 
 class IconDecoratedModel;
 class frmModify;

@@ -236,18 +236,18 @@ void frmMain::EvaluateDropDownsNow() {
     tbrAllMove->setEnabled(e.allMove);
 }
 
+bool MenuOwnsKey(const QMenu& menu, const QKeySequence& pressed) {
+    for (const QAction* action : menu.actions())
+        if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch) return true;
+    return false;
+}
+
 void frmMain::EvaluateMenuOfShortcut(const QKeyEvent& key) {
     const QKeySequence pressed(key.keyCombination());
-    const auto owns = [&pressed](const QMenu* menu) {
-        for (const QAction* action : menu->actions())
-            if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
-                return true;
-        return false;
-    };
     // A shortcut acts as if its menu had dropped down first: the menu's rules are evaluated now,
     // so the command runs exactly when they enable it.
-    if (owns(mnuFile)) EvaluateFileMenuNow();
-    if (owns(mnuEdit)) EvaluateEditMenuNow();
+    if (MenuOwnsKey(*mnuFile, pressed)) EvaluateFileMenuNow();
+    if (MenuOwnsKey(*mnuEdit, pressed)) EvaluateEditMenuNow();
 }
 
 void frmMain::ShowContextMenu(const QPoint& globalPos) {

@@ -364,6 +364,13 @@ TEST(ReadSettings, RepeatPathsAndFront) {
     ASSERT_FALSE(badRepeat.HasValue());
     EXPECT_EQ(badRepeat.Error().Key, U("Repeat"));
     EXPECT_EQ(repeat, 5);
+    // A value the repeat box cannot show is refused by the reading itself, for every program.
+    for (const char* text : {"[Player]\nRepeat=3\n", "[Player]\nRepeat=-1\n"}) {
+        const auto unshown = ReadRepeat(IniDocument::FromBytes(text), repeat);
+        ASSERT_FALSE(unshown.HasValue()) << text;
+        EXPECT_EQ(unshown.Error().Key, U("Repeat"));
+        EXPECT_EQ(repeat, 5);
+    }
     front = false;
     const auto badFront = ReadFront(IniDocument::FromBytes("[System]\nFront=yes\n"), front);
     ASSERT_FALSE(badFront.HasValue());
