@@ -47,16 +47,7 @@ protected:
     }
     CliRun Apply() { return Run({QStringLiteral("rename"), QStringLiteral("--modify"), QStringLiteral("--apply"), music_}); }
     QStringList Listing() const { return QDir(music_).entryList(QDir::Files, QDir::Name); }
-    static std::vector<QJsonObject> Objects(const QByteArray& out) {
-        std::vector<QJsonObject> objects;
-        for (const QByteArray& line : out.split('\n')) {
-            if (line.isEmpty()) continue;
-            const QJsonDocument doc = QJsonDocument::fromJson(line);
-            EXPECT_TRUE(doc.isObject()) << line.toStdString();
-            objects.push_back(doc.object());
-        }
-        return objects;
-    }
+    static std::vector<QJsonObject> Objects(const QByteArray& out) { return test::JsonObjects(out); }
 
     QTemporaryDir dir_;
     QString music_;

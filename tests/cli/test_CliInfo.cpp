@@ -36,14 +36,7 @@ CliRun Cli(const QStringList& args) { return test::RunCli(QStringLiteral(SAFFREL
 // One parsed object per output line, by path.
 std::map<QString, QJsonObject> JsonLines(const QByteArray& out) {
     std::map<QString, QJsonObject> objects;
-    for (const QByteArray& line : out.split('\n')) {
-        if (line.isEmpty()) continue;
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-        EXPECT_TRUE(doc.isObject()) << line.toStdString();
-        objects[doc.object().value(QStringLiteral("path")).toString()] = doc.object();
-    }
+    for (const QJsonObject& object : test::JsonObjects(out)) objects[object.value(QStringLiteral("path")).toString()] = object;
     return objects;
 }
 

@@ -57,16 +57,7 @@ protected:
         return test::RunCli(QStringLiteral(SAFFREL_CLI), args, env);
     }
 
-    static std::vector<QJsonObject> Objects(const QByteArray& out) {
-        std::vector<QJsonObject> objects;
-        for (const QByteArray& line : out.split('\n')) {
-            if (line.isEmpty()) continue;
-            const QJsonDocument doc = QJsonDocument::fromJson(line);
-            EXPECT_TRUE(doc.isObject()) << line.toStdString();
-            objects.push_back(doc.object());
-        }
-        return objects;
-    }
+    static std::vector<QJsonObject> Objects(const QByteArray& out) { return test::JsonObjects(out); }
 
     QStringList Listing() const {
         QStringList names = QDir(music_).entryList(QDir::Files, QDir::Name);

@@ -115,6 +115,17 @@ protected:
         return {outcome.result, after == AfterApply::Stop};
     }
     void Select(ItemIndex i) { session.list.SetSelected(i, true); }
+    // The items' rename names and checks, in list order.
+    std::vector<QString> RenameNames() const {
+        std::vector<QString> names;
+        for (const FileItem& item : session.list.Items()) names.push_back(item.RenameName);
+        return names;
+    }
+    std::vector<bool> Checks() const {
+        std::vector<bool> checks;
+        for (const FileItem& item : session.list.Items()) checks.push_back(item.Checked);
+        return checks;
+    }
     std::vector<QString> Prompts() const {
         std::vector<QString> prompts;
         for (const RecordedBox& b : ui.boxes) prompts.push_back(b.prompt);

@@ -55,18 +55,6 @@ protected:
         EXPECT_FALSE(session.CancelRequested);
         EXPECT_EQ(view.panels[2], QStringLiteral("チェック数： ") + QString::number(session.list.CheckedCount()));
     }
-
-    std::vector<QString> RenameNames() const {
-        std::vector<QString> names;
-        for (const FileItem& item : session.list.Items()) names.push_back(item.RenameName);
-        return names;
-    }
-    std::vector<bool> Checks() const {
-        std::vector<bool> checks;
-        for (const FileItem& item : session.list.Items()) checks.push_back(item.Checked);
-        return checks;
-    }
-
 };
 
 TEST_F(ModifyItemsTest, EditsTheCheckedItemsOrAllOfThem) {

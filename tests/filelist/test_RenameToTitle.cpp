@@ -14,16 +14,6 @@ protected:
             AddFile(n + ".mp3", "old" + n, checked, title);
         }
     }
-    std::vector<QString> RenameNames() const {
-        std::vector<QString> names;
-        for (const FileItem& item : session.list.Items()) names.push_back(item.RenameName);
-        return names;
-    }
-    std::vector<bool> Checks() const {
-        std::vector<bool> checks;
-        for (const FileItem& item : session.list.Items()) checks.push_back(item.Checked);
-        return checks;
-    }
 };
 
 TEST_F(RenameToTitleTest, OptionsInManualMode) {

@@ -64,16 +64,6 @@ protected:
         Load(U("notes.txt"), B("plain"));
     }
 
-    std::vector<QString> RenameNames() const {
-        std::vector<QString> names;
-        for (const FileItem& item : session.list.Items()) names.push_back(item.RenameName);
-        return names;
-    }
-    std::vector<bool> Checks() const {
-        std::vector<bool> checks;
-        for (const FileItem& item : session.list.Items()) checks.push_back(item.Checked);
-        return checks;
-    }
     void RenameAll() { RenameToTitle(session, true, TitleRenamePolicy::FromSettings(session.settings), reporter); }
 };
 

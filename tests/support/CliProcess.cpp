@@ -1,6 +1,7 @@
 #include "support/CliProcess.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -99,6 +100,19 @@ CliRun RunCliBytes(const QString& program, const std::vector<QByteArray>& args, 
     }
     run.exitCode = !hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+std::vector<QJsonObject> JsonObjects(const QByteArray& out) {
+    std::vector<QJsonObject> objects;
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.isEmpty()) continue;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        EXPECT_TRUE(doc.isObject()) << line.toStdString();
+        objects.push_back(doc.object());
+    }
+    return objects;
 }
 
 }  // namespace saffrel::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <vector>
@@ -24,5 +25,9 @@ inline constexpr int kNoPermissionBits = 125;
 CliRun RunCliBytes(const QString& program, const std::vector<QByteArray>& args,
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
                    bool permissionBitsApply = false);
+
+// The objects of a JSON-lines output, one per line, in order; a line that is no JSON object fails the
+// current test.
+std::vector<QJsonObject> JsonObjects(const QByteArray& out);
 
 }  // namespace saffrel::test
