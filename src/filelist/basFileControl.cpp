@@ -133,6 +133,11 @@ std::optional<QString> AbsolutePath(const QString& path, const std::optional<QSt
     return *workingFolder + QLatin1Char('/') + path;
 }
 
+std::optional<QString> AbsolutePath(const QString& path) {
+    if (path.startsWith(QLatin1Char('/'))) return path;
+    return AbsolutePath(path, WorkingFolder());
+}
+
 bool IsRegularFile(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);

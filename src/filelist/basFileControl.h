@@ -41,8 +41,9 @@ std::optional<QString> WorkingFolder();
 
 // The list holds full paths: a relative one is taken from the working folder; nothing when that
 // has no name to take it from (see WorkingFolder), so that it is never taken from another folder.
-std::optional<QString> AbsolutePath(const QString& path,
-                                    const std::optional<QString>& workingFolder = WorkingFolder());
+std::optional<QString> AbsolutePath(const QString& path, const std::optional<QString>& workingFolder);
+// The same from the program's working folder, which is asked only for a relative path.
+std::optional<QString> AbsolutePath(const QString& path);
 
 // A regular file is at the path (links followed); a folder, FIFO, socket, device or dangling link
 // counts as none and is never opened (a FIFO would block the read).

@@ -37,6 +37,7 @@ bool MenuOwnsKey(const QMenu& menu, const QKeySequence& pressed);
 
 class IconDecoratedModel;
 class frmModify;
+struct ModifyDialogPort;
 class frmOption;
 class NameBoxWatch;
 class Player;
@@ -144,6 +145,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What both ways of opening the modify dialog give it: the settings, the regular-expression
+    // mode's availability and the owner's state.
+    ModifyDialogPort BaseModifyPort();
     // Controls, named as the program names them; tests find them by these object names.
     QWidget* client = nullptr;
     QToolBar* Toolbar = nullptr;

@@ -13,12 +13,17 @@
 
 namespace saffrel {
 
-void frmMain::OpenModifyDialog(bool allItems) {
-    SetMainEnabled(false);
+ModifyDialogPort frmMain::BaseModifyPort() {
     ModifyDialogPort port{session_.settings, ui_};
     port.regexAvailable = session_.RegexAvailable;
     port.ownerOnTop = IsFront();
     port.ownerTwipsPerPixel = TwipsPerPixel();
+    return port;
+}
+
+void frmMain::OpenModifyDialog(bool allItems) {
+    SetMainEnabled(false);
+    ModifyDialogPort port = BaseModifyPort();
     port.modifyAllItems = allItems;
     port.runBatch = [this](bool all) { RunCommand([this, all] { ModifyItems(session_, all, reporter_); }); };
     port.onClosed = [this] {
@@ -39,10 +44,7 @@ void frmMain::OpenOptionsDialog() {
         SyncHistoryMenu();
     };
     ports.openModifySettings = [this](QWidget* owner, std::function<void()> closed) {
-        ModifyDialogPort port{session_.settings, ui_};
-        port.regexAvailable = session_.RegexAvailable;
-        port.ownerOnTop = IsFront();
-        port.ownerTwipsPerPixel = TwipsPerPixel();
+        ModifyDialogPort port = BaseModifyPort();
         port.settingsOnly = true;
         port.onClosed = std::move(closed);
         frmModify::Open(std::move(port), owner);
