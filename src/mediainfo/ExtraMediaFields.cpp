@@ -49,13 +49,13 @@ ExtraMediaFields FromID3v1(TagByteSource& source) {
     return fields;
 }
 
-ExtraMediaFields FromRIFF(const QString& path) {
-    const RIFFInfo info = ReadRIFFInfo(path);
+ExtraMediaFields FromRIFF(ReaderFile& file) {
+    const RIFFInfo info = ReadRIFFInfo(file);
     ExtraMediaFields fields;
     fields.Album = Trimmed(info.Album);
     fields.Year = Trimmed(info.Date);
     static constexpr std::array<RIFFChunkId, 2> kTrackIds{{{'I', 'T', 'R', 'K'}, {'I', 'P', 'R', 'T'}}};
-    const std::vector<QString> texts = ReadRIFFInfoTexts(path, kTrackIds);
+    const std::vector<QString> texts = ReadRIFFInfoTexts(file, kTrackIds);
     fields.Track = LeadingNumber(texts[0]);
     if (fields.Track == 0) fields.Track = LeadingNumber(texts[1]);
     return fields;
@@ -85,7 +85,7 @@ ExtraMediaFields ReadExtraMediaFields(const QString& path, const QString& kind) 
         case ID3TagKind::V1: return FromID3v1(source);
         case ID3TagKind::None: break;
     }
-    return FromRIFF(path);
+    return FromRIFF(source.File());
 }
 
 }  // namespace saffrel

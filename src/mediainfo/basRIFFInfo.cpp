@@ -188,6 +188,8 @@ bool ReadTexts(ChunkWalker& walker, std::span<const std::optional<Chunk>> found,
     return true;
 }
 
+}  // namespace
+
 std::vector<QString> ReadRIFFInfoTexts(ReaderFile& file, std::span<const RIFFChunkId> ids) {
     std::vector<QString> texts(ids.size());
     ChunkWalker walker(file);
@@ -202,8 +204,6 @@ std::vector<QString> ReadRIFFInfoTexts(ReaderFile& file, std::span<const RIFFChu
         return std::vector<QString>(ids.size());
     return texts;
 }
-
-}  // namespace
 
 RIFFInfo ReadRIFFInfo(ReaderFile& file) {
     ChunkWalker walker(file);

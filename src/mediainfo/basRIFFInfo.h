@@ -35,5 +35,6 @@ using RIFFChunkId = std::array<char, 4>;
 // that empty ReadRIFFInfo's texts empty all of these.
 std::vector<QString> ParseRIFFInfoTexts(std::span<const std::byte> bytes, std::span<const RIFFChunkId> ids);
 std::vector<QString> ReadRIFFInfoTexts(const QString& path, std::span<const RIFFChunkId> ids);
+std::vector<QString> ReadRIFFInfoTexts(ReaderFile& file, std::span<const RIFFChunkId> ids);
 
 }  // namespace saffrel
