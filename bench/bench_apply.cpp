@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Applying rename names to many real files in a temporary folder, against renaming the same files
 // with bare system calls, so the cost of the apply rules themselves shows.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the change history costs: applying many renames with the journal against the same apply
 // without it, undoing them, and opening the history window over a long history.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file at start-up (one parse, every key read) and at shutdown (every key written into
 // the loaded file), and the parser on files with huge lines, which must stay linear.
 

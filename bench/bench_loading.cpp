@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a large tagged collection through the folder load, as the command line does it: the
 // search, the tag readers, the icon keys, the duplicate test and the batched rows together.
 

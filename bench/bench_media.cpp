@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media service on GStreamer, with sinks that keep real time but make no sound
 // (SAFFREL_AUDIO_SINK="fakesink sync=true", set here unless the caller set another):
 //   - the open of an MP3, a WAVE and a MIDI file for playback (each iteration opens and closes;

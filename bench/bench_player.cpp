@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search for the next item of continuous play through a long list that holds one playable file
 // at its far end, pausing for window events after every item as the search does in the program.
 #include <benchmark/benchmark.h>

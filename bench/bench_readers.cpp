@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Title and artist of a tree of tagged MP3 files, against the cheapest loop that touches the same
 // files (open, read the first 4 KiB and the last 128 bytes, close). Run on a warm cache: the first
 // pass of each benchmark brings the tree into memory.

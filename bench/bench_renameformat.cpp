@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rename-to-title over many tagged files: with the default format the names come from the list alone;
 // a format with a track number reads every file's tag again, at rename time.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Titles and artists of the formats read through TagLib, on a warm cache: 10,000 FLAC files (every
 // third with a 64 KiB cover before its comments, as taggers write it), 10,000 M4A files, the plain
 // loop of bench_readers over the same 20,000 files, and a folder of 30,000 files of every kind

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One target that every library, executable and test links: the language level, the warnings
 # and the sanitizer switches live here and nowhere else.
 add_library(saffrel_options INTERFACE)

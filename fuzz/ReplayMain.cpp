@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for libFuzzer's main in the ordinary build: every file of the folders named on the
 // command line goes once through LLVMFuzzerTestOneInput. A folder that does not exist yet (no crash
 // saved for this fuzzer) is fine; an input that crashes or trips a sanitizer fails the test.

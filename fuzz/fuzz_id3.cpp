@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the ID3 readers: as the start of a file (ID3v2), as its last 128 bytes
 // (ID3v1), and straight to the frame-text decoder with every encoding and version. The same bytes
 // are also read back as a file, through the windowed reads, and must give the same records. A walk

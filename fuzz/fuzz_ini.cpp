@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file parser on arbitrary bytes: reading every setting must not crash, an unchanged
 // document must give back its bytes exactly, and values written into it must read back as written
 // without disturbing the values of other keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole path a loaded file takes: the input, less its first byte, is written to a file whose
 // extension the first byte chooses, and ReadListInfo reads it from disk.
 

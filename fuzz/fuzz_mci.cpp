@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command strings of the media service. The first byte picks the check: odd, the rest is a path
 // put between the quotes of an open command, which must come back out exactly; even, the rest is a
 // whole command, run through an interpreter over a device that answers everything.

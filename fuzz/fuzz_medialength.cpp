@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The length parsers on any bytes: MP3 frames and their headers, WAVE and AVI chunks, MIDI tracks.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input: the command text, a line feed, then the target text (both UTF-8; the rest after the first
 // line feed is the target, so targets may hold line feeds of their own).
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rename-name formats on arbitrary text: parsing never crashes, a refused format leaves the default
 // one behind, an accepted one gives the same name every time, and a format without any field or
 // section gives itself. The input is the format, a NUL, then the text every field value is made of.

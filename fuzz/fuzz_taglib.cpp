@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TagLib reader as the program uses it: the input, less its first byte, is written to a file
 // whose extension the first byte chooses, then read for the list and for the detail area; the same
 // bytes are also read from memory.

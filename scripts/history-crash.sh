@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kills saffrel-cli with SIGKILL at random moments while it renames a folder of files with the change
 # history on, again and again, and shows after each kill that the history, once the next start has
 # settled it, agrees with the disk, and that undo gives every file its original name and content.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian/Ubuntu package that building, running and testing Saffrel needs.
 # Packages already present are left alone; nothing is downloaded outside the package manager.
 set -euo pipefail

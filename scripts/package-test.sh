@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack, unpacks it into a scratch root with dpkg-deb -x and checks
 # what it would install: the file list, the control fields, the programs (which must run from the
 # unpacked root), the manual pages, the completion, and the desktop and AppStream files through their

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Saffrel three times (plain, with AddressSanitizer + UBSan, and an
 # optimised Release build whose -O3 diagnostics differ) with warnings as errors, and runs every test of
 # each build, and the window-manager round trip of the window's geometry on the first. Then, where

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renames many files through `saffrel-cli rename --to-title --apply` while another process creates,
 # deletes and replaces files in the same folder, on tmpfs and on every FUSE file system this machine
 # can mount (exFAT through exfat-fuse, NTFS through ntfs-3g), and proves with an inventory taken

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the window program five times in a row on a private X display, once without and once under
 # a window manager (openbox), each time ended by a terminate signal as a session end would end it,
 # and checks that the window's place and size come back exactly as they were stored: a start with

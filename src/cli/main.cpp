@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // saffrel-cli: the file-list engine of the window program, driven from a shell. Each subcommand is
 // one row of the table below.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/ApplyRenames.h"
 #include "filelist/ItemFormatValues.h"
 #include "filelist/JournalBatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Titles of FLAC, Ogg (Vorbis, Opus, FLAC, Speex), MP4, ASF and AIFF files through TagLib, the only
 // place of the program that knows the library.
 //

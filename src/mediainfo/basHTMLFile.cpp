@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title is found by a plain text search: no markup is parsed, no character reference resolved.
 // A carriage return, alone or followed by a line feed, ends a line; a line feed alone is text. The
 // lines are joined with nothing between them, so a title written over several lines becomes one run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ID3v1: a 128-byte trailer "TAG" + title 30 + artist 30 + album 30 + year 4 + comment 30 + genre 1;
 // in the 1.1 form the comment ends with a 0 byte at trailer offset 125 and the track in byte 126.
 // All 8-bit text is read as code page 932, whatever ID3 itself says about ISO-8859-1.

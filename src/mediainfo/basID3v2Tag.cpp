@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ID3v2 header: "ID3", major version, revision, flags (80 unsynchronisation, 40 extended header,
 // 20 experimental), then the tag size in four synchsafe bytes (7 bits each), not counting the header.
 //

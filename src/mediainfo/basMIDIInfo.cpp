@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Standard MIDI File starts with the chunk "MThd" (4-byte length, then format, track count and
 // division as big-endian 16-bit numbers); each track is a chunk "MTrk" with a 4-byte length. Meta
 // events are FF, a type byte (01 text, 02 copyright, 03 sequence or track name), a length and the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A RIFF chunk is a 4-byte id, a 4-byte little-endian size and that many data bytes, plus one pad byte
 // when the size is odd. The data of "RIFF" and "LIST" chunks starts with a 4-byte form or list type,
 // followed by sub-chunks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions go through glibc iconv. Opening a converter costs far more than converting one short
 // title, and the loaders convert tens of thousands of them, so each thread keeps its converters open.
 

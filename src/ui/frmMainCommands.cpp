@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of the main window that belong to the window itself, and the wiring of the list view.
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs of the main window: options, modify and version. Each is opened with the main window
 // disabled and enables it again when it closes, whatever way it closes.
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list view's own behaviour: the header sort, in-place editing of a rename name, the drop of
 // files and folders, and the rename-name box that edits the shown item.
 #include <QHeaderView>

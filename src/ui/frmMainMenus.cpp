@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar, the list's pop-up menu and the toolbar of the main window, with their enabling.
 #include <QApplication>
 #include <QKeyEvent>

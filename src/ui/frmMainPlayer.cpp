@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player of the main window: its panel's controls, the list's double click and play command.
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion and the manual page of saffrel-cli against the program itself: every option
 # that a command's --help lists is completed and documented, and the completion offers commands,
 # options and paths where a shell user expects them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run killed in the middle of a batch: the command-line tool renames a folder of files with the
 // history on and is killed with SIGKILL partway; the next opening of the history must agree with
 // the disk, and undo must give every file its name back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real files written by other programs, from the folder that SAFFREL_CORPUS names. Each case below was
 // chosen for one thing it exercises; every other file there must at least be read without harm.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broken, hostile and odd inputs of the TagLib reader: empty texts, never a crash, a hang or a read
 // without bound. The deep nestings below overflow the stack of a plain TagLib reading.
 

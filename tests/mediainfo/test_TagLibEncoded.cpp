@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files from real encoders and muxers, made with GStreamer when it is installed: the reader must
 // take what the programs out there write, not only what our own builder writes.
 

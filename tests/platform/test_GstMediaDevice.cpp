@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media service on the real GStreamer back end, with sinks that keep real time but make no
 // sound: files the tests write (WAVE, MIDI) or encode with gst-launch-1.0 (MP3, AVI, MPEG), played,
 // paused, sought, run to their end and closed.

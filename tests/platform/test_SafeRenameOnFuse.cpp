@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename on real FUSE file systems that this machine can mount: exFAT (no no-replace rename,
 // no hard links, case-insensitive, an inode number per spelling) and NTFS through ntfs-3g (no
 // no-replace rename, hard links). Each test mounts a fresh image and skips where mounting is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver of scripts/torture.sh: makes the files, plays the other program, takes the inventories
 // and proves that nothing was lost.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A terminate signal ends the program after its closing work, whenever it comes. Each case runs the
 // program's own life (RunApplication) in a child process, which this executable becomes when its
 // first argument is --child, and sends the signal at one moment of that life.
