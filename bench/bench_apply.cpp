@@ -15,10 +15,9 @@
 namespace saffrel {
 namespace {
 
-
-
 QString Numbered(const char* prefix, int i, int round) {
-    return QString::fromLatin1(prefix) + QString::number(i).rightJustified(5, u'0') + u'-' + QString::number(round);
+    return QString::fromLatin1(prefix) + QString::number(i).rightJustified(5, u'0') + u'-' +
+           QString::number(round);
 }
 
 void CreateFiles(const QTemporaryDir& dir, int count) {
@@ -65,26 +64,33 @@ void BM_BareRenameCalls(benchmark::State& state) {
     QTemporaryDir dir;
     CreateFiles(dir, count);
     std::vector<QByteArray> names;
-    for (int i = 0; i < count; ++i) names.push_back(QFile::encodeName(dir.filePath(Numbered("Track ", i, 0) + ".MP3")));
+    for (int i = 0; i < count; ++i)
+        names.push_back(QFile::encodeName(dir.filePath(Numbered("Track ", i, 0) + ".MP3")));
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ++round;
         std::vector<QByteArray> next;
-        for (int i = 0; i < count; ++i) next.push_back(QFile::encodeName(dir.filePath(Numbered("Title ", i, round) + ".mp3")));
+        for (int i = 0; i < count; ++i)
+            next.push_back(QFile::encodeName(dir.filePath(Numbered("Title ", i, round) + ".mp3")));
         state.ResumeTiming();
         for (int i = 0; i < count; ++i)
-            if (std::rename(names[i].constData(), next[i].constData()) != 0) state.SkipWithError("rename failed");
+            if (std::rename(names[i].constData(), next[i].constData()) != 0)
+                state.SkipWithError("rename failed");
         names = std::move(next);
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_BareRenameCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_BareRenameCalls)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // The folder dialog answers with the folder the files go to next.
 class MovingView : public HeadlessView {
-public:
+  public:
     QString BrowseForFolder(const QString&, const QString&) override { return next; }
     QString next;
 };
@@ -99,7 +105,8 @@ void BM_MoveCheckedItems(benchmark::State& state) {
     std::vector<FileItem> items;
     for (int i = 0; i < count; ++i) {
         FileItem item;
-        item.Location = dir.filePath(QStringLiteral("a/") + Numbered("Track ", i, 0) + QStringLiteral(".mp3"));
+        item.Location =
+            dir.filePath(QStringLiteral("a/") + Numbered("Track ", i, 0) + QStringLiteral(".mp3"));
         QFile f(item.Location);
         if (!f.open(QIODevice::WriteOnly)) std::abort();
         item.Checked = true;
@@ -116,7 +123,8 @@ void BM_MoveCheckedItems(benchmark::State& state) {
         MoveItemFiles(session, false, reporter);
         toB = !toB;
     }
-    if (reporter.TakeMessages().size() != static_cast<qsizetype>(state.iterations())) state.SkipWithError("a move failed");
+    if (reporter.TakeMessages().size() != static_cast<qsizetype>(state.iterations()))
+        state.SkipWithError("a move failed");
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_MoveCheckedItems)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,8 @@ namespace saffrel {
 namespace {
 
 QString Numbered(const char* prefix, int i, int round) {
-    return QString::fromLatin1(prefix) + QString::number(i).rightJustified(5, u'0') + u'-' + QString::number(round);
+    return QString::fromLatin1(prefix) + QString::number(i).rightJustified(5, u'0') + u'-' +
+           QString::number(round);
 }
 
 // A session over a folder of files, with or without a journal (in the same file system).
@@ -38,7 +39,8 @@ struct Run {
             items.push_back(item);
         }
         session.list.Append(std::move(items));
-        if (journal) session.journal = SqliteChangeJournal::Open(files.filePath(QStringLiteral(".history.sqlite")));
+        if (journal)
+            session.journal = SqliteChangeJournal::Open(files.filePath(QStringLiteral(".history.sqlite")));
     }
     void Name(int round) {
         for (ItemIndex i = 1; i <= count; ++i) session.list.SetRenameName(i, Numbered("Title ", i, round));
@@ -66,7 +68,11 @@ void BM_ApplyItems(benchmark::State& state) {
     if (run.session.Journal().TakeFailure()) state.SkipWithError("the journal failed");
     state.SetItemsProcessed(state.iterations() * run.count);
 }
-BENCHMARK(BM_ApplyItems)->ArgNames({"files", "journal"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyItems)
+    ->ArgNames({"files", "journal"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_UndoBatch(benchmark::State& state) {
     Run run(static_cast<int>(state.range(0)), true);
@@ -107,11 +113,12 @@ void BM_OpenHistoryWindow(benchmark::State& state) {
                            .arg(b)
                            .arg(QDateTime::currentMSecsSinceEpoch() - 1000000 + b));
             for (int c = 0; c < 10; ++c)
-                query.exec(QStringLiteral("INSERT INTO changes(batch, kind, old_path, new_path, state) VALUES("
-                                          "%1, 0, '/home/user/Music/Album %1/track %2.mp3', "
-                                          "'/home/user/Music/Album %1/Title %2.mp3', 1)")
-                               .arg(b)
-                               .arg(c));
+                query.exec(
+                    QStringLiteral("INSERT INTO changes(batch, kind, old_path, new_path, state) VALUES("
+                                   "%1, 0, '/home/user/Music/Album %1/track %2.mp3', "
+                                   "'/home/user/Music/Album %1/Title %2.mp3', 1)")
+                        .arg(b)
+                        .arg(c));
         }
         query.exec(QStringLiteral("COMMIT"));
     }

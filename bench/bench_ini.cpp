@@ -52,7 +52,8 @@ void BM_ShutdownWrite(benchmark::State& state) {
 BENCHMARK(BM_ShutdownWrite);
 
 // Each round loads bytes, writes one key and makes the file again.
-void LoadChangeWrite(benchmark::State& state, const QByteArray& bytes, const QString& section, const QString& key) {
+void LoadChangeWrite(benchmark::State& state, const QByteArray& bytes, const QString& section,
+                     const QString& key) {
     for (auto _ : state) {
         IniDocument doc = IniDocument::FromBytes(bytes);
         doc.WriteString(section, key, QStringLiteral("/new"));
@@ -64,7 +65,8 @@ void LoadChangeWrite(benchmark::State& state, const QByteArray& bytes, const QSt
 // as a settings file may be.
 void BM_HugeLine(benchmark::State& state) {
     const QByteArray typical = TypicalFile();
-    const qsizetype line = std::min<qsizetype>(state.range(0), static_cast<qsizetype>(kIniByteLimit) - typical.size() - 1);
+    const qsizetype line =
+        std::min<qsizetype>(state.range(0), static_cast<qsizetype>(kIniByteLimit) - typical.size() - 1);
     const QByteArray bytes = QByteArray(line, 'x') + "\n" + typical;
     LoadChangeWrite(state, bytes, QStringLiteral("System"), QStringLiteral("DirPath"));
     state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -2,20 +2,20 @@
 // Loading a large tagged collection through the folder load, as the command line does it: the
 // search, the tag readers, the icon keys, the duplicate test and the batched rows together.
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
 #include "headless/HeadlessWindow.h"
-#include "filelist/ListCommands.h"
 
 using namespace saffrel;
 
@@ -40,7 +40,8 @@ QByteArray TaggedMp3(int n) {
     const int size = static_cast<int>(frames.size());
     for (int shift = 21; shift >= 0; shift -= 7) file += static_cast<char>((size >> shift) & 0x7F);
     file += frames;
-    for (int i = 0; i < 512; ++i) file += (i % 418 == 0) ? QByteArray("\xFF\xFB\x90\x64", 4) : QByteArray(1, '\0');
+    for (int i = 0; i < 512; ++i)
+        file += (i % 418 == 0) ? QByteArray("\xFF\xFB\x90\x64", 4) : QByteArray(1, '\0');
     QByteArray trailer("TAG");
     trailer += QByteArray("v1 title").leftJustified(30, '\0');
     trailer += QByteArray("v1 artist").leftJustified(30, '\0');
@@ -58,7 +59,8 @@ struct Collection {
             const QString folder = dir.path() + QStringLiteral("/Artist %1/Album %2").arg(f / 10).arg(f);
             QDir().mkpath(folder);
             for (int i = 0; i < perFolder; ++i) {
-                QFile file(folder + QStringLiteral("/%1 - Track %2.mp3").arg(i, 4, 10, QLatin1Char('0')).arg(i));
+                QFile file(folder +
+                           QStringLiteral("/%1 - Track %2.mp3").arg(i, 4, 10, QLatin1Char('0')).arg(i));
                 if (!file.open(QIODevice::WriteOnly)) continue;
                 file.write(TaggedMp3(f * perFolder + i));
                 ++files;
@@ -78,7 +80,8 @@ QCoreApplication& App() {
 Collection& SharedCollection(int total) {
     static std::unique_ptr<Collection> collection;
     const int perFolder = 1000;
-    if (!collection || collection->files != total) collection = std::make_unique<Collection>(total / perFolder, perFolder);
+    if (!collection || collection->files != total)
+        collection = std::make_unique<Collection>(total / perFolder, perFolder);
     return *collection;
 }
 
@@ -171,13 +174,20 @@ void LoadFolderTree(benchmark::State& state) {
     }
     if (!reporter.TakeMessages().isEmpty()) state.SkipWithError("the load reported a failure");
     state.counters["files"] = total;
-    state.counters["files/s"] = benchmark::Counter(static_cast<double>(total) * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["files/s"] = benchmark::Counter(
+        static_cast<double>(total) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
 BENCHMARK(LoadFolderTree)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(ReloadListedFiles)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(DropSingleFiles)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Complexity(benchmark::oN);
+BENCHMARK(DropSingleFiles)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Complexity(benchmark::oN);
 BENCHMARK(HeaderSort)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);

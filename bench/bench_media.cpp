@@ -84,16 +84,17 @@ QString Mp3File() {
     p.start(QStringLiteral("gst-launch-1.0"),
             {QStringLiteral("-q"), QStringLiteral("audiotestsrc"), QStringLiteral("wave=pink-noise"),
              QStringLiteral("num-buffers=7200"), QStringLiteral("samplesperbuffer=1102"), QStringLiteral("!"),
-             QStringLiteral("audio/x-raw,rate=44100,channels=2"), QStringLiteral("!"), QStringLiteral("lamemp3enc"),
-             QStringLiteral("target=quality"), QStringLiteral("quality=4"), QStringLiteral("!"),
-             QStringLiteral("filesink"), QStringLiteral("location=") + path});
+             QStringLiteral("audio/x-raw,rate=44100,channels=2"), QStringLiteral("!"),
+             QStringLiteral("lamemp3enc"), QStringLiteral("target=quality"), QStringLiteral("quality=4"),
+             QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + path});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) return QString();
     return path;
 }
 
 saffrel::MciService& Service() {
     static std::unique_ptr<saffrel::MciService> service = [] {
-        if (qEnvironmentVariableIsEmpty("SAFFREL_AUDIO_SINK")) qputenv("SAFFREL_AUDIO_SINK", "fakesink sync=true");
+        if (qEnvironmentVariableIsEmpty("SAFFREL_AUDIO_SINK"))
+            qputenv("SAFFREL_AUDIO_SINK", "fakesink sync=true");
         return saffrel::MakeMediaService({});
     }();
     return *service;

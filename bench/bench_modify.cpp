@@ -27,9 +27,13 @@ Settings AllRules(qint16 findCtrl) {
     Settings s;
     s.ReviceFlag = 1;
     s.ReviceText = QStringLiteral("_");
-    const char* pairs[5][2] = {{"-", " - "}, {"live", "Live"}, {"part", "pt."}, {"  ", " "}, {"title", "Title"}};
-    const char* regexPairs[5][2] = {
-        {"^(\\d+) - ", "$1. "}, {"\\(live\\)", "[live]"}, {"part (\\d+)", "pt.$1"}, {"\\s+", " "}, {"_", "-"}};
+    const char* pairs[5][2] = {
+        {"-", " - "}, {"live", "Live"}, {"part", "pt."}, {"  ", " "}, {"title", "Title"}};
+    const char* regexPairs[5][2] = {{"^(\\d+) - ", "$1. "},
+                                    {"\\(live\\)", "[live]"},
+                                    {"part (\\d+)", "pt.$1"},
+                                    {"\\s+", " "},
+                                    {"_", "-"}};
     for (int i = 0; i < 5; ++i) {
         const auto& p = findCtrl ? regexPairs[i] : pairs[i];
         s.Replace[i] = {1, QString::fromUtf8(p[0]), QString::fromUtf8(p[1])};

@@ -14,7 +14,7 @@ using namespace saffrel;
 
 // The progress window keeps what it is given, as the real one would.
 class KeepingProgress : public ProgressView {
-public:
+  public:
     explicit KeepingProgress(long long& updates) : updates_(updates) {}
     void SetCaption(const QString& caption) override {
         caption_ = caption;
@@ -25,14 +25,14 @@ public:
     void SetValue(int value) override { value_ = value; }
     void SetPicture(ProgressPicture) override {}
 
-private:
+  private:
     long long& updates_;
     QString caption_, path_;
     int maximum_ = 0, value_ = 0;
 };
 
 class QuietView : public HeadlessView {
-public:
+  public:
     std::unique_ptr<ProgressView> CreateProgressWindow(bool&) override {
         return std::make_unique<KeepingProgress>(progressUpdates);
     }
@@ -58,8 +58,10 @@ Settings AllPlainRules() {
     Settings s;
     s.ReviceFlag = 1;
     s.ReviceText = QStringLiteral("_");
-    const char* pairs[5][2] = {{"-", " - "}, {"live", "Live"}, {"part", "pt."}, {"  ", " "}, {"title", "Title"}};
-    for (int i = 0; i < 5; ++i) s.Replace[i] = {1, QString::fromUtf8(pairs[i][0]), QString::fromUtf8(pairs[i][1])};
+    const char* pairs[5][2] = {
+        {"-", " - "}, {"live", "Live"}, {"part", "pt."}, {"  ", " "}, {"title", "Title"}};
+    for (int i = 0; i < 5; ++i)
+        s.Replace[i] = {1, QString::fromUtf8(pairs[i][0]), QString::fromUtf8(pairs[i][1])};
     s.IgnoreCase = 1;
     s.Narrow = s.Wide = s.Lower = s.Upper = s.Proper = 1;
     return s;
@@ -82,7 +84,9 @@ void BM_ModifyItemsChecked(benchmark::State& state) {
         benchmark::DoNotOptimize(ModifyItems(session, false, reporter));
     }
     state.SetItemsProcessed(state.iterations() * count);
-    const auto perRun = [&](long long n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+    const auto perRun = [&](long long n) {
+        return static_cast<double>(n) / static_cast<double>(state.iterations());
+    };
     state.counters["pumps"] = perRun(ui.pumps);
     state.counters["progress"] = perRun(view.progressUpdates);
 }

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "filelist/FileItemList.h"
 #include "headless/HeadlessWindow.h"
@@ -17,20 +17,24 @@ namespace {
 
 // One device that opens anything, plays when told and reads stopped at the end of its file.
 class TinyService : public MciService {
-public:
+  public:
     int SendString(const QString& command, QString* answer, int) override {
         const QString c = command.toLower();
-        if (c.startsWith(u"open")) mode = QStringLiteral("stopped");
-        else if (c.startsWith(u"play")) mode = QStringLiteral("playing");
-        else if (c.startsWith(u"close")) mode.clear();
-        else if (c == u"status mci mode" && answer) *answer = mode;
+        if (c.startsWith(u"open"))
+            mode = QStringLiteral("stopped");
+        else if (c.startsWith(u"play"))
+            mode = QStringLiteral("playing");
+        else if (c.startsWith(u"close"))
+            mode.clear();
+        else if (c == u"status mci mode" && answer)
+            *answer = mode;
         return 0;
     }
     QString mode;
 };
 
 class NoView : public PlayerView {
-public:
+  public:
     void SetPlayPicture(PlayerPicture) override {}
     int SliderMaximum() const override { return 0; }
     void SetSliderMaximum(int) override {}
@@ -48,7 +52,7 @@ public:
 };
 
 class EventPump : public HeadlessInteraction {
-public:
+  public:
     void PumpEvents() override { QCoreApplication::processEvents(); }
 };
 

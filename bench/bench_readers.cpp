@@ -9,14 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "filelist/basFileControl.h"
@@ -42,7 +42,9 @@ Bytes BigEndian32(quint32 n) {
     return out;
 }
 
-Bytes Frame3(const char* id, const Bytes& data) { return Bytes(id, 4) + BigEndian32(data.size()) + Bytes(2, '\0') + data; }
+Bytes Frame3(const char* id, const Bytes& data) {
+    return Bytes(id, 4) + BigEndian32(data.size()) + Bytes(2, '\0') + data;
+}
 
 Bytes Text(const QString& text) { return Bytes(1, '\0') + text.toLatin1() + Bytes(1, '\0'); }
 
@@ -53,20 +55,22 @@ Bytes Mp3(int i) {
     const QString title = QStringLiteral("Title %1").arg(i);
     const QString artist = QStringLiteral("Artist %1").arg(i % 97);
     switch (i % 3) {
-    case 0:
-    case 1: {
-        Bytes frames;
-        if (i % 3 == 0) frames += Frame3("APIC", Bytes("\0image/jpeg\0\x03\0", 14) + Bytes(65536, '\x5A'));
-        frames += Frame3("TIT2", Text(title)) + Frame3("TPE1", Text(artist)) + Frame3("TALB", Text(QStringLiteral("Album")));
-        frames += Bytes(256, '\0');
-        return Bytes("ID3\x03\x00\x00", 6) + Synchsafe(frames.size()) + frames + audio;
-    }
-    default: {
-        Bytes trailer = Bytes("TAG") + title.toLatin1().leftJustified(30, '\0', true) +
-                        artist.toLatin1().leftJustified(30, '\0', true) + Bytes(30, '\0') + Bytes("2001") +
-                        Bytes(30, '\0') + Bytes(1, '\x11');
-        return audio + trailer;
-    }
+        case 0:
+        case 1: {
+            Bytes frames;
+            if (i % 3 == 0)
+                frames += Frame3("APIC", Bytes("\0image/jpeg\0\x03\0", 14) + Bytes(65536, '\x5A'));
+            frames += Frame3("TIT2", Text(title)) + Frame3("TPE1", Text(artist)) +
+                      Frame3("TALB", Text(QStringLiteral("Album")));
+            frames += Bytes(256, '\0');
+            return Bytes("ID3\x03\x00\x00", 6) + Synchsafe(frames.size()) + frames + audio;
+        }
+        default: {
+            Bytes trailer = Bytes("TAG") + title.toLatin1().leftJustified(30, '\0', true) +
+                            artist.toLatin1().leftJustified(30, '\0', true) + Bytes(30, '\0') +
+                            Bytes("2001") + Bytes(30, '\0') + Bytes(1, '\x11');
+            return audio + trailer;
+        }
     }
 }
 
@@ -85,7 +89,8 @@ const Tree& TheTree() {
         const bool ready = QFile::exists(done);
         if (!ready) std::fprintf(stderr, "building %d files under %s\n", kFiles, qPrintable(t.root));
         for (int i = 0; i < kFiles; ++i) {
-            const QString folder = t.root + QStringLiteral("/%1").arg(i / kFilesPerFolder, 2, 10, QLatin1Char('0'));
+            const QString folder =
+                t.root + QStringLiteral("/%1").arg(i / kFilesPerFolder, 2, 10, QLatin1Char('0'));
             const QString path = folder + QStringLiteral("/track %1.mp3").arg(i, 5, 10, QLatin1Char('0'));
             if (!ready) {
                 QDir().mkpath(folder);
@@ -156,7 +161,8 @@ void BM_CliInfoJson(benchmark::State& state) {
         if (child == 0) {
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
-            ::execl(cli.c_str(), cli.c_str(), "info", "--json", "--recursive", root.c_str(), static_cast<char*>(nullptr));
+            ::execl(cli.c_str(), cli.c_str(), "info", "--json", "--recursive", root.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
@@ -176,7 +182,8 @@ Bytes ChunkHeader(const char* id, quint32 size) {
 QString WriteRiffFile(const QString& name, const Bytes& bytes, qint64 sparseSize) {
     const QString path = QDir::tempPath() + QStringLiteral("/saffrel-bench-") + name;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) std::abort();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::abort();
     if (sparseSize > 0 && !file.resize(sparseSize)) std::abort();
     return path;
 }
@@ -184,10 +191,13 @@ QString WriteRiffFile(const QString& name, const Bytes& bytes, qint64 sparseSize
 // An RMP3 file as writers make it: a data chunk of audio, then the INFO list with five texts.
 void BM_RiffInfo(benchmark::State& state) {
     Bytes info = Bytes("INFO");
-    for (const char* id : {"INAM", "IART", "IPRD", "ICMT", "ICRD"}) info += ChunkHeader(id, 6) + Bytes("Text\0\0", 6);
+    for (const char* id : {"INAM", "IART", "IPRD", "ICMT", "ICRD"})
+        info += ChunkHeader(id, 6) + Bytes("Text\0\0", 6);
     const Bytes audio(4096, '\x55');
-    const Bytes body = Bytes("RMP3") + ChunkHeader("data", audio.size()) + audio + ChunkHeader("LIST", info.size()) + info;
-    const QString path = WriteRiffFile(QStringLiteral("plain.mp3"), ChunkHeader("RIFF", body.size()) + body, 0);
+    const Bytes body =
+        Bytes("RMP3") + ChunkHeader("data", audio.size()) + audio + ChunkHeader("LIST", info.size()) + info;
+    const QString path =
+        WriteRiffFile(QStringLiteral("plain.mp3"), ChunkHeader("RIFF", body.size()) + body, 0);
     for (auto _ : state) benchmark::DoNotOptimize(saffrel::ReadRIFFInfo(path));
     QFile::remove(path);
 }
@@ -195,7 +205,8 @@ void BM_RiffInfo(benchmark::State& state) {
 // A crafted one: a 4 GiB sparse file whose INFO list claims nearly all of it, so that every step of
 // the walk meets another empty chunk header of zeros.
 void BM_RiffInfoCraftedList(benchmark::State& state) {
-    const Bytes head = ChunkHeader("RIFF", 0xFFFFFFF0u) + Bytes("RMP3") + ChunkHeader("LIST", 0xFFFFFFE0u) + Bytes("INFO");
+    const Bytes head =
+        ChunkHeader("RIFF", 0xFFFFFFF0u) + Bytes("RMP3") + ChunkHeader("LIST", 0xFFFFFFE0u) + Bytes("INFO");
     const QString path = WriteRiffFile(QStringLiteral("crafted.mp3"), head, qint64{4} << 30);
     for (auto _ : state) benchmark::DoNotOptimize(saffrel::ReadRIFFInfo(path));
     QFile::remove(path);

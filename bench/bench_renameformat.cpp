@@ -30,7 +30,8 @@ QByteArray TextFrame(const char* id, const QByteArray& text) {
 // An ID3v2.3 tag with a title and a track number, then a little audio.
 QByteArray TaggedFile(int i) {
     const QByteArray frames = TextFrame("TIT2", "Title " + QByteArray::number(i)) +
-                              TextFrame("TRCK", QByteArray::number(i % 20 + 1) + "/20") + QByteArray(64, '\0');
+                              TextFrame("TRCK", QByteArray::number(i % 20 + 1) + "/20") +
+                              QByteArray(64, '\0');
     QByteArray file("ID3\x03\x00\x00", 6);
     const qsizetype size = frames.size();
     for (int shift : {21, 14, 7, 0}) file += char((size >> shift) & 0x7F);

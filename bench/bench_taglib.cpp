@@ -9,14 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "filelist/EventPacer.h"
@@ -34,8 +34,12 @@ using saffrel::test::AudioTags;
 constexpr int kFilesPerFolder = 1000;
 
 AudioTags TagsOf(int i) {
-    return {QStringLiteral("Track title number %1").arg(i), QStringLiteral("Some artist %1").arg(i % 97),
-            QStringLiteral("An album %1").arg(i % 31), {}, QStringLiteral("2004"), {}};
+    return {QStringLiteral("Track title number %1").arg(i),
+            QStringLiteral("Some artist %1").arg(i % 97),
+            QStringLiteral("An album %1").arg(i % 31),
+            {},
+            QStringLiteral("2004"),
+            {}};
 }
 
 // An MP3 file with an ID3v2.3 tag, and a MIDI and a text file: the kinds of the Parts in the mix.
@@ -46,14 +50,17 @@ std::vector<std::byte> OtherFile(int i, const char*& extension) {
         case 0: {
             extension = "mp3";
             QByteArray frames;
-            for (const auto& [id, text] : {std::pair<const char*, QByteArray>{"TIT2", title}, {"TPE1", "Artist"}}) {
+            for (const auto& [id, text] :
+                 {std::pair<const char*, QByteArray>{"TIT2", title}, {"TPE1", "Artist"}}) {
                 frames += id;
                 const QByteArray data = QByteArray(1, '\0') + text;
-                for (int shift = 24; shift >= 0; shift -= 8) frames += static_cast<char>((data.size() >> shift) & 0xFF);
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    frames += static_cast<char>((data.size() >> shift) & 0xFF);
                 frames += QByteArray(2, '\0') + data;
             }
             QByteArray file("ID3\x03\x00\x00", 6);
-            for (int shift = 21; shift >= 0; shift -= 7) file += static_cast<char>((frames.size() >> shift) & 0x7F);
+            for (int shift = 21; shift >= 0; shift -= 7)
+                file += static_cast<char>((frames.size() >> shift) & 0x7F);
             file += frames + QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(4092, '\0');
             for (char c : file) out.push_back(static_cast<std::byte>(c));
             return out;
@@ -63,7 +70,8 @@ std::vector<std::byte> OtherFile(int i, const char*& extension) {
             const QByteArray track = QByteArray("\x00\xFF\x03", 3) + static_cast<char>(title.size()) + title +
                                      QByteArray("\x00\xFF\x2F\x00", 4);
             QByteArray file = QByteArray("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk";
-            for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>((track.size() >> shift) & 0xFF);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                file += static_cast<char>((track.size() >> shift) & 0xFF);
             file += track;
             for (char c : file) out.push_back(static_cast<std::byte>(c));
             return out;
@@ -93,8 +101,10 @@ Tree MakeTree(const char* name, int count, Make make) {
     for (int i = 0; i < count; ++i) {
         const char* extension = "";
         const std::vector<std::byte> bytes = make(i, extension);
-        const QString folder = t.root + QStringLiteral("/%1").arg(i / kFilesPerFolder, 2, 10, QLatin1Char('0'));
-        const QString path = folder + QStringLiteral("/track %1.").arg(i, 5, 10, QLatin1Char('0')) + QString::fromLatin1(extension);
+        const QString folder =
+            t.root + QStringLiteral("/%1").arg(i / kFilesPerFolder, 2, 10, QLatin1Char('0'));
+        const QString path = folder + QStringLiteral("/track %1.").arg(i, 5, 10, QLatin1Char('0')) +
+                             QString::fromLatin1(extension);
         if (!ready) {
             QDir().mkpath(folder);
             QFile file(path);
@@ -150,10 +160,11 @@ void ReadTitles(benchmark::State& state, const Tree& tree) {
         if (chars == 0) state.SkipWithError("no title was read");
         benchmark::DoNotOptimize(chars);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tree.paths.size()));
-    state.counters["per_file"] = benchmark::Counter(static_cast<double>(tree.paths.size()),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(tree.paths.size()));
+    state.counters["per_file"] =
+        benchmark::Counter(static_cast<double>(tree.paths.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FlacTitles(benchmark::State& state) { ReadTitles(state, FlacTree()); }
@@ -201,10 +212,12 @@ void BM_MixedFolder(benchmark::State& state) {
             ::stat(QFile::encodeName(path).constData(), &st);
             chars += result.info.Title.size() + static_cast<qsizetype>(st.st_size & 1);
         }
-        if (found.files.size() != tree.paths.size()) state.SkipWithError("the search did not find every file");
+        if (found.files.size() != tree.paths.size())
+            state.SkipWithError("the search did not find every file");
         benchmark::DoNotOptimize(chars);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tree.paths.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(tree.paths.size()));
 }
 
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <unistd.h>
 #include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 // A folder of the fuzz run's own for the targets whose readers take a path: made on first use and
 // removed when the run ends.

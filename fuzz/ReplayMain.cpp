@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot read %s\n", input.c_str());
                 return 1;
             }
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
             std::fprintf(stderr, "%s (%zu bytes)\n", input.c_str(), bytes.size());
             // A copy of exactly the input's length, so that a read past its end is caught by the
             // sanitizers just as under libFuzzer.

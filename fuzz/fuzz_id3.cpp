@@ -22,11 +22,12 @@
 namespace {
 
 bool Same(const saffrel::ID3v2Tag& a, const saffrel::ID3v2Tag& b) {
-    return a.MajorVersion == b.MajorVersion && a.Revision == b.Revision && a.Unsynchronised == b.Unsynchronised &&
-           a.HasExtendedHeader == b.HasExtendedHeader && a.Experimental == b.Experimental && a.HasCRC == b.HasCRC &&
-           a.TagSize == b.TagSize && a.CRC == b.CRC && a.ContentGroup == b.ContentGroup && a.Title == b.Title &&
-           a.Subtitle == b.Subtitle && a.Artist == b.Artist && a.Band == b.Band && a.Conductor == b.Conductor &&
-           a.Remixer == b.Remixer && a.Album == b.Album && a.Year == b.Year &&
+    return a.MajorVersion == b.MajorVersion && a.Revision == b.Revision &&
+           a.Unsynchronised == b.Unsynchronised && a.HasExtendedHeader == b.HasExtendedHeader &&
+           a.Experimental == b.Experimental && a.HasCRC == b.HasCRC && a.TagSize == b.TagSize &&
+           a.CRC == b.CRC && a.ContentGroup == b.ContentGroup && a.Title == b.Title &&
+           a.Subtitle == b.Subtitle && a.Artist == b.Artist && a.Band == b.Band &&
+           a.Conductor == b.Conductor && a.Remixer == b.Remixer && a.Album == b.Album && a.Year == b.Year &&
            a.CommentDescription == b.CommentDescription && a.Comment == b.Comment && a.Track == b.Track &&
            a.Genre == b.Genre;
 }
@@ -77,12 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (size >= 128 && !Same(saffrel::ReadID3v1Tag(path), v1)) std::abort();
         const bool v2Mark = size >= 3 && std::equal(data, data + 3, "ID3");
         const bool v1Mark = size >= 128 && std::equal(data + size - 128, data + size - 125, "TAG");
-        const saffrel::ID3TagKind expected =
-            v2Mark ? saffrel::ID3TagKind::V2 : v1Mark ? saffrel::ID3TagKind::V1 : saffrel::ID3TagKind::None;
+        const saffrel::ID3TagKind expected = v2Mark   ? saffrel::ID3TagKind::V2
+                                             : v1Mark ? saffrel::ID3TagKind::V1
+                                                      : saffrel::ID3TagKind::None;
         if (saffrel::DetectID3Tag(path) != expected) std::abort();
         const saffrel::ExtraMediaFields extra = saffrel::ReadExtraMediaFields(path, QStringLiteral("MP3"));
         if (extra.Track < 0 || extra.Disc < 0) std::abort();
-        if (expected == saffrel::ID3TagKind::V2 && extra.Album != v2.Album.left(extra.Album.size())) std::abort();
+        if (expected == saffrel::ID3TagKind::V2 && extra.Album != v2.Album.left(extra.Album.size()))
+            std::abort();
     }
     return 0;
 }

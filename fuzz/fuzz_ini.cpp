@@ -35,9 +35,16 @@ QString AsStored(const QString& value) {
 }
 
 const std::pair<const char*, const char*> kProbes[] = {
-    {"System", "DirPath"}, {"System", "Front"},     {"Window", "Top"},       {"Player", "Repeat"},
-    {"Modify", "ReviceText"}, {"Update", "AutoUpdate"}, {"List", "LoadChk"}, {"Find", "ExtHTMLText"},
-    {"a", "b"},            {"", ""},
+    {"System", "DirPath"},
+    {"System", "Front"},
+    {"Window", "Top"},
+    {"Player", "Repeat"},
+    {"Modify", "ReviceText"},
+    {"Update", "AutoUpdate"},
+    {"List", "LoadChk"},
+    {"Find", "ExtHTMLText"},
+    {"a", "b"},
+    {"", ""},
 };
 
 }  // namespace
@@ -59,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(saffrel::ReadExtensionSettings(doc, settings));
 
     std::vector<std::optional<QString>> before;
-    for (const auto& [section, key] : kProbes) before.push_back(doc.Value(QString::fromLatin1(section), QString::fromLatin1(key)));
+    for (const auto& [section, key] : kProbes)
+        before.push_back(doc.Value(QString::fromLatin1(section), QString::fromLatin1(key)));
 
     // A value made from the input itself, so odd bytes, quotes and spaces all get written.
     const QString value = QString::fromUtf8(bytes.left(48));
@@ -72,14 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(reread.Value(section, key) == AsStored(value));
     Require(reread.Value(QStringLiteral("fresh"), QStringLiteral("KEY")) == AsStored(value));
     for (std::size_t i = 0; i < std::size(kProbes); ++i) {
-        Require(reread.Value(QString::fromLatin1(kProbes[i].first), QString::fromLatin1(kProbes[i].second)) == before[i]);
+        Require(reread.Value(QString::fromLatin1(kProbes[i].first), QString::fromLatin1(kProbes[i].second)) ==
+                before[i]);
     }
 
     // Whatever was read can be written back and read again without a failure.
     saffrel::WindowState state;
     state.geometry = window;
     saffrel::WriteAllSettings(doc, settings, state);
-    doc.WriteString(QStringLiteral("Update"), QStringLiteral("AutoUpdate"), QString::number(settings.AutoUpdate));
+    doc.WriteString(QStringLiteral("Update"), QStringLiteral("AutoUpdate"),
+                    QString::number(settings.AutoUpdate));
     const IniDocument rewritten = IniDocument::FromBytes(doc.ToBytes());
     saffrel::Settings again;
     Require(saffrel::ReadRemainingSettings(rewritten, again).HasValue());

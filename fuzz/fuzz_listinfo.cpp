@@ -2,6 +2,7 @@
 // The whole path a loaded file takes: the input, less its first byte, is written to a file whose
 // extension the first byte chooses, and ReadListInfo reads it from disk.
 
+#include <unistd.h>
 #include <QFile>
 #include <QString>
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <unistd.h>
 
 #include "FuzzScratch.h"
 #include "mediainfo/basMediaInfo.h"
@@ -17,7 +17,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const kExtensions[] = {"mp3", "mid", "html", "wav", "midi", "txt"};
     const std::size_t choice = size > 0 ? data[0] % std::size(kExtensions) : 0;
-    const QString path = FuzzScratchFolder() + QStringLiteral("/input.") + QString::fromLatin1(kExtensions[choice]);
+    const QString path =
+        FuzzScratchFolder() + QStringLiteral("/input.") + QString::fromLatin1(kExtensions[choice]);
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();

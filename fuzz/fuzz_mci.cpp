@@ -14,7 +14,7 @@
 namespace {
 
 class QuietDevice final : public saffrel::MediaDevice {
-public:
+  public:
     saffrel::MciError Play() override { return saffrel::MciError::None; }
     saffrel::MciError Pause() override { return saffrel::MciError::None; }
     saffrel::MciError Seek(qint64) override { return saffrel::MciError::None; }
@@ -27,8 +27,9 @@ public:
 };
 
 class QuietFactory final : public saffrel::MediaDeviceFactory {
-public:
-    std::unique_ptr<saffrel::MediaDevice> Open(const QString&, saffrel::DeviceUse, saffrel::MciError&) override {
+  public:
+    std::unique_ptr<saffrel::MediaDevice> Open(const QString&, saffrel::DeviceUse,
+                                               saffrel::MciError&) override {
         return std::make_unique<QuietDevice>();
     }
 };
@@ -37,12 +38,14 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     if (data[0] & 1) {
         if (text.isEmpty()) return 0;
         const saffrel::MciParseResult r =
             saffrel::ParseMciCommand(QStringLiteral("open \"") + text + QStringLiteral("\" alias MCI"));
-        if (r.error != saffrel::MciError::None || r.command.path != text || r.command.alias != QStringLiteral("MCI"))
+        if (r.error != saffrel::MciError::None || r.command.path != text ||
+            r.command.alias != QStringLiteral("MCI"))
             std::abort();
         return 0;
     }

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bytes = std::as_bytes(std::span<const std::uint8_t>(data, size));
     const saffrel::MIDIInfo info = saffrel::ParseMIDIInfo(bytes);
-    volatile qsizetype sink = info.Format + info.Tracks + info.Division + info.Title.size() + info.Copyright.size();
+    volatile qsizetype sink =
+        info.Format + info.Tracks + info.Division + info.Title.size() + info.Copyright.size();
     (void)sink;
     return 0;
 }

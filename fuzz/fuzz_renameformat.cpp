@@ -43,11 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(name == values.Title);
         const QString& field = parsed.error->field;
         if (parsed.error->fault == saffrel::RenameFormatFault::UnknownField)
-            Require(field.size() >= 3 && field.startsWith(QLatin1Char('%')) && field.endsWith(QLatin1Char('%')) &&
-                    text.contains(field));
+            Require(field.size() >= 3 && field.startsWith(QLatin1Char('%')) &&
+                    field.endsWith(QLatin1Char('%')) && text.contains(field));
         else
             Require(field.isEmpty());
-    } else if (!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('[')) && !text.contains(QLatin1Char(']'))) {
+    } else if (!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('[')) &&
+               !text.contains(QLatin1Char(']'))) {
         Require(name == text);
     }
     return 0;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -16,8 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)sink;
     // The further texts each look from the start of the INFO list, so where both searches find the
     // first INAM they agree; a chunk past the file's end empties either side on its own.
-    static constexpr std::array<saffrel::RIFFChunkId, 3> kIds{{{'I', 'T', 'R', 'K'}, {'I', 'P', 'R', 'T'}, {'I', 'N', 'A', 'M'}}};
+    static constexpr std::array<saffrel::RIFFChunkId, 3> kIds{
+        {{'I', 'T', 'R', 'K'}, {'I', 'P', 'R', 'T'}, {'I', 'N', 'A', 'M'}}};
     const std::vector<QString> texts = saffrel::ParseRIFFInfoTexts(bytes, kIds);
-    if (texts.size() != kIds.size() || (!info.Title.isEmpty() && !texts[2].isEmpty() && texts[2] != info.Title)) std::abort();
+    if (texts.size() != kIds.size() ||
+        (!info.Title.isEmpty() && !texts[2].isEmpty() && texts[2] != info.Title))
+        std::abort();
     return 0;
 }

@@ -3,6 +3,7 @@
 // whose extension the first byte chooses, then read for the list and for the detail area; the same
 // bytes are also read from memory.
 
+#include <unistd.h>
 #include <QFile>
 #include <QString>
 #include <cstddef>
@@ -11,10 +12,9 @@
 #include <cstring>
 #include <iterator>
 #include <span>
-#include <unistd.h>
 
-#include "mediainfo/TagLibInfo.h"
 #include "FuzzScratch.h"
+#include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basMediaInfoRecord.h"
 
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-        if (!bytes.empty()) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        if (!bytes.empty())
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     }
     const QString kind = saffrel::FileKindFromExtension(extension.toUpper(), true);
     const saffrel::ListInfoResult listed = saffrel::ReadListInfo(path, kind);

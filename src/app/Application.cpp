@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <cstring>
 
 #include "app/ForwardedPaths.h"
+#include "app/MainLifecycle.h"
+#include "app/SingleInstance.h"
 #include "filelist/basFileControl.h"
 #include "history/HistorySwitch.h"
 #include "platform/GstMediaDevice.h"
-#include "app/MainLifecycle.h"
-#include "app/SingleInstance.h"
 
 namespace saffrel {
 

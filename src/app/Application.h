@@ -19,7 +19,7 @@ namespace saffrel {
 // that shows it. Start-up and shutdown work on it (MainLifecycle); the window only shows the state
 // and turns the user's commands into calls of the logic.
 class Application {
-public:
+  public:
     explicit Application(QtInteraction& ui);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -37,7 +37,7 @@ public:
     // Busy: the main window is disabled or a modal window or a pop-up menu is open.
     bool IsBusy() const;
 
-private:
+  private:
     void LoadForwardedWhenIdle();
 
     QtInteraction& ui_;

@@ -19,7 +19,8 @@ QByteArray EncodeForwardedPaths(const QStringList& absolutePaths) {
         // The running side refuses a whole message for one path it cannot take, and with it the
         // request to come to the front; so an empty argument (it names no file), a relative one or
         // one that would not fit is left out here rather than sent.
-        if (!bytes.startsWith('/') || bytes.contains('\0') || message.size() + bytes.size() + 1 > kForwardMessageLimit)
+        if (!bytes.startsWith('/') || bytes.contains('\0') ||
+            message.size() + bytes.size() + 1 > kForwardMessageLimit)
             continue;
         message += bytes;
         message += '\0';

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "app/Application.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
@@ -12,7 +13,6 @@
 #include "history/HistorySwitch.h"
 #include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"
-#include "app/Application.h"
 
 namespace saffrel {
 
@@ -26,11 +26,11 @@ const QString kInitErrorText = QStringLiteral(
 void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const Result<void, SettingsError>& read) {
     const QString failedKey = read.HasValue() ? QString() : read.Error().Key;
     auto readBefore = [&](const QString& key) {
-        static const QStringList order = {
-            QStringLiteral("Top"),        QStringLiteral("Left"),       QStringLiteral("WindowHeight"),
-            QStringLiteral("WindowWidth"), QStringLiteral("Col1_Width"), QStringLiteral("Col2_Width"),
-            QStringLiteral("Col3_Width"), QStringLiteral("Col4_Width"), QStringLiteral("Col5_Width"),
-            QStringLiteral("Col6_Width")};
+        static const QStringList order = {QStringLiteral("Top"),          QStringLiteral("Left"),
+                                          QStringLiteral("WindowHeight"), QStringLiteral("WindowWidth"),
+                                          QStringLiteral("Col1_Width"),   QStringLiteral("Col2_Width"),
+                                          QStringLiteral("Col3_Width"),   QStringLiteral("Col4_Width"),
+                                          QStringLiteral("Col5_Width"),   QStringLiteral("Col6_Width")};
         if (failedKey.isEmpty()) return true;
         return order.indexOf(key) < order.indexOf(failedKey);
     };
@@ -51,9 +51,9 @@ void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const Result
 }
 
 void ShowInitialisationError(Application& program) {
-    program.interaction().MessageBox(kInitErrorText, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("初期化エラー"));
+    program.interaction().MessageBox(kInitErrorText, MsgButtons::Ok, MsgIcon::Critical,
+                                     QStringLiteral("初期化エラー"));
 }
-
 
 }  // namespace
 
@@ -148,7 +148,8 @@ void RunShutdownSequence(Application& program) {
     state.geometry.ColWidth = window.ColumnWidthsTwips();
     state.repeat = window.RepeatState();
     state.front = window.IsFront();
-    WriteAllSettings(session.SettingsFilePath, session.settings, state);  // a failed write loses the settings only
+    WriteAllSettings(session.SettingsFilePath, session.settings,
+                     state);  // a failed write loses the settings only
 }
 
 }  // namespace saffrel

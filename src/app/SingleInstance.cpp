@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleInstance.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/ForwardedPaths.h"
 
@@ -29,7 +29,8 @@ bool PeerIsThisUser(const QLocalSocket& socket) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString serverName, QObject* parent) : QObject(parent), serverName_(std::move(serverName)) {
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent), serverName_(std::move(serverName)) {
     // Remember which of our windows the user worked in last (the main window or a dialog).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window()) lastActive_ = now->window();
@@ -39,7 +40,8 @@ SingleInstance::SingleInstance(QString serverName, QObject* parent) : QObject(pa
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::ServerNameFor(const QString& executablePath) {
-    const QByteArray hash = QCryptographicHash::hash(executablePath.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    const QByteArray hash =
+        QCryptographicHash::hash(executablePath.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     return QStringLiteral("saffrel-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
 }
 

@@ -3,9 +3,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 class QLocalServer;
 
@@ -15,7 +15,7 @@ namespace saffrel {
 // start sends one message there and ends, and the first brings its last active window to the front.
 class SingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     // serverName: from ServerNameFor(); tests pass their own.
     explicit SingleInstance(QString serverName, QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -36,12 +36,12 @@ public:
     // The window to raise when no other window of ours was active last.
     void SetMainWindow(QWidget* window) { mainWindow_ = window; }
 
-signals:
+  signals:
     void ActivationRequested();
     // A second start of this user named these paths.
     void PathsForwarded(const QStringList& paths);
 
-private:
+  private:
     void OnNewConnection();
     void OnMessage(const QByteArray& message);
     void RaiseLastActiveWindow();

@@ -16,8 +16,11 @@ constexpr char16_t kEscapeBase = 0xDC80;
 // Length of the valid UTF-8 sequence at p (of n bytes left), 0 when there is none.
 std::size_t SequenceLength(const char* p, std::size_t n) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    const std::size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                                                    : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const std::size_t length = c < 0x80                 ? 1
+                               : c >= 0xC2 && c <= 0xDF ? 2
+                               : c >= 0xE0 && c <= 0xEF ? 3
+                               : c >= 0xF0 && c <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || length > n) return 0;
     return IsValidUtf8(p, length) ? length : 0;
 }
@@ -47,7 +50,8 @@ QString DecodeArgument(const char* bytes) {
 bool IsUndecodable(const QString& argument) {
     const char16_t* units = reinterpret_cast<const char16_t*>(argument.constData());
     for (qsizetype i = 0; i < argument.size(); ++i) {
-        if (QChar::isHighSurrogate(units[i]) && i + 1 < argument.size() && QChar::isLowSurrogate(units[i + 1])) {
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < argument.size() &&
+            QChar::isLowSurrogate(units[i + 1])) {
             ++i;
         } else if (QChar::isSurrogate(units[i])) {
             return true;
@@ -66,7 +70,8 @@ QString DisplayArgument(const QString& argument) {
             text += QChar(unit);
             text += QChar(units[++i]);
         } else if (unit >= kEscapeBase && unit <= kEscapeBase + 0xFF) {
-            text += QStringLiteral("\\x") + QString::number(unit - kEscapeBase, 16).toUpper().rightJustified(2, u'0');
+            text += QStringLiteral("\\x") +
+                    QString::number(unit - kEscapeBase, 16).toUpper().rightJustified(2, u'0');
         } else {
             text += QChar(unit);
         }
@@ -75,10 +80,11 @@ QString DisplayArgument(const QString& argument) {
 }
 
 std::string ExitStatusHelp(bool readsSettings) {
-    return std::string("Exit status:\n"
-                       "  0  if OK,\n"
-                       "  1  if a path or an item failed (the others were still done),\n"
-                       "  2  if the command line was wrong") +
+    return std::string(
+               "Exit status:\n"
+               "  0  if OK,\n"
+               "  1  if a path or an item failed (the others were still done),\n"
+               "  2  if the command line was wrong") +
            (readsSettings ? " or the settings file is broken" : "") + ".\n";
 }
 
@@ -148,9 +154,10 @@ ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, Q
                              const PositionalCount& count) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     for (const CommandOption& option : WithHelp(spec))
-        parser.addOption(option.valueName ? QCommandLineOption(option.names, QString::fromUtf8(option.description),
-                                                               QString::fromLatin1(option.valueName))
-                                          : QCommandLineOption(option.names, QString::fromUtf8(option.description)));
+        parser.addOption(option.valueName
+                             ? QCommandLineOption(option.names, QString::fromUtf8(option.description),
+                                                  QString::fromLatin1(option.valueName))
+                             : QCommandLineOption(option.names, QString::fromUtf8(option.description)));
     // The parser skips the first element, the program's own name.
     QStringList all{QString::fromLatin1(kProgram)};
     all += args;
@@ -168,8 +175,8 @@ ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, Q
         return ParseResult::UsageError;
     }
     if (count.maximum >= 0 && positional.size() > count.maximum) {
-        PrintUsageError(spec, QStringLiteral("unexpected argument '") + DisplayArgument(positional.at(count.maximum)) +
-                                  QLatin1Char('\''));
+        PrintUsageError(spec, QStringLiteral("unexpected argument '") +
+                                  DisplayArgument(positional.at(count.maximum)) + QLatin1Char('\''));
         return ParseResult::UsageError;
     }
     return ParseResult::Run;

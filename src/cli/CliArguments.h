@@ -27,11 +27,12 @@ QString DisplayArgument(const QString& argument);
 inline const QString kUndecodableReason = QStringLiteral("not a valid UTF-8 path");
 // A relative path in a working folder whose name is no UTF-8: the same refusal, since joined to the
 // decoded name of that folder it would name a file in another one.
-inline const QString kUndecodableWorkingFolderReason = QStringLiteral("relative to a working folder whose name is not valid UTF-8");
+inline const QString kUndecodableWorkingFolderReason =
+    QStringLiteral("relative to a working folder whose name is not valid UTF-8");
 
 struct CommandOption {
-    QStringList names;        // short name first when there is one: {"r", "recursive"}
-    const char* description;  // one line of the help
+    QStringList names;                // short name first when there is one: {"r", "recursive"}
+    const char* description;          // one line of the help
     const char* valueName = nullptr;  // the option takes a value, shown as --name=VALUE
 };
 
@@ -41,8 +42,8 @@ struct CommandSpec {
     const char* synopsis;     // after "saffrel-cli NAME "
     const char* description;  // the lines between the usage line and the options
     std::vector<CommandOption> options;
-    const char* epilogue;     // after the options
-    bool readsSettings;       // a broken settings file is a status 2 too
+    const char* epilogue;  // after the options
+    bool readsSettings;    // a broken settings file is a status 2 too
 };
 
 enum class ParseResult { Run, Help, UsageError };

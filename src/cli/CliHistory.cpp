@@ -51,33 +51,48 @@ void Warn(const CommandSpec& spec, const QString& message) {
 
 QString KindKey(ChangeKind kind) {
     switch (kind) {
-        case ChangeKind::Rename: return QStringLiteral("rename");
-        case ChangeKind::Move: return QStringLiteral("move");
-        case ChangeKind::Trash: return QStringLiteral("trash");
-        case ChangeKind::Delete: return QStringLiteral("delete");
+        case ChangeKind::Rename:
+            return QStringLiteral("rename");
+        case ChangeKind::Move:
+            return QStringLiteral("move");
+        case ChangeKind::Trash:
+            return QStringLiteral("trash");
+        case ChangeKind::Delete:
+            return QStringLiteral("delete");
     }
     return {};
 }
 
 QString StateKey(ChangeState state) {
     switch (state) {
-        case ChangeState::Intended: return QStringLiteral("intended");
-        case ChangeState::Done: return QStringLiteral("done");
-        case ChangeState::NotDone: return QStringLiteral("not-done");
-        case ChangeState::Unclear: return QStringLiteral("unclear");
-        case ChangeState::Undoing: return QStringLiteral("undoing");
-        case ChangeState::Undone: return QStringLiteral("undone");
+        case ChangeState::Intended:
+            return QStringLiteral("intended");
+        case ChangeState::Done:
+            return QStringLiteral("done");
+        case ChangeState::NotDone:
+            return QStringLiteral("not-done");
+        case ChangeState::Unclear:
+            return QStringLiteral("unclear");
+        case ChangeState::Undoing:
+            return QStringLiteral("undoing");
+        case ChangeState::Undone:
+            return QStringLiteral("undone");
     }
     return {};
 }
 
 QString ResultKey(UndoStepResult result) {
     switch (result) {
-        case UndoStepResult::Undone: return QStringLiteral("undone");
-        case UndoStepResult::Conflict: return QStringLiteral("conflict");
-        case UndoStepResult::Unclear: return QStringLiteral("unclear");
-        case UndoStepResult::NotUndoable: return QStringLiteral("not-undoable");
-        case UndoStepResult::Skipped: return QStringLiteral("skipped");
+        case UndoStepResult::Undone:
+            return QStringLiteral("undone");
+        case UndoStepResult::Conflict:
+            return QStringLiteral("conflict");
+        case UndoStepResult::Unclear:
+            return QStringLiteral("unclear");
+        case UndoStepResult::NotUndoable:
+            return QStringLiteral("not-undoable");
+        case UndoStepResult::Skipped:
+            return QStringLiteral("skipped");
     }
     return {};
 }
@@ -90,25 +105,28 @@ JsonValue Count(int n) { return JsonValue(static_cast<std::int64_t>(n)); }
 
 std::string BatchLine(const BatchRecord& batch, bool json) {
     if (json) {
-        return ToJson(JsonValue(JsonMembers{{QStringLiteral("batch"), JsonValue(static_cast<std::int64_t>(batch.id))},
-                                            {QStringLiteral("time"), UtcTime(batch.timeMs)},
-                                            {QStringLiteral("command"), batch.command},
-                                            {QStringLiteral("label"), HistoryCommandLabel(batch.command)},
-                                            {QStringLiteral("folder"), batch.folder},
-                                            {QStringLiteral("files"), Count(batch.files)},
-                                            {QStringLiteral("undoable"), Count(batch.undoable)},
-                                            {QStringLiteral("undone"), Count(batch.undone)},
-                                            {QStringLiteral("unclear"), Count(batch.unclear)}}))
+        return ToJson(JsonValue(JsonMembers{
+                          {QStringLiteral("batch"), JsonValue(static_cast<std::int64_t>(batch.id))},
+                          {QStringLiteral("time"), UtcTime(batch.timeMs)},
+                          {QStringLiteral("command"), batch.command},
+                          {QStringLiteral("label"), HistoryCommandLabel(batch.command)},
+                          {QStringLiteral("folder"), batch.folder},
+                          {QStringLiteral("files"), Count(batch.files)},
+                          {QStringLiteral("undoable"), Count(batch.undoable)},
+                          {QStringLiteral("undone"), Count(batch.undone)},
+                          {QStringLiteral("unclear"), Count(batch.unclear)}}))
                    .toStdString() +
                '\n';
     }
-    QString line = QString::number(batch.id).rightJustified(6) + QStringLiteral("  ") + HistoryTimeText(batch.timeMs) +
-                   QStringLiteral("  ") + QString::number(batch.files).rightJustified(6) + QStringLiteral("  ") +
+    QString line = QString::number(batch.id).rightJustified(6) + QStringLiteral("  ") +
+                   HistoryTimeText(batch.timeMs) + QStringLiteral("  ") +
+                   QString::number(batch.files).rightJustified(6) + QStringLiteral("  ") +
                    HistoryCommandLabel(batch.command) + QStringLiteral("  ") + batch.folder;
     const QString undone = BatchUndoLabel(batch);
     if (!undone.isEmpty()) line += QStringLiteral("  [") + undone + QLatin1Char(']');
-    if (batch.unclear > 0) line += QStringLiteral("  [") + ChangeStateLabel(ChangeState::Unclear) + QLatin1Char(' ') +
-                                   QString::number(batch.unclear) + QLatin1Char(']');
+    if (batch.unclear > 0)
+        line += QStringLiteral("  [") + ChangeStateLabel(ChangeState::Unclear) + QLatin1Char(' ') +
+                QString::number(batch.unclear) + QLatin1Char(']');
     return line.toStdString() + '\n';
 }
 
@@ -126,7 +144,8 @@ std::string StepLine(const UndoStep& step, bool dryRun, bool json) {
                            {QStringLiteral("state"), StateKey(change.state)},
                            {QStringLiteral("result"), ResultKey(step.result)},
                            {QStringLiteral("reason"), reason}};
-        if (step.result == UndoStepResult::Conflict) object.emplace_back(QStringLiteral("at"), step.conflict.path);
+        if (step.result == UndoStepResult::Conflict)
+            object.emplace_back(QStringLiteral("at"), step.conflict.path);
         if (dryRun) object.emplace_back(QStringLiteral("dry_run"), JsonValue(true));
         return ToJson(JsonValue(object)).toStdString() + '\n';
     }
@@ -141,9 +160,12 @@ std::string StepLine(const UndoStep& step, bool dryRun, bool json) {
 int RunHistory(const QStringList& args) {
     QCommandLineParser parser;
     switch (ParseCommandLine(kHistorySpec, args, parser, {0, 0})) {
-        case ParseResult::Help: return kExitOk;
-        case ParseResult::UsageError: return kExitUsage;
-        case ParseResult::Run: break;
+        case ParseResult::Help:
+            return kExitOk;
+        case ParseResult::UsageError:
+            return kExitUsage;
+        case ParseResult::Run:
+            break;
     }
     const bool json = parser.isSet(QStringLiteral("json"));
     std::unique_ptr<SqliteChangeJournal> journal = OpenExistingChangeJournal();
@@ -167,9 +189,12 @@ int RunHistory(const QStringList& args) {
 int RunUndo(const QStringList& args) {
     QCommandLineParser parser;
     switch (ParseCommandLine(kUndoSpec, args, parser, {0, 1})) {
-        case ParseResult::Help: return kExitOk;
-        case ParseResult::UsageError: return kExitUsage;
-        case ParseResult::Run: break;
+        case ParseResult::Help:
+            return kExitOk;
+        case ParseResult::UsageError:
+            return kExitUsage;
+        case ParseResult::Run:
+            break;
     }
     const bool json = parser.isSet(QStringLiteral("json"));
     const bool dryRun = parser.isSet(QStringLiteral("dry-run"));
@@ -179,8 +204,8 @@ int RunUndo(const QStringList& args) {
         const QString argument = parser.positionalArguments().front();
         named = argument.toLongLong(&ok);
         if (!ok || *named <= 0) {
-            PrintUsageError(kUndoSpec,
-                            QStringLiteral("not a batch number: '") + DisplayArgument(argument) + QLatin1Char('\''));
+            PrintUsageError(kUndoSpec, QStringLiteral("not a batch number: '") + DisplayArgument(argument) +
+                                           QLatin1Char('\''));
             return kExitUsage;
         }
     }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliInfo.h"
 
+#include <sys/stat.h>
 #include <QCommandLineParser>
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <variant>
-#include <sys/stat.h>
 
 #include "cli/CliArguments.h"
 #include "cli/CliJson.h"
@@ -15,8 +15,8 @@
 #include "cli/CliSession.h"
 #include "filelist/EventPacer.h"
 #include "filelist/FolderSearch.h"
-#include "headless/HeadlessWindow.h"
 #include "filelist/basFileControl.h"
+#include "headless/HeadlessWindow.h"
 #include "mediainfo/basMediaInfoRecord.h"
 #include "platform/SystemError.h"
 
@@ -110,7 +110,7 @@ void Fields(const TagLibDetails& t, Sink& s) {
 
 // detail as a JSON object: "record" first, then the fields.
 class JsonSink {
-public:
+  public:
     explicit JsonSink(JsonWriter& json) : json_(json) {}
     void Record(const char* name) {
         json_.Key("record");
@@ -129,14 +129,14 @@ public:
         json_.Bool(value);
     }
 
-private:
+  private:
     JsonWriter& json_;
 };
 
 // One "name value" line per field, names padded so that the values line up; texts quoted the way
 // JSON quotes them, so that empty texts and trailing spaces stay visible.
 class TableSink {
-public:
+  public:
     TableSink(std::string& out, int indent) : out_(out), indent_(indent) {}
     void Record(const char* name) {
         Label("detail", indent_ - 2);
@@ -163,7 +163,7 @@ public:
         out_ += "null\n";
     }
 
-private:
+  private:
     void Label(const char* name, int indent) { AppendTableLabel(out_, indent, name); }
 
     std::string& out_;
@@ -171,8 +171,10 @@ private:
 };
 
 class Reporter {
-public:
-    Reporter(bool json, bool extraFormats) : json_(json), extraFormats_(extraFormats) { out_.reserve(kFlushAt + 4096); }
+  public:
+    Reporter(bool json, bool extraFormats) : json_(json), extraFormats_(extraFormats) {
+        out_.reserve(kFlushAt + 4096);
+    }
     ~Reporter() { Flush(); }
 
     bool failed() const { return failed_; }
@@ -231,7 +233,7 @@ public:
         MaybeFlush();
     }
 
-private:
+  private:
     static constexpr std::size_t kFlushAt = 1 << 16;
 
     template <class Sink>
@@ -268,7 +270,8 @@ void ReportFolder(const QString& folder, bool recursive, Reporter& reporter) {
     SearchContext context{ui, cancel, pacer, nullptr};
     const SearchOutcome found = SearchFolder(folder, QString(), recursive, context);
     for (const QString& path : found.files) reporter.File(path);
-    for (const PassedOverFolder& skipped : found.unreadableFolders) reporter.Error(skipped.path, SystemErrorText(skipped.code));
+    for (const PassedOverFolder& skipped : found.unreadableFolders)
+        reporter.Error(skipped.path, SystemErrorText(skipped.code));
     if (found.failure) reporter.Error(folder, SystemErrorText(found.failure->code));
 }
 
@@ -277,9 +280,12 @@ void ReportFolder(const QString& folder, bool recursive, Reporter& reporter) {
 int RunInfo(const QStringList& args) {
     QCommandLineParser parser;
     switch (ParseCommandLine(kInfoSpec, args, parser)) {
-        case ParseResult::Help: return kExitOk;
-        case ParseResult::UsageError: return kExitUsage;
-        case ParseResult::Run: break;
+        case ParseResult::Help:
+            return kExitOk;
+        case ParseResult::UsageError:
+            return kExitUsage;
+        case ParseResult::Run:
+            break;
     }
     const bool recursive = parser.isSet(QStringLiteral("recursive"));
     Reporter reporter(parser.isSet(QStringLiteral("json")),

@@ -38,7 +38,8 @@ void AppendJsonString(std::string& out, const QString& text) {
     while (i < n) {
         // Runs of characters that stand as they are are copied in one step.
         qsizetype end = i;
-        while (end < n && units[end] >= 0x20 && units[end] < 0x80 && units[end] != u'"' && units[end] != u'\\')
+        while (end < n && units[end] >= 0x20 && units[end] < 0x80 && units[end] != u'"' &&
+               units[end] != u'\\')
             ++end;
         if (end > i) {
             const std::size_t at = out.size();
@@ -54,12 +55,24 @@ void AppendJsonString(std::string& out, const QString& text) {
             out += static_cast<char>(c);
         } else if (c < 0x20) {
             switch (c) {
-            case u'\n': out += "\\n"; break;
-            case u'\r': out += "\\r"; break;
-            case u'\t': out += "\\t"; break;
-            case u'\b': out += "\\b"; break;
-            case u'\f': out += "\\f"; break;
-            default: AppendEscape(out, c); break;
+                case u'\n':
+                    out += "\\n";
+                    break;
+                case u'\r':
+                    out += "\\r";
+                    break;
+                case u'\t':
+                    out += "\\t";
+                    break;
+                case u'\b':
+                    out += "\\b";
+                    break;
+                case u'\f':
+                    out += "\\f";
+                    break;
+                default:
+                    AppendEscape(out, c);
+                    break;
             }
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
             AppendUtf8(out, QChar::surrogateToUcs4(c, units[i + 1]));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <QByteArray>
 #include <string>
 #include <utility>
 #include <variant>
@@ -15,7 +15,7 @@ namespace saffrel::cli {
 // Texts come out as UTF-8. An unpaired UTF-16 surrogate, which a damaged tag can hold, is written
 // as a \u escape, so that no text is silently altered.
 class JsonWriter {
-public:
+  public:
     explicit JsonWriter(std::string& out) : out_(out) {}
 
     void BeginObject();
@@ -27,7 +27,7 @@ public:
     void Bool(bool value);
     void Null();
 
-private:
+  private:
     void Separate();
 
     std::string& out_;

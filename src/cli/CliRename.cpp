@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliRename.h"
 
+#include <sys/stat.h>
 #include <QCommandLineParser>
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 #include "cli/CliArguments.h"
 #include "cli/CliRenameItem.h"
@@ -34,7 +34,9 @@ const CommandSpec kRenameSpec{
     "and it never replaces a file that exists. Reads the settings file of the window program, or\n"
     "the file that SAFFREL_SETTINGS names; a broken value in it stops the command.\n",
     {{{QStringLiteral("to-title")}, "propose the embedded titles as the new names"},
-     {{QStringLiteral("format")}, "build the titles' names by this format instead of the stored one", "FORMAT"},
+     {{QStringLiteral("format")},
+      "build the titles' names by this format instead of the stored one",
+      "FORMAT"},
      {{QStringLiteral("modify")}, "pass the proposed names through the modify rules of the settings"},
      {{QStringLiteral("apply")}, "rename the files"},
      {{QStringLiteral("json")}, "print one JSON object per item, one per line"},
@@ -56,8 +58,9 @@ void Print(const QByteArray& bytes, std::FILE* to = stdout) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
 }
 
-void Print(const std::string& bytes, std::FILE* to = stdout) { std::fwrite(bytes.data(), 1, bytes.size(), to); }
-
+void Print(const std::string& bytes, std::FILE* to = stdout) {
+    std::fwrite(bytes.data(), 1, bytes.size(), to);
+}
 
 // Adds what the paths name, in order, each file once. A path that cannot be loaded is reported the
 // way info reports it, and the others are still loaded. False when one failed.
@@ -116,9 +119,12 @@ bool LoadPaths(Session& session, CollectingReporter& reporter, const Options& op
 int RunRename(const QStringList& args) {
     QCommandLineParser parser;
     switch (ParseCommandLine(kRenameSpec, args, parser)) {
-        case ParseResult::Help: return kExitOk;
-        case ParseResult::UsageError: return kExitUsage;
-        case ParseResult::Run: break;
+        case ParseResult::Help:
+            return kExitOk;
+        case ParseResult::UsageError:
+            return kExitUsage;
+        case ParseResult::Run:
+            break;
     }
     Options options;
     options.toTitle = parser.isSet(QStringLiteral("to-title"));
@@ -139,7 +145,8 @@ int RunRename(const QStringList& args) {
     Session& session = headless.session;
     if (headless.settingsError) {
         Print((QString::fromLatin1(kProgram) + QStringLiteral(" rename: ") +
-               SettingsErrorText(session.SettingsFilePath, *headless.settingsError) + QStringLiteral("; nothing done\n"))
+               SettingsErrorText(session.SettingsFilePath, *headless.settingsError) +
+               QStringLiteral("; nothing done\n"))
                   .toUtf8(),
               stderr);
         return kExitUsage;
@@ -151,7 +158,8 @@ int RunRename(const QStringList& args) {
         if (parsed.error) {
             // The window's refusal, line for line.
             const QString text = ComposeMessage(RenameFormatRefused{*parsed.error}).prompt;
-            Print((QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n')).toUtf8(),
+            Print((QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'))
+                      .toUtf8(),
                   stderr);
             return kExitUsage;
         }
@@ -178,8 +186,7 @@ int RunRename(const QStringList& args) {
     }
 
     // The window's change history, when its settings keep one: the whole run is one batch.
-    if (options.apply && session.settings.History == 1)
-        session.journal = OpenChangeJournal(true);
+    if (options.apply && session.settings.History == 1) session.journal = OpenChangeJournal(true);
     CollectingReporter historyReporter;
     std::optional<JournalBatch> batch;
     if (options.apply) {

@@ -35,5 +35,4 @@ void AppendPathError(std::string& out, bool json, const QString& path, const QSt
     }
 }
 
-
 }  // namespace saffrel::cli

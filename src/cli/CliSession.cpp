@@ -12,7 +12,6 @@ namespace saffrel::cli {
 
 namespace {
 
-
 // Every value the window's start-up reads, in its order, so that the tool refuses exactly the files
 // the window refuses; the window's own values are read and dropped.
 Result<void, SettingsError> ReadAsTheWindowDoes(const IniDocument& ini, Settings& settings) {
@@ -30,8 +29,9 @@ Result<void, SettingsError> ReadAsTheWindowDoes(const IniDocument& ini, Settings
 }  // namespace
 
 QString WindowProgramPath() {
-    QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                  : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QString folder = QCoreApplication::instance()
+                         ? QCoreApplication::applicationDirPath()
+                         : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     if (!QCoreApplication::instance()) folder = QFileInfo(folder).path();
     return AppFolderOf(folder) + QStringLiteral("saffrel");
 }
@@ -44,14 +44,16 @@ bool ExtraFormatsSwitchedOn() {
 
 HeadlessSession::HeadlessSession() : session(ui, view) {
     session.SettingsFilePath = SettingsFilePath(WindowProgramPath());
-    const Result<void, SettingsError> read = ReadAsTheWindowDoes(IniDocument::Load(session.SettingsFilePath), session.settings);
+    const Result<void, SettingsError> read =
+        ReadAsTheWindowDoes(IniDocument::Load(session.SettingsFilePath), session.settings);
     if (!read.HasValue()) settingsError = read.Error();
     session.OpenRegexLibrary();
 }
 
 QString SettingsErrorText(const QString& file, const SettingsError& error) {
     // A file refused as a whole (too large to read) names no key.
-    if (error.Key.isEmpty()) return QStringLiteral("the settings file %1 cannot be used: %2").arg(file, error.Reason);
+    if (error.Key.isEmpty())
+        return QStringLiteral("the settings file %1 cannot be used: %2").arg(file, error.Reason);
     return QStringLiteral("the settings file %1 is broken: [%2] %3 = \"%4\" (%5)")
         .arg(file, error.Section, error.Key, error.Value, error.Reason);
 }

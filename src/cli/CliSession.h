@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-#include "headless/HeadlessWindow.h"
 #include "filelist/Session.h"
+#include "headless/HeadlessWindow.h"
 #include "settings/SettingsStore.h"
 
 namespace saffrel::cli {

@@ -56,9 +56,7 @@ std::string HelpText() {
     return text;
 }
 
-std::string VersionText() {
-    return std::string(kProgram) + " (Saffrel) " SAFFREL_VERSION "\n";
-}
+std::string VersionText() { return std::string(kProgram) + " (Saffrel) " SAFFREL_VERSION "\n"; }
 
 int UsageError(const std::string& message) {
     Print(stderr, std::string(kProgram) + ": " + message + '\n' + UsageLine() + "Try '" + kProgram +

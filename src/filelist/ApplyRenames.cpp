@@ -20,15 +20,19 @@ ApplyResult ClassifyError(int error) {
         case ENOENT:
         case ENOTDIR:
         case ENAMETOOLONG:
-        case EINVAL: return ApplyResult::BadName;
+        case EINVAL:
+            return ApplyResult::BadName;
         case EEXIST:
-        case ENOTEMPTY: return ApplyResult::NameTaken;
+        case ENOTEMPTY:
+            return ApplyResult::NameTaken;
         case EACCES:
         case EPERM:
         case EBUSY:
         case EROFS:
-        case ETXTBSY: return ApplyResult::NoAccess;
-        default: return ApplyResult::Unexpected;
+        case ETXTBSY:
+            return ApplyResult::NoAccess;
+        default:
+            return ApplyResult::Unexpected;
     }
 }
 
@@ -195,7 +199,8 @@ namespace {
 
 // Confirmations A (checked items) and B (all items).
 void ConfirmAndApply(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
-    if (!Confirm(reporter, session.settings.Msgbox, all ? Question::ApplyAll : Question::ApplyChecked)) return;
+    if (!Confirm(reporter, session.settings.Msgbox, all ? Question::ApplyAll : Question::ApplyChecked))
+        return;
     ApplyItems(session, all, ApplyPolicy::FromSettings(session.settings), reporter, fs);
 }
 
@@ -205,7 +210,9 @@ void CmdApplyChecked(Session& session, Reporter& reporter, FileSystemOps& fs) {
     ConfirmAndApply(session, false, reporter, fs);
 }
 
-void CmdApplyAll(Session& session, Reporter& reporter, FileSystemOps& fs) { ConfirmAndApply(session, true, reporter, fs); }
+void CmdApplyAll(Session& session, Reporter& reporter, FileSystemOps& fs) {
+    ConfirmAndApply(session, true, reporter, fs);
+}
 
 void CmdApplyThis(Session& session, Reporter& reporter, FileSystemOps& fs) {
     const ItemIndex index = session.list.FirstSelectedIndex();

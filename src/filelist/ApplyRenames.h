@@ -58,10 +58,10 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
 
 // How the rename-to-title run treats each item.
 struct TitleRenamePolicy {
-    bool autoApply = false;       // apply each new name at once; the first failure ends the run
-    bool modify = false;          // pass each title through the modify rules
+    bool autoApply = false;  // apply each new name at once; the first failure ends the run
+    bool modify = false;     // pass each title through the modify rules
     ApplyPolicy apply;
-    RenameFormat format;          // what stands for the title in the new name
+    RenameFormat format;                           // what stands for the title in the new name
     std::optional<RenameFormatError> formatError;  // the stored format was refused: nothing is renamed
     static TitleRenamePolicy FromSettings(const Settings& settings);
 };

@@ -67,7 +67,7 @@ struct ChangeRecord {
     QString newPath;
     QString trashPath;  // where a trash move put the file
     ChangeState state = ChangeState::Intended;
-    QString note;       // why the last undo left it as it is
+    QString note;  // why the last undo left it as it is
 };
 
 // Why the history cannot be kept in this run.
@@ -85,7 +85,7 @@ struct JournalFailure {
 // Recording never stops the work it records: a journal that fails goes quiet, and TakeFailure
 // hands out why, once per run, for the caller to tell the user.
 class ChangeJournal {
-public:
+  public:
     virtual ~ChangeJournal() = default;
 
     // False for the null journal and after a failure.
@@ -135,7 +135,7 @@ public:
 
 // The journal of a run without history.
 class NullChangeJournal final : public ChangeJournal {
-public:
+  public:
     bool Recording() const override { return false; }
     void BeginBatch(HistoryCommand) override {}
     void EndBatch() override {}

@@ -37,7 +37,8 @@ bool ChangeSettler::SpelledInFolder(const QString& path) {
     if (found == folders_.end()) {
         QByteArrayList names;
         std::optional<QSet<QByteArray>> listing;
-        if (fs_.ListFolder(QFile::encodeName(folder), names) == 0) listing.emplace(names.begin(), names.end());
+        if (fs_.ListFolder(QFile::encodeName(folder), names) == 0)
+            listing.emplace(names.begin(), names.end());
         found = folders_.insert(folder, std::move(listing));
     }
     if (!*found) return Present(path);

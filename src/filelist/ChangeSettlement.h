@@ -20,11 +20,11 @@ ChangeState SettledState(ChangeKind kind, ChangeState state, bool oldPresent, bo
 // exact spelling in the folder, since a case-insensitive file system answers for both; each folder
 // is read once for all the changes settled together.
 class ChangeSettler {
-public:
+  public:
     explicit ChangeSettler(FileSystemOps& fs) : fs_(fs) {}
     ChangeState Settle(const ChangeRecord& change);
 
-private:
+  private:
     bool Present(const QString& path);
     bool SpelledInFolder(const QString& path);
 

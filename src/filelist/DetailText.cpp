@@ -18,8 +18,9 @@ const QString kMissing = QStringLiteral("---");
 QString OrMissing(const QString& text) { return text.isEmpty() ? kMissing : text; }
 
 QString Mp3Detail(const QString& artist, const QString& album, const QString& comment, const QString& year) {
-    return QStringLiteral("アーティスト： ") + OrMissing(artist) + QStringLiteral(" / アルバム： ") + OrMissing(album) +
-           QStringLiteral(" / コメント： ") + OrMissing(comment) + QStringLiteral(" / 年： ") + year;
+    return QStringLiteral("アーティスト： ") + OrMissing(artist) + QStringLiteral(" / アルバム： ") +
+           OrMissing(album) + QStringLiteral(" / コメント： ") + OrMissing(comment) +
+           QStringLiteral(" / 年： ") + year;
 }
 
 }  // namespace
@@ -61,9 +62,11 @@ void ShowDetails(Session& session, ItemIndex index) {
 
     const MediaRecord record = ReadMediaRecord(item.Location, item.Kind);
     if (const auto* midi = std::get_if<MIDIInfo>(&record)) {
-        d.FileInfo += QStringLiteral("種類： MIDI (SMF Format ") + QString::number(midi->Format) + QLatin1Char(')') + playTime;
-        d.FileDetail = QStringLiteral("著作権： ") + OrMissing(midi->Copyright) + QStringLiteral(" / 分解能： ") +
-                       QString::number(midi->Division) + QStringLiteral(" / トラック数： ") + QString::number(midi->Tracks);
+        d.FileInfo += QStringLiteral("種類： MIDI (SMF Format ") + QString::number(midi->Format) +
+                      QLatin1Char(')') + playTime;
+        d.FileDetail = QStringLiteral("著作権： ") + OrMissing(midi->Copyright) +
+                       QStringLiteral(" / 分解能： ") + QString::number(midi->Division) +
+                       QStringLiteral(" / トラック数： ") + QString::number(midi->Tracks);
     } else if (const auto* v1 = std::get_if<ID3v1Tag>(&record)) {
         d.FileInfo += QStringLiteral("種類： MP3 (ID3v1)") + playTime;
         d.FileDetail = Mp3Detail(v1->Artist, v1->Album, v1->Comment, QString::number(v1->Year));

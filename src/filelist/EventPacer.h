@@ -11,10 +11,11 @@ namespace saffrel {
 // the event loop after each of 30,000 files would cost more than reading them, while a pause of
 // 15 ms is below what a user notices. An interval of 0 pumps at every call.
 class EventPacer {
-public:
+  public:
     static constexpr int kDefaultIntervalMs = 15;
 
-    explicit EventPacer(Interaction& ui, int intervalMs = kDefaultIntervalMs) : ui_(ui), intervalMs_(intervalMs) {}
+    explicit EventPacer(Interaction& ui, int intervalMs = kDefaultIntervalMs)
+        : ui_(ui), intervalMs_(intervalMs) {}
 
     bool Due() const { return intervalMs_ <= 0 || !timer_.isValid() || timer_.elapsed() >= intervalMs_; }
     void Pump() {
@@ -25,7 +26,7 @@ public:
         if (Due()) Pump();
     }
 
-private:
+  private:
     Interaction& ui_;
     int intervalMs_;
     QElapsedTimer timer_;

@@ -142,8 +142,8 @@ void FileItemList::Remove(std::vector<ItemIndex> indexes) {
         beginRemoveRows({}, from, to);
         for (int row = from; row <= to; ++row) Forget(items_[static_cast<size_t>(row)]);
         items_.erase(items_.begin() + from, items_.begin() + to + 1);
-        const size_t removedBefore =
-            static_cast<size_t>(std::clamp<qsizetype>(static_cast<qsizetype>(paddedItems_) - from, 0, to - from + 1));
+        const size_t removedBefore = static_cast<size_t>(
+            std::clamp<qsizetype>(static_cast<qsizetype>(paddedItems_) - from, 0, to - from + 1));
         paddedItems_ -= removedBefore;
         endRemoveRows();
         end = first;
@@ -169,24 +169,37 @@ int FileItemList::columnCount(const QModelIndex& parent) const { return parent.i
 
 QString FileItemList::ColumnTitle(int column) {
     switch (column) {
-        case ColRenameName: return QStringLiteral("リネーム名");
-        case ColTitle: return QStringLiteral("タイトル");
-        case ColArtist: return QStringLiteral("著作権/アーティスト");
-        case ColKind: return QStringLiteral("種類");
-        case ColSize: return QStringLiteral("サイズ");
-        case ColLocation: return QStringLiteral("場所");
-        default: return {};
+        case ColRenameName:
+            return QStringLiteral("リネーム名");
+        case ColTitle:
+            return QStringLiteral("タイトル");
+        case ColArtist:
+            return QStringLiteral("著作権/アーティスト");
+        case ColKind:
+            return QStringLiteral("種類");
+        case ColSize:
+            return QStringLiteral("サイズ");
+        case ColLocation:
+            return QStringLiteral("場所");
+        default:
+            return {};
     }
 }
 
 static const QString& ColumnText(const FileItem& item, int column) {
     switch (column) {
-        case FileItemList::ColRenameName: return item.RenameName;
-        case FileItemList::ColTitle: return item.Title;
-        case FileItemList::ColArtist: return item.Artist;
-        case FileItemList::ColKind: return item.Kind;
-        case FileItemList::ColSize: return item.SizeText;
-        default: return item.Location;
+        case FileItemList::ColRenameName:
+            return item.RenameName;
+        case FileItemList::ColTitle:
+            return item.Title;
+        case FileItemList::ColArtist:
+            return item.Artist;
+        case FileItemList::ColKind:
+            return item.Kind;
+        case FileItemList::ColSize:
+            return item.SizeText;
+        default:
+            return item.Location;
     }
 }
 
@@ -253,7 +266,8 @@ void FileItemList::sort(int column, Qt::SortOrder order) {
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
-        after.append(index.isValid() ? this->index(newRowOf[static_cast<size_t>(index.row())], index.column()) : index);
+        after.append(index.isValid() ? this->index(newRowOf[static_cast<size_t>(index.row())], index.column())
+                                     : index);
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

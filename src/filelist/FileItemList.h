@@ -14,7 +14,7 @@ namespace saffrel {
 // the items here once.
 class FileItemList : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum Column { ColRenameName, ColTitle, ColArtist, ColKind, ColSize, ColLocation, ColumnCount };
 
     explicit FileItemList(QObject* parent = nullptr);
@@ -84,13 +84,13 @@ public:
 
     static QString ColumnTitle(int column);
 
-signals:
+  signals:
     // A check box was changed through the view (a click), not by a command.
     void CheckToggledByUser(int index);
     // Selected flags were changed by a command; the view mirrors them.
     void SelectionChangedByCommand();
 
-private:
+  private:
     void NotifyRowChanged(ItemIndex index);
     void Forget(const FileItem& item);
     void Remember(const FileItem& item);

@@ -17,7 +17,8 @@ const QString kCaptionTail = QStringLiteral("% 完了しました");
 
 }  // namespace
 
-void LoadFile(Session& session, const QString& path, bool silent, Reporter& reporter, const FileItemMaker& make) {
+void LoadFile(Session& session, const QString& path, bool silent, Reporter& reporter,
+              const FileItemMaker& make) {
     std::optional<BusyPointer> busy;
     if (!silent) {
         if (session.list.ContainsLocation(path)) {
@@ -58,7 +59,8 @@ QString OpenDialogPatterns(const Settings& s) {
 std::vector<FileFilter> OpenDialogFilters(const Settings& settings, bool extraFormats) {
     const QString first = OpenDialogPatterns(settings);
     QString media = QStringLiteral("*.mid;*.mp3;*.mpeg;*.mpe;*.mpg;*.avi;*.wav");
-    if (extraFormats) media += QStringLiteral(";*.flac;*.ogg;*.oga;*.opus;*.m4a;*.mp4;*.m4v;*.wma;*.aif;*.aiff");
+    if (extraFormats)
+        media += QStringLiteral(";*.flac;*.ogg;*.oga;*.opus;*.m4a;*.mp4;*.m4v;*.wma;*.aif;*.aiff");
     return {
         {QStringLiteral("ファイル (") + first + QLatin1Char(')'), first},
         {QStringLiteral("すべてのメディアファイル"), media},
@@ -71,9 +73,9 @@ std::vector<FileFilter> OpenDialogFilters(const Settings& settings, bool extraFo
 }
 
 void CmdOpenFile(Session& session, Reporter& reporter) {
-    const QString chosen = session.Pickers().ChooseFileToOpen(QStringLiteral("ファイルを開く"),
-                                                              OpenDialogFilters(session.settings, session.settings.ExtraFormats == 1),
-                                                              session.settings.DirPath);
+    const QString chosen = session.Pickers().ChooseFileToOpen(
+        QStringLiteral("ファイルを開く"),
+        OpenDialogFilters(session.settings, session.settings.ExtraFormats == 1), session.settings.DirPath);
     if (chosen.isEmpty()) return;
     LoadFile(session, chosen, false, reporter);
     session.settings.DirPath = chosen;
@@ -108,11 +110,13 @@ void ReloadAll(Session& session, int pumpIntervalMs, const FileItemMaker& make) 
         // The window's texts are only seen when events run, so they are written then.
         if (pacer.Due()) {
             const QString& path = registered[static_cast<size_t>(k)];
-            surface.SetOverlayCaption(QStringLiteral("登録されたファイルの再読み込み中...") + QLatin1Char('\n') +
-                                      QStringLiteral("対象フォルダ : ") + ShortenPath(FolderPart(path), 30));
+            surface.SetOverlayCaption(QStringLiteral("登録されたファイルの再読み込み中...") +
+                                      QLatin1Char('\n') + QStringLiteral("対象フォルダ : ") +
+                                      ShortenPath(FolderPart(path), 30));
             progress->SetPathText(ShortenPath(path, 45));
             progress->SetValue(static_cast<int>(std::min<qint64>(k, INT_MAX)));
-            progress->SetCaption(kCaptionHead + QStringLiteral("  ") + QString::number(k * 100 / range) + kCaptionTail);
+            progress->SetCaption(kCaptionHead + QStringLiteral("  ") + QString::number(k * 100 / range) +
+                                 kCaptionTail);
             pacer.Pump();
         }
         if (session.CancelRequested) break;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FolderLoader.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QRegularExpression>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -38,8 +38,8 @@ QString IconKeyForFile(const QString& path) {
         if (it != byExtension.constEnd()) return *it;
     }
     static const QMimeDatabase database;
-    const QString key =
-        QStringLiteral("ICONKEY") + database.mimeTypeForFile(FileName(path), QMimeDatabase::MatchExtension).iconName();
+    const QString key = QStringLiteral("ICONKEY") +
+                        database.mimeTypeForFile(FileName(path), QMimeDatabase::MatchExtension).iconName();
     if (!extension.isEmpty()) byExtension.insert(extension, key);
     return key;
 }
@@ -52,7 +52,8 @@ bool IsTrashPath(const QString& path) {
     if (lower.contains(volumeTrash)) return true;
     static const QString dataHomeTrash = [] {
         const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-        return dataHome.isEmpty() ? QString() : (QDir::cleanPath(dataHome) + QStringLiteral("/Trash/")).toLower();
+        return dataHome.isEmpty() ? QString()
+                                  : (QDir::cleanPath(dataHome) + QStringLiteral("/Trash/")).toLower();
     }();
     return !dataHomeTrash.isEmpty() && lower.startsWith(dataHomeTrash);
 }
@@ -93,10 +94,9 @@ namespace {
 // One run of the folder load. The run ends in one of three ways: done (with or without cancel),
 // failed (one message), or "browse again" when the user asks for another folder.
 class FolderLoad {
-public:
+  public:
     FolderLoad(Session& session, const LoadPolicy& policy, Reporter& reporter)
-        : s_(session), policy_(policy), reporter_(reporter),
-          pacer_(session.ui, policy.pumpIntervalMs) {}
+        : s_(session), policy_(policy), reporter_(reporter), pacer_(session.ui, policy.pumpIntervalMs) {}
 
     // True when the user asked to pick another folder.
     bool Run() {
@@ -105,7 +105,8 @@ public:
         const QString remembered = settings.DirPath;
         if (policy_.showDialog)
             settings.DirPath = s_.Pickers().BrowseForFolder(
-                QStringLiteral("リネームするファイルが格納されているフォルダを選択してください"), settings.DirPath);
+                QStringLiteral("リネームするファイルが格納されているフォルダを選択してください"),
+                settings.DirPath);
         if (settings.DirPath.isEmpty()) {
             settings.DirPath = remembered;
             return false;
@@ -117,7 +118,7 @@ public:
         progress_ = s_.Progress().CreateProgressWindow(s_.CancelRequested);
         progress_->SetPicture(ProgressPicture::FolderSearch);
         s_.Surface().SetOverlayCaption(QStringLiteral("フォルダ内を検索しています...") + QLatin1Char('\n') +
-                                  QStringLiteral("検索対象 : ") + ShortenPath(settings.DirPath, 30));
+                                       QStringLiteral("検索対象 : ") + ShortenPath(settings.DirPath, 30));
         s_.Surface().SetMainEnabled(false);
         s_.Surface().SetListShown(false);
         s_.Surface().SetOverlayShown(true);
@@ -129,7 +130,8 @@ public:
             return false;
         }
         // A search the user stopped goes straight on to finishing: "no files found" would be untrue.
-        if (policy_.showDialog && !found.cancelled && (found.files.empty() || IsTrashPath(found.files.front())))
+        if (policy_.showDialog && !found.cancelled &&
+            (found.files.empty() || IsTrashPath(found.files.front())))
             return AskForAnotherFolder();
 
         busy_.emplace(s_.ui);
@@ -146,7 +148,7 @@ public:
         return false;
     }
 
-private:
+  private:
     // Subfolders the user may not read were passed over; the user hears of them once, at the end.
     void TellPassedOver(const SearchOutcome& found) {
         if (found.unreadableFolders.empty()) return;
@@ -193,7 +195,8 @@ private:
             if (pacer_.Due()) {
                 progress_->SetPathText(ShortenPath(path, 45));
                 progress_->SetValue(static_cast<int>(std::min<qint64>(i, INT_MAX)));
-                progress_->SetCaption(captionHead + QStringLiteral("  ") + QString::number(i * 100 / range) + captionTail);
+                progress_->SetCaption(captionHead + QStringLiteral("  ") + QString::number(i * 100 / range) +
+                                      captionTail);
                 flush();
                 pacer_.Pump();
             }

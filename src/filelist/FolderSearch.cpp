@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_set>
 
@@ -28,18 +28,22 @@ QString BuildFilterText(const Settings& s) {
 
 ExtensionFilter::ExtensionFilter(const QString& listText) : all_(listText.isEmpty()) {
     if (all_) return;
-    for (const QString& piece : listText.split(QLatin1Char(' '), Qt::KeepEmptyParts)) extensions_.insert(SimpleLower(piece));
+    for (const QString& piece : listText.split(QLatin1Char(' '), Qt::KeepEmptyParts))
+        extensions_.insert(SimpleLower(piece));
 }
 
 bool ExtensionFilter::Matches(const QString& path) const {
     return all_ || extensions_.contains(SimpleLower(FileExtension(path)));
 }
 
-bool MatchesExtensionList(const QString& path, const QString& listText) { return ExtensionFilter(listText).Matches(path); }
+bool MatchesExtensionList(const QString& path, const QString& listText) {
+    return ExtensionFilter(listText).Matches(path);
+}
 
 QString AppendMissingExtensions(QString list, const QStringList& extra) {
     QSet<QString> present;
-    for (const QString& piece : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) present.insert(SimpleLower(piece));
+    for (const QString& piece : list.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        present.insert(SimpleLower(piece));
     for (const QString& extension : extra) {
         const QString lower = SimpleLower(extension);
         if (lower.isEmpty() || present.contains(lower)) continue;
@@ -108,7 +112,8 @@ QString FolderSortKey(const QString& name) {
     const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
     const qsizetype n = name.size();
     qsizetype first = 0;
-    while (first < n && !QChar::isSurrogate(units[first]) && QChar::toCaseFolded(char32_t{units[first]}) == units[first])
+    while (first < n && !QChar::isSurrogate(units[first]) &&
+           QChar::toCaseFolded(char32_t{units[first]}) == units[first])
         ++first;
     if (first == n) return name;
     QString key = name.first(first);
@@ -125,7 +130,9 @@ QString FolderSortKey(const QString& name) {
     return key;
 }
 
-bool FolderEntryLess(const QString& a, const QString& b) { return KeyedLess(FolderSortKey(a), a, FolderSortKey(b), b); }
+bool FolderEntryLess(const QString& a, const QString& b) {
+    return KeyedLess(FolderSortKey(a), a, FolderSortKey(b), b);
+}
 
 namespace {
 
@@ -177,7 +184,7 @@ struct Entry {
 };
 
 class Search {
-public:
+  public:
     Search(const ExtensionFilter& filter, bool subFolders, SearchContext& context)
         : filter_(filter), subFolders_(subFolders), ctx_(context) {}
 
@@ -206,7 +213,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     void SetProgressPath(const QString& folder) {
         if (ctx_.progress) ctx_.progress->SetPathText(ShortenPath(folder, 45));
     }
@@ -337,7 +344,8 @@ private:
 
 }  // namespace
 
-SearchOutcome SearchFolder(const QString& root, const QString& filterText, bool subFolders, SearchContext& context) {
+SearchOutcome SearchFolder(const QString& root, const QString& filterText, bool subFolders,
+                           SearchContext& context) {
     BusyPointer busy(context.ui);
     const ExtensionFilter filter(filterText);
     return Search(filter, subFolders, context).Run(root);

@@ -19,11 +19,11 @@ QString BuildFilterText(const Settings& settings);
 
 // An extension list split once, for testing many paths against it.
 class ExtensionFilter {
-public:
+  public:
     explicit ExtensionFilter(const QString& listText);
     bool Matches(const QString& path) const;
 
-private:
+  private:
     bool all_ = false;
     QSet<QString> extensions_;
 };
@@ -78,7 +78,8 @@ struct SearchContext {
 // are not valid UTF-8 are passed over. Links to folders are followed, but no folder is entered twice.
 // A root that does not exist or is no folder finds nothing. A root that cannot be read is a failure;
 // a folder below it that the user may not read is passed over and named in unreadableFolders.
-SearchOutcome SearchFolder(const QString& root, const QString& filterText, bool subFolders, SearchContext& context);
+SearchOutcome SearchFolder(const QString& root, const QString& filterText, bool subFolders,
+                           SearchContext& context);
 
 // The order of the names of one folder: code units after simple (one to one) case folding, so that
 // "b.mp3" sorts between "A.mp3" and "C.mp3"; names equal after folding go by their exact code units.

@@ -19,9 +19,12 @@ namespace {
 // A reversal is a move back, and fails in the classes a move does.
 UndoConflictReason ReasonOf(int error) {
     switch (MoveErrorClass(error)) {
-        case FileErrorClass::SameName: return UndoConflictReason::NameTaken;
-        case FileErrorClass::NoAccess: return UndoConflictReason::NoAccess;
-        case FileErrorClass::Other: break;
+        case FileErrorClass::SameName:
+            return UndoConflictReason::NameTaken;
+        case FileErrorClass::NoAccess:
+            return UndoConflictReason::NoAccess;
+        case FileErrorClass::Other:
+            break;
     }
     return UndoConflictReason::Other;
 }
@@ -29,7 +32,7 @@ UndoConflictReason ReasonOf(int error) {
 // The disk as the undo sees it. A dry run changes nothing, so it keeps what the reversals before
 // would have done, and the changes of a batch that built on each other are judged in order.
 class DiskView {
-public:
+  public:
     DiskView(FileSystemOps& fs, bool dryRun) : fs_(fs), dryRun_(dryRun) {}
 
     bool Present(const QString& path) {
@@ -56,7 +59,8 @@ public:
         }
         const QByteArray from = QFile::encodeName(source);
         const QByteArray to = QFile::encodeName(target);
-        const RenameResult result = change.kind == ChangeKind::Rename ? SafeRename(from, to, fs_) : SafeMove(from, to, fs_);
+        const RenameResult result =
+            change.kind == ChangeKind::Rename ? SafeRename(from, to, fs_) : SafeMove(from, to, fs_);
         if (result.error != 0) {
             const QString at = result.strandedAt.isEmpty() ? source : QFile::decodeName(result.strandedAt);
             return UndoConflict{at, ReasonOf(result.error), result.error};
@@ -69,7 +73,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     FileSystemOps& fs_;
     bool dryRun_;
     QHash<QString, bool> imagined_;
@@ -77,13 +81,14 @@ private:
 
 // Items by location, made once the first file went back; it follows the files as they go.
 class ListedFiles {
-public:
+  public:
     explicit ListedFiles(Session& session) : session_(session) {}
 
     void Returned(const QString& from, const QString& to) {
         if (session_.list.Count() == 0) return;
         if (!built_) {
-            for (ItemIndex i = 1; i <= session_.list.Count(); ++i) index_.insert(session_.list.Item(i).Location, i);
+            for (ItemIndex i = 1; i <= session_.list.Count(); ++i)
+                index_.insert(session_.list.Item(i).Location, i);
             built_ = true;
         }
         const auto found = index_.find(from);
@@ -100,7 +105,8 @@ public:
 
     // The detail area shows the current item as it now is.
     void ShowCurrent() {
-        if (!currentChanged_ || session_.CurrentItem < 1 || session_.CurrentItem > session_.list.Count()) return;
+        if (!currentChanged_ || session_.CurrentItem < 1 || session_.CurrentItem > session_.list.Count())
+            return;
         const FileItem& item = session_.list.Item(session_.CurrentItem);
         DetailTexts details = session_.Details().Details();
         if (!details.AlterTitleEnabled) return;
@@ -110,7 +116,7 @@ public:
         session_.LastGoodName = item.RenameName;
     }
 
-private:
+  private:
     Session& session_;
     QHash<QString, ItemIndex> index_;
     bool built_ = false;
@@ -144,7 +150,8 @@ UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun, FileSystemOps& f
     std::reverse(changes.begin(), changes.end());
     std::vector<ChangeId> reversed;
     for (const ChangeRecord& change : changes)
-        if (change.state == ChangeState::Done && change.kind != ChangeKind::Delete) reversed.push_back(change.id);
+        if (change.state == ChangeState::Done && change.kind != ChangeKind::Delete)
+            reversed.push_back(change.id);
 
     BusyPointer busy(session.ui);
     if (!dryRun && !reversed.empty()) journal.BeginUndo(batch, reversed);

@@ -13,7 +13,7 @@ namespace saffrel {
 // switched off it does nothing. When the journal fails on the way, the user is told once per run,
 // after the intents were written and again at the end, and the command goes on without history.
 class JournalBatch {
-public:
+  public:
     JournalBatch(Session& session, Reporter& reporter, HistoryCommand command);
     // The rename of one item. In automatic apply mode, while the detail area shows that item, its
     // renames join one batch; otherwise the command forms its own.
@@ -26,7 +26,7 @@ public:
     // The intents of the changes the command is about to make, in one transaction.
     void Plan(const std::vector<PlannedChange>& changes);
 
-private:
+  private:
     Session& session_;
     Reporter& reporter_;
 };

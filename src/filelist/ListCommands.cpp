@@ -44,8 +44,10 @@ qint64 ParseSizeText(const QString& sizeText) {
 }
 
 void UpdateStatusCounts(Session& session) {
-    session.Panels().SetPanelText(3, QStringLiteral("チェック数： ") + QString::number(session.list.CheckedCount()));
-    session.Panels().SetPanelText(4, QStringLiteral("アイテム数：  ") + QString::number(session.list.Count()));
+    session.Panels().SetPanelText(
+        3, QStringLiteral("チェック数： ") + QString::number(session.list.CheckedCount()));
+    session.Panels().SetPanelText(4,
+                                  QStringLiteral("アイテム数：  ") + QString::number(session.list.Count()));
 }
 
 void PadSizeColumn(FileItemList& list) {

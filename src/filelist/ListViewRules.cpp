@@ -58,7 +58,8 @@ bool EndInPlaceEdit(Session& session, ItemIndex index, const QString& newText, R
     const QString previous = session.list.Item(index).RenameName;
     session.list.SetRenameName(index, newText);
     JournalBatch batch(session, reporter, HistoryCommand::EditRenameName, index);
-    if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter) != AfterApply::Applied) {
+    if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter) !=
+        AfterApply::Applied) {
         session.list.SetRenameName(index, previous);
         if (session.settings.UpdateErrChk == 1) session.list.SetChecked(index, true);
         UpdateStatusCounts(session);

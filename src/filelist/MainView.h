@@ -24,7 +24,7 @@ enum class ProgressPicture { FolderSearch = 102, BatchEdit = 104 };
 // The progress window of long operations. Destroying it unloads the window, which enables the main
 // window again.
 class ProgressView {
-public:
+  public:
     virtual ~ProgressView() = default;
     virtual void SetCaption(const QString& caption) = 0;
     virtual void SetPathText(const QString& path) = 0;
@@ -38,14 +38,14 @@ public:
 
 // The status bar, panels 1 to 4.
 class StatusPanels {
-public:
+  public:
     virtual ~StatusPanels() = default;
     virtual QString PanelText(int panel) const = 0;
     virtual void SetPanelText(int panel, const QString& text) = 0;
 };
 
 class DetailArea {
-public:
+  public:
     virtual ~DetailArea() = default;
     virtual DetailTexts Details() const = 0;
     virtual void SetDetails(const DetailTexts& details) = 0;
@@ -55,7 +55,7 @@ public:
 
 // The window as a whole while long work runs.
 class MainSurface {
-public:
+  public:
     virtual ~MainSurface() = default;
     // "The main window is disabled": its menus, toolbar, contents and status bar stop taking input,
     // while windows it owns (the progress window) stay usable.
@@ -71,7 +71,7 @@ public:
 };
 
 class ProgressWindows {
-public:
+  public:
     virtual ~ProgressWindows() = default;
     // Loads the progress window hidden; it shows itself when the work takes long.
     virtual std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) = 0;
@@ -85,7 +85,7 @@ struct FileFilter {
 
 // The dialogs that pick a folder or a file.
 class PathPicker {
-public:
+  public:
     virtual ~PathPicker() = default;
     // The folder dialog; empty when cancelled.
     virtual QString BrowseForFolder(const QString& title, const QString& initialFolder) = 0;
@@ -97,7 +97,7 @@ public:
 // What the file-list logic needs of the player: it lets go of files before they change, forgets
 // its file when the list is emptied, and learns which file the user picked.
 class PlayerPort {
-public:
+  public:
     virtual ~PlayerPort() = default;
     // Only when the path is the file the player has loaded: stopped, closed and forgotten.
     virtual void ReleasePlayerFile(const QString& path) = 0;

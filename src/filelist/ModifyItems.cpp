@@ -19,9 +19,12 @@ const QString kCaptionTail = QStringLiteral("% 完了しました");
 // One run of the batch edit. The destructor puts the main window back, so every way out of the run
 // (done, cancelled, a failed apply, an exception) leaves the window taking input again.
 class BatchEdit {
-public:
+  public:
     BatchEdit(Session& session, Reporter& reporter, FileSystemOps& fs, int pumpIntervalMs)
-        : s_(session), reporter_(reporter), fs_(fs), pacer_(session.ui, pumpIntervalMs),
+        : s_(session),
+          reporter_(reporter),
+          fs_(fs),
+          pacer_(session.ui, pumpIntervalMs),
           rulePacer_(session.ui, pumpIntervalMs) {}
 
     BatchEdit(const BatchEdit&) = delete;
@@ -47,7 +50,8 @@ public:
         const Settings& settings = s_.settings;
         const bool autoApply = settings.AutoUpdate == 1;
         const ApplyPolicy policy = ApplyPolicy::FromSettings(settings);
-        JournalBatch batch(s_, reporter_, modifyAllItems ? HistoryCommand::ModifyAll : HistoryCommand::ModifyChecked);
+        JournalBatch batch(s_, reporter_,
+                           modifyAllItems ? HistoryCommand::ModifyAll : HistoryCommand::ModifyChecked);
         // Nothing else takes input during the run, but a list that shrank under us must not be
         // read past its end.
         for (ItemIndex i = 1; i <= count && i <= s_.list.Count(); ++i) {
@@ -79,7 +83,7 @@ public:
         return result_;
     }
 
-private:
+  private:
     void ShowProgress(ItemIndex i, int count) {
         progress_->SetPathText(ShortenPath(FileName(s_.list.Item(i).Location), 45));
         progress_->SetValue(i);

@@ -52,7 +52,8 @@ QString ToProper(const QString& text) {
         qsizetype end = i;
         while (end < text.size() && !IsWordSeparator(text[end])) ++end;
         const QStringView word = QStringView(text).sliced(i, end - i);
-        const qsizetype head = word.size() > 1 && word[0].isHighSurrogate() && word[1].isLowSurrogate() ? 2 : 1;
+        const qsizetype head =
+            word.size() > 1 && word[0].isHighSurrogate() && word[1].isLowSurrogate() ? 2 : 1;
         result += word.first(head).toString().toUpper();
         result += word.sliced(head).toString().toLower();
         i = end;

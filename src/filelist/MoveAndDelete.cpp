@@ -23,8 +23,8 @@ bool IsAccessError(int error) {
 // the answer either way, so the next dialog starts from it (or from nowhere after a cancel).
 QString ChooseDestination(Session& session) {
     Settings& settings = session.settings;
-    settings.MovePath = session.Pickers().BrowseForFolder(QStringLiteral("ファイルの移動先フォルダを選択してください"),
-                                                          settings.MovePath);
+    settings.MovePath = session.Pickers().BrowseForFolder(
+        QStringLiteral("ファイルの移動先フォルダを選択してください"), settings.MovePath);
     if (settings.MovePath.isEmpty()) return {};
     if (!settings.MovePath.endsWith(QLatin1Char('/'))) settings.MovePath += QLatin1Char('/');
     return settings.MovePath;

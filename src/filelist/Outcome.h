@@ -27,10 +27,10 @@ enum class ApplyResult : int {
 struct ApplyOutcome {
     ApplyResult result = ApplyResult::Applied;
     ItemIndex index = 0;
-    int error = 0;         // the errno behind NameTaken, NoAccess, BadName and Unexpected, when one
-    QString location;      // the path before the attempt
-    QString newPath;       // the path the rename name gives
-    QString strandedAt;    // where the file now is when a failed rename could not be taken back
+    int error = 0;       // the errno behind NameTaken, NoAccess, BadName and Unexpected, when one
+    QString location;    // the path before the attempt
+    QString newPath;     // the path the rename name gives
+    QString strandedAt;  // where the file now is when a failed rename could not be taken back
     bool Applied() const { return result == ApplyResult::Applied; }
 };
 
@@ -152,12 +152,12 @@ struct UndoFinished {
     int deleted = 0;  // deletions for good, which no undo brings back
 };
 
-using Outcome = std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
-                             AutoApplyRefused, DropFailed, PlayerFailed,
-                             ApplyModeChanged, FolderAlreadyLoaded, FolderUnreachable, FolderSearchFailed,
-                             FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed, MoveFinished, MoveFailed,
-                             AskDeleteForGood, NothingToTrash, DeleteFailed, RenameFormatRefused,
-                             HistoryUnavailable, UndoRefused, UndoFinished>;
+using Outcome =
+    std::variant<Asked, ApplyOutcome, ApplyStopped, ApplyFinished, ApplyThisDone, NoTitleToApply,
+                 AutoApplyRefused, DropFailed, PlayerFailed, ApplyModeChanged, FolderAlreadyLoaded,
+                 FolderUnreachable, FolderSearchFailed, FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed,
+                 MoveFinished, MoveFailed, AskDeleteForGood, NothingToTrash, DeleteFailed,
+                 RenameFormatRefused, HistoryUnavailable, UndoRefused, UndoFinished>;
 
 // The answer to a reported outcome. A question is answered Ok/Yes or Cancel/No; after a reported
 // failure GoOn lets a batch continue, anything else ends it.
@@ -169,7 +169,7 @@ inline bool Affirmative(Reply reply) { return reply == Reply::Ok || reply == Rep
 // writes lines or JSON. The logic hands every outcome it wants told to the reporter its caller
 // passed in and never shows anything itself.
 class Reporter {
-public:
+  public:
     virtual ~Reporter() = default;
     virtual Reply Report(const Outcome& outcome) = 0;
 };

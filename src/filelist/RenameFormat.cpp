@@ -17,9 +17,15 @@ struct RenameFormatParser {
             Field field;
         };
         static constexpr std::array<Entry, 9> kFields{{
-            {"title", Field::Title},   {"artist", Field::Artist}, {"album", Field::Album},
-            {"year", Field::Year},     {"track", Field::Track},   {"track1", Field::Track1},
-            {"disc", Field::Disc},     {"filename", Field::FileName}, {"kind", Field::Kind},
+            {"title", Field::Title},
+            {"artist", Field::Artist},
+            {"album", Field::Album},
+            {"year", Field::Year},
+            {"track", Field::Track},
+            {"track1", Field::Track1},
+            {"disc", Field::Disc},
+            {"filename", Field::FileName},
+            {"kind", Field::Kind},
         }};
         for (const Entry& entry : kFields)
             if (name.compare(QLatin1StringView(entry.name), Qt::CaseInsensitive) == 0) return entry.field;
@@ -34,14 +40,17 @@ struct RenameFormatParser {
         return true;
     }
 
-    static RenameFormatError Fault(RenameFormatFault fault, QString field = {}) { return {fault, std::move(field)}; }
+    static RenameFormatError Fault(RenameFormatFault fault, QString field = {}) {
+        return {fault, std::move(field)};
+    }
 
     static ParsedRenameFormat Parse(const QString& text) {
         RenameFormat format;
         format.pieces_.clear();
         int group = -1;
         const auto addLiteral = [&](QStringView literal) {
-            if (!format.pieces_.empty() && !format.pieces_.back().field && format.pieces_.back().group == group) {
+            if (!format.pieces_.empty() && !format.pieces_.back().field &&
+                format.pieces_.back().group == group) {
                 format.pieces_.back().literal += literal;
                 return;
             }
@@ -61,7 +70,8 @@ struct RenameFormatParser {
                     if (!CouldBeName(name)) return {RenameFormat(), Fault(RenameFormatFault::Percent)};
                     const std::optional<Field> field = FieldNamed(name.toString());
                     if (!field)
-                        return {RenameFormat(), Fault(RenameFormatFault::UnknownField, text.sliced(i, close - i + 1))};
+                        return {RenameFormat(),
+                                Fault(RenameFormatFault::UnknownField, text.sliced(i, close - i + 1))};
                     format.pieces_.push_back({QString(), field, group});
                     if (*field != Field::Title && *field != Field::Artist && *field != Field::FileName &&
                         *field != Field::Kind)
@@ -79,7 +89,9 @@ struct RenameFormatParser {
             } else {
                 // Runs of plain text are taken whole, so a long format costs one pass.
                 qsizetype end = i + 1;
-                while (end < text.size() && text.at(end) != u'%' && text.at(end) != u'[' && text.at(end) != u']') ++end;
+                while (end < text.size() && text.at(end) != u'%' && text.at(end) != u'[' &&
+                       text.at(end) != u']')
+                    ++end;
                 addLiteral(QStringView(text).sliced(i, end - i));
                 i = end;
                 continue;
@@ -95,15 +107,24 @@ RenameFormat::RenameFormat() : pieces_{{QString(), Field::Title, -1}} {}
 
 QString RenameFormat::ValueOf(Field field, const RenameFormatValues& v) {
     switch (field) {
-        case Field::Title: return v.Title;
-        case Field::Artist: return v.Artist;
-        case Field::Album: return v.Album;
-        case Field::Year: return v.Year == QLatin1StringView("0") ? QString() : v.Year;
-        case Field::Track: return v.Track > 0 ? QStringLiteral("%1").arg(v.Track, 2, 10, QLatin1Char('0')) : QString();
-        case Field::Track1: return v.Track > 0 ? QString::number(v.Track) : QString();
-        case Field::Disc: return v.Disc > 0 ? QString::number(v.Disc) : QString();
-        case Field::FileName: return v.FileName;
-        case Field::Kind: return v.Kind;
+        case Field::Title:
+            return v.Title;
+        case Field::Artist:
+            return v.Artist;
+        case Field::Album:
+            return v.Album;
+        case Field::Year:
+            return v.Year == QLatin1StringView("0") ? QString() : v.Year;
+        case Field::Track:
+            return v.Track > 0 ? QStringLiteral("%1").arg(v.Track, 2, 10, QLatin1Char('0')) : QString();
+        case Field::Track1:
+            return v.Track > 0 ? QString::number(v.Track) : QString();
+        case Field::Disc:
+            return v.Disc > 0 ? QString::number(v.Disc) : QString();
+        case Field::FileName:
+            return v.FileName;
+        case Field::Kind:
+            return v.Kind;
     }
     return {};
 }
@@ -129,9 +150,14 @@ QString RenameFormat::Apply(const RenameFormatValues& values) const {
 ParsedRenameFormat ParseRenameFormat(const QString& text) { return RenameFormatParser::Parse(text); }
 
 const RenameFormatValues& SampleRenameFormatValues() {
-    static const RenameFormatValues sample{
-        QStringLiteral("夏の日"), QStringLiteral("アーティスト"), QStringLiteral("アルバム"), QStringLiteral("2001"), 3, 1,
-        QStringLiteral("track03"), QStringLiteral("MP3")};
+    static const RenameFormatValues sample{QStringLiteral("夏の日"),
+                                           QStringLiteral("アーティスト"),
+                                           QStringLiteral("アルバム"),
+                                           QStringLiteral("2001"),
+                                           3,
+                                           1,
+                                           QStringLiteral("track03"),
+                                           QStringLiteral("MP3")};
     return sample;
 }
 

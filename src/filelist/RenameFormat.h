@@ -25,8 +25,8 @@ struct RenameFormatValues {
     QString Title;
     QString Artist;  // the copyright for MIDI
     QString Album;
-    QString Year;    // empty (or "0") when the file has none
-    int Track = 0;   // 0 when the file has none
+    QString Year;   // empty (or "0") when the file has none
+    int Track = 0;  // 0 when the file has none
     int Disc = 0;
     QString FileName;  // the current base name
     QString Kind;
@@ -38,14 +38,14 @@ struct RenameFormatValues {
 // brackets is left out when any field in it is empty, "---" or 0. The default format, %title%, gives
 // the title exactly, whatever it holds.
 class RenameFormat {
-public:
+  public:
     RenameFormat();
 
     QString Apply(const RenameFormatValues& values) const;
     // Whether a field needs the file's tag read again (album, year, track or disc).
     bool NeedsTags() const { return needsTags_; }
 
-private:
+  private:
     friend struct RenameFormatParser;
     enum class Field : std::uint8_t { Title, Artist, Album, Year, Track, Track1, Disc, FileName, Kind };
     struct Piece {

@@ -11,7 +11,7 @@ namespace saffrel {
 // The rename-name box as its rules see it. Setting the text runs the change rules again, as the
 // box's own change signal does, but only when the text really changes.
 class NameBox {
-public:
+  public:
     virtual ~NameBox() = default;
     virtual QString Text() const = 0;
     virtual void SetText(const QString& text) = 0;

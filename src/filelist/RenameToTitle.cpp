@@ -23,7 +23,8 @@ void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, 
     BusyPointer busy(session.ui);
     const Settings& settings = session.settings;
     EventPacer pacer(session.ui);
-    JournalBatch batch(session, reporter, all ? HistoryCommand::RenameToTitleAll : HistoryCommand::RenameToTitleChecked);
+    JournalBatch batch(session, reporter,
+                       all ? HistoryCommand::RenameToTitleAll : HistoryCommand::RenameToTitleChecked);
 
     const int itemCount = session.list.Count();
     for (ItemIndex i = 1; i <= itemCount; ++i) {
@@ -89,7 +90,8 @@ void CmdRenameToTitleThis(Session& session, Reporter& reporter, FileSystemOps& f
         return;
     }
     const QString title = session.list.Item(index).Title;
-    const QString name = parsed.format.Apply(FormatValuesOf(session.list.Item(index), parsed.format.NeedsTags()));
+    const QString name =
+        parsed.format.Apply(FormatValuesOf(session.list.Item(index), parsed.format.NeedsTags()));
     session.list.SetRenameName(index, name);
     DetailTexts details = session.Details().Details();
     details.AlterTitle = name;
@@ -99,8 +101,8 @@ void CmdRenameToTitleThis(Session& session, Reporter& reporter, FileSystemOps& f
         JournalBatch batch(session, reporter, HistoryCommand::RenameToTitleThis, index);
         if (title.isEmpty()) {
             reporter.Report(NoTitleToApply{});
-        } else if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter, fs) !=
-                       AfterApply::Applied &&
+        } else if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter,
+                                   fs) != AfterApply::Applied &&
                    session.settings.UpdateErrChk == 1) {
             session.list.SetChecked(index, true);
         }

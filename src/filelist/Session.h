@@ -15,7 +15,7 @@ namespace saffrel {
 
 // The player of a run without one (the command-line tool, benchmarks): it holds no file.
 class NoPlayer : public PlayerPort {
-public:
+  public:
     void ReleasePlayerFile(const QString&) override {}
     void ResetPlayer() override {}
     void SelectMedia(const QString&) override {}

@@ -48,9 +48,7 @@ QString AppFolderOf(const QString& folder, const PathSeparators& seps) {
     return folder + seps.preferred;
 }
 
-QString AppFolder(const PathSeparators& seps) {
-    return AppFolderOf(ExecutableFolder(), seps);
-}
+QString AppFolder(const PathSeparators& seps) { return AppFolderOf(ExecutableFolder(), seps); }
 
 QString FileExtension(const QString& path, const PathSeparators& seps) {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
@@ -144,6 +142,8 @@ bool IsRegularFile(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool IsVisibleRegularFile(const QString& path) { return !FileName(path).startsWith(QLatin1Char('.')) && IsRegularFile(path); }
+bool IsVisibleRegularFile(const QString& path) {
+    return !FileName(path).startsWith(QLatin1Char('.')) && IsRegularFile(path);
+}
 
 }  // namespace saffrel

@@ -5,8 +5,8 @@
 
 namespace saffrel {
 
-QString ReplaceText(const QString& source, const QString& find, const QString& replacement, int start, int count,
-                    int compareMode) {
+QString ReplaceText(const QString& source, const QString& find, const QString& replacement, int start,
+                    int count, int compareMode) {
     const qsizetype from = start < 1 ? 0 : static_cast<qsizetype>(start) - 1;
     if (source.isEmpty() || find.isEmpty() || from >= source.size()) return source;
     const Qt::CaseSensitivity sensitivity = compareMode == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;

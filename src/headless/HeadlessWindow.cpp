@@ -8,7 +8,7 @@ namespace saffrel {
 namespace {
 
 class SilentProgress : public ProgressView {
-public:
+  public:
     void SetCaption(const QString&) override {}
     void SetPathText(const QString&) override {}
     void SetRange(int) override {}
@@ -19,13 +19,15 @@ public:
 }  // namespace
 
 MsgAnswer HeadlessInteraction::MessageBox(const QString&, MsgButtons buttons, MsgIcon, const QString&) {
-    return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes : MsgAnswer::Ok;
+    return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes
+                                                                                : MsgAnswer::Ok;
 }
 
 Reply CollectingReporter::Report(const Outcome& outcome) {
     const MessageText text = ComposeMessage(outcome);
     messages_.append(text.prompt);
-    return (text.buttons == MsgButtons::YesNo || text.buttons == MsgButtons::YesNoCancel) ? Reply::Yes : Reply::Ok;
+    return (text.buttons == MsgButtons::YesNo || text.buttons == MsgButtons::YesNoCancel) ? Reply::Yes
+                                                                                          : Reply::Ok;
 }
 
 QStringList CollectingReporter::TakeMessages() {
@@ -34,6 +36,8 @@ QStringList CollectingReporter::TakeMessages() {
     return taken;
 }
 
-std::unique_ptr<ProgressView> HeadlessView::CreateProgressWindow(bool&) { return std::make_unique<SilentProgress>(); }
+std::unique_ptr<ProgressView> HeadlessView::CreateProgressWindow(bool&) {
+    return std::make_unique<SilentProgress>();
+}
 
 }  // namespace saffrel

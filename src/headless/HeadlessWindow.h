@@ -15,8 +15,9 @@ namespace saffrel {
 // The list logic without a window, for the command-line tool and the benchmarks: no event loop, no
 // pointer, no beep.
 class HeadlessInteraction : public Interaction {
-public:
-    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+  public:
+    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                         const QString& title) override;
     void Beep() override {}
     void SetBusy(bool) override {}
     // Nothing waits for events here; the count tells benchmarks how often a loop offered a turn.
@@ -27,12 +28,12 @@ public:
 // Collects the composed text of every outcome and answers questions OK/Yes, so a run goes on as if
 // the user agreed to everything.
 class CollectingReporter : public Reporter {
-public:
+  public:
     Reply Report(const Outcome& outcome) override;
     // The messages since the last call, oldest first.
     QStringList TakeMessages();
 
-private:
+  private:
     QStringList messages_;
 };
 
@@ -42,11 +43,13 @@ class HeadlessView : public StatusPanels,
                      public MainSurface,
                      public ProgressWindows,
                      public PathPicker {
-public:
+  public:
     operator MainView() { return MainView::Of(*this); }
 
     QString PanelText(int panel) const override { return panels_.at(static_cast<size_t>(panel - 1)); }
-    void SetPanelText(int panel, const QString& text) override { panels_.at(static_cast<size_t>(panel - 1)) = text; }
+    void SetPanelText(int panel, const QString& text) override {
+        panels_.at(static_cast<size_t>(panel - 1)) = text;
+    }
     DetailTexts Details() const override { return details_; }
     void SetDetails(const DetailTexts& details) override { details_ = details; }
     int OuterWidthTwips() const override { return 9520; }
@@ -58,9 +61,11 @@ public:
     void FocusList() override {}
     std::unique_ptr<ProgressView> CreateProgressWindow(bool& cancelRequested) override;
     QString BrowseForFolder(const QString&, const QString&) override { return {}; }
-    QString ChooseFileToOpen(const QString&, const std::vector<FileFilter>&, const QString&) override { return {}; }
+    QString ChooseFileToOpen(const QString&, const std::vector<FileFilter>&, const QString&) override {
+        return {};
+    }
 
-private:
+  private:
     std::array<QString, 4> panels_;
     DetailTexts details_;
 };

@@ -19,7 +19,8 @@ std::unique_ptr<SqliteChangeJournal> OpenExistingChangeJournal(const JournalOpti
     return SqliteChangeJournal::Open(path, options);
 }
 
-void BindChangeJournal(Session& session, bool historyEnabled, Reporter& reporter, const JournalOptions& options) {
+void BindChangeJournal(Session& session, bool historyEnabled, Reporter& reporter,
+                       const JournalOptions& options) {
     if (!historyEnabled) {
         session.journal.reset();
         return;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/JournalFile.h"
 
+#include <sys/stat.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <sys/stat.h>
 
 #include "filelist/basFileControl.h"
 #include "platform/SafeRename.h"
@@ -31,14 +31,15 @@ QString MakeHistoryFolder(const QString& filePath) {
     const QString parent = FolderPart(folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder);
     errno = 0;
     if (!parent.isEmpty() && !QDir().mkpath(parent)) return SystemErrorText(errno != 0 ? errno : EACCES);
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) return SystemErrorText(errno);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return SystemErrorText(errno);
     if (!QFileInfo(folder).isDir()) return SystemErrorText(ENOTDIR);
     return {};
 }
 
 QString PutJournalAside(const QString& filePath) {
-    const QString stem =
-        filePath + QStringLiteral(".broken-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = filePath + QStringLiteral(".broken-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 0; n < 100; ++n) {
         const QString aside = n == 0 ? stem : stem + QLatin1Char('-') + QString::number(n);
         const RenameResult moved = SafeRename(QFile::encodeName(filePath), QFile::encodeName(aside));
@@ -56,12 +57,12 @@ QString PutJournalAside(const QString& filePath) {
 
 JournalFailureKind JournalFailureKindOf(int sqliteCode) {
     switch (sqliteCode & 0xFF) {
-        case 5:   // SQLITE_BUSY
-        case 6:   // SQLITE_LOCKED
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
             return JournalFailureKind::Locked;
         case 13:  // SQLITE_FULL
             return JournalFailureKind::DiskFull;
-        case 8:   // SQLITE_READONLY
+        case 8:  // SQLITE_READONLY
             return JournalFailureKind::ReadOnly;
         case 3:   // SQLITE_PERM
         case 14:  // SQLITE_CANTOPEN
@@ -69,7 +70,8 @@ JournalFailureKind JournalFailureKindOf(int sqliteCode) {
         case 11:  // SQLITE_CORRUPT
         case 26:  // SQLITE_NOTADB
             return JournalFailureKind::Corrupt;
-        default: return JournalFailureKind::Other;
+        default:
+            return JournalFailureKind::Other;
     }
 }
 

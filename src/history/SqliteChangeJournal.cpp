@@ -59,10 +59,13 @@ QVariant Text(const QString& text) { return text.isNull() ? QVariant(QStringLite
 
 HistoryCommand CommandOfKind(ChangeKind kind) {
     switch (kind) {
-        case ChangeKind::Rename: return HistoryCommand::ApplyThis;
-        case ChangeKind::Move: return HistoryCommand::MoveThis;
+        case ChangeKind::Rename:
+            return HistoryCommand::ApplyThis;
+        case ChangeKind::Move:
+            return HistoryCommand::MoveThis;
         case ChangeKind::Trash:
-        case ChangeKind::Delete: return HistoryCommand::DeleteThis;
+        case ChangeKind::Delete:
+            return HistoryCommand::DeleteThis;
     }
     return HistoryCommand::ApplyThis;
 }
@@ -110,17 +113,24 @@ QString NewConnectionName() {
 }  // namespace
 
 SqliteChangeJournal::SqliteChangeJournal(QString path, const JournalOptions& options)
-    : path_(std::move(path)), connection_(NewConnectionName()), options_(options),
-      fs_(options.fs ? *options.fs : PosixFileSystem()), owner_(ThisProcessTag()) {}
+    : path_(std::move(path)),
+      connection_(NewConnectionName()),
+      options_(options),
+      fs_(options.fs ? *options.fs : PosixFileSystem()),
+      owner_(ThisProcessTag()) {}
 
-std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path, const JournalOptions& options) {
+std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path,
+                                                               const JournalOptions& options) {
     std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, options));
-    if (journal->OpenFile() && journal->PrepareSchema() && journal->SettleLeftOpen() && journal->DropOldBatches()) {
-        journal->Prepare(journal->markResult_,
-                             Sql("UPDATE changes SET state = :state,"
-                                 " new_path = CASE kind WHEN 2 THEN new_path ELSE :path END,"
-                                 " trash_path = CASE kind WHEN 2 THEN :path ELSE trash_path END WHERE id = :id")) &&
-            journal->Prepare(journal->markNote_, Sql("UPDATE changes SET state = :state, note = :note WHERE id = :id"));
+    if (journal->OpenFile() && journal->PrepareSchema() && journal->SettleLeftOpen() &&
+        journal->DropOldBatches()) {
+        journal->Prepare(
+            journal->markResult_,
+            Sql("UPDATE changes SET state = :state,"
+                " new_path = CASE kind WHEN 2 THEN new_path ELSE :path END,"
+                " trash_path = CASE kind WHEN 2 THEN :path ELSE trash_path END WHERE id = :id")) &&
+            journal->Prepare(journal->markNote_,
+                             Sql("UPDATE changes SET state = :state, note = :note WHERE id = :id"));
     }
     return journal;
 }
@@ -274,8 +284,9 @@ bool SqliteChangeJournal::SettleLeftOpen() {
 
     std::vector<std::pair<ChangeRecord, ChangeState>> settled;
     ChangeSettler settler(fs_);
-    query.prepare(Sql("SELECT id, batch, kind, old_path, new_path, trash_path, state FROM changes"
-                      " WHERE batch = :batch AND state IN (0, 4)"));
+    query.prepare(
+        Sql("SELECT id, batch, kind, old_path, new_path, trash_path, state FROM changes"
+            " WHERE batch = :batch AND state IN (0, 4)"));
     for (const BatchId batch : batches) {
         query.bindValue(QStringLiteral(":batch"), batch);
         if (!Run(query)) return false;
@@ -318,8 +329,8 @@ bool SqliteChangeJournal::DropOldBatches() {
     const qint64 cutoff = QDateTime::currentMSecsSinceEpoch() - kKeptDays * 24 * 3600 * 1000;
     // Older than the newest kKeptBatches and older than kKeptDays: whichever keeps more.
     const QString old = QStringLiteral(
-        "SELECT id FROM batches WHERE time < :cutoff AND id < "
-        "(SELECT id FROM batches ORDER BY id DESC LIMIT 1 OFFSET %1)")
+                            "SELECT id FROM batches WHERE time < :cutoff AND id < "
+                            "(SELECT id FROM batches ORDER BY id DESC LIMIT 1 OFFSET %1)")
                             .arg(kKeptBatches - 1);
     if (!Begin(false)) return false;
     const QString drops[] = {QStringLiteral("DELETE FROM changes WHERE batch IN (") + old + QLatin1Char(')'),
@@ -383,7 +394,8 @@ void SqliteChangeJournal::CloseItemBatch() {
 bool SqliteChangeJournal::WriteBatchRow() {
     if (batch_->id != 0) return true;
     QSqlQuery insert(QSqlDatabase::database(connection_, false));
-    insert.prepare(Sql("INSERT INTO batches(time, command, folder, owner) VALUES(:time, :command, :folder, :owner)"));
+    insert.prepare(
+        Sql("INSERT INTO batches(time, command, folder, owner) VALUES(:time, :command, :folder, :owner)"));
     insert.bindValue(QStringLiteral(":time"), QDateTime::currentMSecsSinceEpoch());
     insert.bindValue(QStringLiteral(":command"), Text(HistoryCommandKey(batch_->command)));
     insert.bindValue(QStringLiteral(":folder"), Text(batch_->folder));
@@ -419,9 +431,10 @@ bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& change
     }
     plan += QLatin1Char(']');
     QSqlQuery insert(QSqlDatabase::database(connection_, false));
-    insert.prepare(Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state)"
-                       " SELECT :first + key, :batch, json_extract(value, '$[0]'), json_extract(value, '$[1]'),"
-                       " json_extract(value, '$[2]'), 0 FROM json_each(:plan)"));
+    insert.prepare(
+        Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state)"
+            " SELECT :first + key, :batch, json_extract(value, '$[0]'), json_extract(value, '$[1]'),"
+            " json_extract(value, '$[2]'), 0 FROM json_each(:plan)"));
     insert.bindValue(QStringLiteral(":first"), first);
     insert.bindValue(QStringLiteral(":batch"), batch_->id);
     insert.bindValue(QStringLiteral(":plan"), plan);
@@ -447,9 +460,9 @@ bool SqliteChangeJournal::SetStates(ChangeState state, const std::vector<ChangeI
         if (terms.isEmpty()) return true;
         QSqlQuery update(QSqlDatabase::database(connection_, false));
         // A note only ever tells why an undo left a change as it was.
-        const bool ok = update.exec(QStringLiteral("UPDATE changes SET state = %1, note = '' WHERE ")
-                                        .arg(static_cast<int>(state)) +
-                                    terms.join(QStringLiteral(" OR ")));
+        const bool ok = update.exec(
+            QStringLiteral("UPDATE changes SET state = %1, note = '' WHERE ").arg(static_cast<int>(state)) +
+            terms.join(QStringLiteral(" OR ")));
         terms.clear();
         if (!ok) Fail(update.lastError());
         return ok;
@@ -511,7 +524,8 @@ ChangeId SqliteChangeJournal::TakePlanned(const PlannedChange& change) {
     }
     // Out of order (a batch that walks the other way): looked up once by the old path.
     if (batch.byOldPath.isEmpty() && !batch.planned.empty())
-        for (size_t i = 0; i < batch.planned.size(); ++i) batch.byOldPath.insert(batch.planned[i].change.oldPath, i);
+        for (size_t i = 0; i < batch.planned.size(); ++i)
+            batch.byOldPath.insert(batch.planned[i].change.oldPath, i);
     for (auto found = batch.byOldPath.constFind(change.oldPath);
          found != batch.byOldPath.constEnd() && found.key() == change.oldPath; ++found) {
         OpenBatch::Planned& planned = batch.planned[*found];
@@ -586,10 +600,11 @@ void SqliteChangeJournal::FinishBatch() {
 
 bool SqliteChangeJournal::UpdateCounts(BatchId id, bool dropWhenEmpty) {
     QSqlQuery count(QSqlDatabase::database(connection_, false));
-    count.prepare(Sql("UPDATE batches SET (files, undoable, undone, unclear) = (SELECT"
-                      " coalesce(sum(state IN (1, 3, 4, 5)), 0), coalesce(sum(state = 1 AND kind <> 3), 0),"
-                      " coalesce(sum(state = 5), 0), coalesce(sum(state = 3), 0)"
-                      " FROM changes WHERE batch = :batch) WHERE id = :batch"));
+    count.prepare(
+        Sql("UPDATE batches SET (files, undoable, undone, unclear) = (SELECT"
+            " coalesce(sum(state IN (1, 3, 4, 5)), 0), coalesce(sum(state = 1 AND kind <> 3), 0),"
+            " coalesce(sum(state = 5), 0), coalesce(sum(state = 3), 0)"
+            " FROM changes WHERE batch = :batch) WHERE id = :batch"));
     count.bindValue(QStringLiteral(":batch"), id);
     if (!Run(count)) return false;
     if (!dropWhenEmpty) return true;
@@ -654,8 +669,9 @@ std::vector<ChangeRecord> SqliteChangeJournal::Changes(BatchId id) {
     if (!BeforeRead()) return changes;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
-    query.prepare(Sql("SELECT id, kind, old_path, new_path, trash_path, state, note FROM changes"
-                      " WHERE batch = :batch ORDER BY id"));
+    query.prepare(
+        Sql("SELECT id, kind, old_path, new_path, trash_path, state, note FROM changes"
+            " WHERE batch = :batch ORDER BY id"));
     query.bindValue(QStringLiteral(":batch"), id);
     if (!Run(query)) return {};
     while (query.next()) {
@@ -679,14 +695,15 @@ std::optional<BatchRecord> SqliteChangeJournal::LaterBatchTouching(BatchId id) {
     // its missing file names that file. Only later batches that an undo would still change are
     // read, through the index of batches; SQLite makes a passing index of this batch's paths.
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(Sql(
-        "WITH mine(path) AS ("
-        " SELECT old_path FROM changes WHERE batch = :batch AND state = 1 AND kind <> 3"
-        " UNION SELECT new_path FROM changes WHERE batch = :batch AND state = 1 AND kind <> 3 AND new_path <> '')"
-        " SELECT max(c.batch) FROM changes c"
-        " WHERE c.batch IN (SELECT id FROM batches WHERE id > :batch AND undoable > 0)"
-        " AND c.state = 1 AND c.kind <> 3"
-        " AND (c.old_path IN (SELECT path FROM mine) OR c.new_path IN (SELECT path FROM mine))"));
+    query.prepare(
+        Sql("WITH mine(path) AS ("
+            " SELECT old_path FROM changes WHERE batch = :batch AND state = 1 AND kind <> 3"
+            " UNION SELECT new_path FROM changes WHERE batch = :batch AND state = 1 AND kind <> 3 AND "
+            "new_path <> '')"
+            " SELECT max(c.batch) FROM changes c"
+            " WHERE c.batch IN (SELECT id FROM batches WHERE id > :batch AND undoable > 0)"
+            " AND c.state = 1 AND c.kind <> 3"
+            " AND (c.old_path IN (SELECT path FROM mine) OR c.new_path IN (SELECT path FROM mine))"));
     query.bindValue(QStringLiteral(":batch"), id);
     if (!Run(query) || !query.next() || query.value(0).isNull()) return std::nullopt;
     const BatchId later = query.value(0).toLongLong();

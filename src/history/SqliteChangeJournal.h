@@ -32,7 +32,7 @@ struct JournalOptions {
 // the process that wrote them still runs, are looked up on disk (ChangeSettlement). Batches beyond
 // the newest 1,000 that are also older than 90 days are dropped. A damaged file is put aside.
 class SqliteChangeJournal final : public ChangeJournal {
-public:
+  public:
     static constexpr int kKeptBatches = 1000;
     static constexpr qint64 kKeptDays = 90;
 
@@ -65,7 +65,7 @@ public:
     void MarkUndoFailed(ChangeId id, const QString& note) override;
     void EndUndo(BatchId batch) override;
 
-private:
+  private:
     SqliteChangeJournal(QString path, const JournalOptions& options);
 
     struct OpenBatch {
@@ -84,7 +84,7 @@ private:
             PlannedChange change;
         };
         std::vector<Planned> planned;
-        size_t next = 0;                      // the first that may not have been made yet
+        size_t next = 0;                        // the first that may not have been made yet
         QMultiHash<QString, size_t> byOldPath;  // made only when the changes come out of order
     };
     struct Mark {

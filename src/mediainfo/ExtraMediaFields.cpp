@@ -82,9 +82,12 @@ ExtraMediaFields ReadExtraMediaFields(const QString& path, const QString& kind) 
     if (kind != QLatin1StringView("MP3")) return {};
     TagByteSource source(path);
     switch (DetectID3Tag(source)) {
-        case ID3TagKind::V2: return FromID3v2(source);
-        case ID3TagKind::V1: return FromID3v1(source);
-        case ID3TagKind::None: break;
+        case ID3TagKind::V2:
+            return FromID3v2(source);
+        case ID3TagKind::V1:
+            return FromID3v1(source);
+        case ID3TagKind::None:
+            break;
     }
     return FromRIFF(source.File());
 }

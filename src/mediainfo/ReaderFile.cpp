@@ -17,7 +17,8 @@ constexpr std::size_t kLaterWindow = 32 * 1024;
 
 ReaderFile::ReaderFile(const QString& path) : file_(std::in_place, path), size_(file_->Size()) {}
 
-ReaderFile::ReaderFile(std::span<const std::byte> bytes) : inMemory_(true), size_(bytes.size()), memory_(bytes) {}
+ReaderFile::ReaderFile(std::span<const std::byte> bytes)
+    : inMemory_(true), size_(bytes.size()), memory_(bytes) {}
 
 std::size_t ReaderFile::ReadFully(std::uint64_t offset, std::span<std::byte> out, int* error) {
     const std::size_t done = file_->ReadFully(offset, out, error);
@@ -33,8 +34,9 @@ std::span<const std::byte> ReaderFile::View(std::uint64_t offset, std::size_t wa
     const std::uint64_t needed = std::min<std::uint64_t>(wanted, left);
     if (offset >= windowStart_ && offset - windowStart_ < windowLength_ &&
         windowLength_ - (offset - windowStart_) >= needed)
-        return std::span<const std::byte>(window_).subspan(static_cast<std::size_t>(offset - windowStart_),
-                                                           windowLength_ - static_cast<std::size_t>(offset - windowStart_));
+        return std::span<const std::byte>(window_).subspan(
+            static_cast<std::size_t>(offset - windowStart_),
+            windowLength_ - static_cast<std::size_t>(offset - windowStart_));
     const std::size_t minimum = readBefore_ ? kLaterWindow : kFirstWindow;
     readBefore_ = true;
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(wanted, minimum), left));

@@ -23,7 +23,7 @@ inline constexpr std::size_t kReaderByteLimit = std::size_t{16} * 1024 * 1024;
 // devices are refused before any read, so a reader can never block on them; the descriptor is closed
 // on every way out.
 class ReaderFile {
-public:
+  public:
     explicit ReaderFile(const QString& path);
     explicit ReaderFile(std::span<const std::byte> bytes);
     ReaderFile(const ReaderFile&) = delete;
@@ -55,7 +55,7 @@ public:
     // file a reader touches.
     std::uint64_t BytesRead() const { return bytesRead_; }
 
-private:
+  private:
     // Reads from the file and counts what it took.
     std::size_t ReadFully(std::uint64_t offset, std::span<std::byte> out, int* error);
 

@@ -16,6 +16,7 @@
 
 #include "mediainfo/TagLibInfo.h"
 
+#include <sys/stat.h>
 #include <QFile>
 #include <algorithm>
 #include <climits>
@@ -23,7 +24,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 #include <taglib/asffile.h>
@@ -70,24 +70,24 @@ Format FormatOfKind(const QString& kind) {
 
 // Where the bytes come from: an open regular file or memory.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     virtual std::uint64_t Size() const = 0;
     virtual bool ReadAt(std::uint64_t offset, std::span<std::byte> out) = 0;
 };
 
 class FileSource : public ByteSource {
-public:
+  public:
     explicit FileSource(ReaderFile& file) : file_(file) {}
     std::uint64_t Size() const override { return file_.Size(); }
     bool ReadAt(std::uint64_t offset, std::span<std::byte> out) override { return file_.ReadAt(offset, out); }
 
-private:
+  private:
     ReaderFile& file_;
 };
 
 class MemorySource : public ByteSource {
-public:
+  public:
     explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes) {}
     std::uint64_t Size() const override { return bytes_.size(); }
     bool ReadAt(std::uint64_t offset, std::span<std::byte> out) override {
@@ -96,18 +96,19 @@ public:
         return true;
     }
 
-private:
+  private:
     std::span<const std::byte> bytes_;
 };
 
 std::uintptr_t StackHere() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
 
 class BoundedStream : public TagLib::IOStream {
-public:
+  public:
     // stackBase: the frame of the reading's entry, against which the depth of TagLib's descent
     // is measured (the stack grows downwards).
     BoundedStream(ByteSource& source, std::uintptr_t stackBase)
-        : source_(source), size_(std::min<std::uint64_t>(source.Size(), static_cast<std::uint64_t>(LONG_MAX))),
+        : source_(source),
+          size_(std::min<std::uint64_t>(source.Size(), static_cast<std::uint64_t>(LONG_MAX))),
           stackBase_(stackBase) {}
 
     const TagLibReadCount& Count() const { return count_; }
@@ -137,7 +138,9 @@ public:
     bool isOpen() const override { return true; }
 
     void seek(long offset, Position p) override {
-        const long base = p == Beginning ? 0 : p == Current ? static_cast<long>(position_) : static_cast<long>(size_);
+        const long base = p == Beginning ? 0
+                          : p == Current ? static_cast<long>(position_)
+                                         : static_cast<long>(size_);
         long target = 0;
         // A target before the start or past what a long holds comes from a size that lied; the
         // stream then reads as ended, so a walk that would otherwise stand still stops.
@@ -152,7 +155,7 @@ public:
     long length() override { return static_cast<long>(size_); }
     void truncate(long) override {}
 
-private:
+  private:
     bool Fill(std::uint64_t offset, std::span<std::byte> out) {
         if (out.size() >= kWindow) return source_.ReadAt(offset, out);
         const bool inWindow = offset >= windowStart_ && offset + out.size() <= windowStart_ + window_.size();
@@ -179,13 +182,13 @@ private:
 
 // Keeps chapter frames, and the frames they embed, unparsed.
 class FlatFrameFactory : public TagLib::ID3v2::FrameFactory {
-public:
+  public:
     static const FlatFrameFactory& Instance() {
         static const FlatFrameFactory factory;
         return factory;
     }
 
-protected:
+  protected:
     // The header's class is protected within Frame, so its type is taken from the base's member.
     template <class>
     struct ArgumentOf;
@@ -205,7 +208,7 @@ protected:
 
 // TagLib reports what it passes over to stderr in some builds; a damaged file is no news here.
 class QuietListener : public TagLib::DebugListener {
-public:
+  public:
     void printMessage(const TagLib::String&) override {}
 };
 
@@ -278,7 +281,9 @@ TagReading ReadOgg(BoundedStream& stream, bool audio) {
     const unsigned int packetStart = 27 + static_cast<unsigned char>(head[26]);
     const TagLib::ByteVector packet = head.mid(packetStart, 8);
     if (packet.startsWith("OpusHead")) return ReadAs<TagLib::Ogg::Opus::File>(stream, audio);
-    if (packet.startsWith("\x7F" "FLAC")) return ReadAs<TagLib::Ogg::FLAC::File>(stream, audio);
+    if (packet.startsWith("\x7F"
+                          "FLAC"))
+        return ReadAs<TagLib::Ogg::FLAC::File>(stream, audio);
     if (packet.startsWith("Speex   ")) return ReadAs<TagLib::Ogg::Speex::File>(stream, audio);
     return ReadAs<TagLib::Ogg::Vorbis::File>(stream, audio);
 }
@@ -292,7 +297,7 @@ TagReading ReadFlac(BoundedStream& stream, bool audio) {
 
 // A file that is nothing but its stream, for TagLib's ID3v2 reader.
 class StreamOnlyFile : public TagLib::File {
-public:
+  public:
     explicit StreamOnlyFile(TagLib::IOStream* stream) : TagLib::File(stream) {}
     TagLib::Tag* tag() const override { return nullptr; }
     TagLib::AudioProperties* audioProperties() const override { return nullptr; }
@@ -301,7 +306,8 @@ public:
 
 // The 80-bit extended float of the COMM chunk's sample rate.
 double ExtendedToDouble(const TagLib::ByteVector& b) {
-    const int exponent = ((static_cast<unsigned char>(b[0]) & 0x7F) << 8 | static_cast<unsigned char>(b[1])) - 16383;
+    const int exponent =
+        ((static_cast<unsigned char>(b[0]) & 0x7F) << 8 | static_cast<unsigned char>(b[1])) - 16383;
     std::uint64_t mantissa = 0;
     for (int i = 2; i < 10; ++i) mantissa = mantissa << 8 | static_cast<unsigned char>(b[i]);
     if (mantissa == 0 || exponent < -64 || exponent > 64) return 0;
@@ -326,7 +332,8 @@ bool WholeId3Tag(BoundedStream& stream, std::uint64_t offset, std::uint64_t end)
 // frames and the rate of the "COMM" chunk.
 TagReading ReadAiff(BoundedStream& stream, bool audio) {
     const TagLib::ByteVector form = stream.readBlock(12);
-    if (form.size() < 12 || !form.startsWith("FORM") || (form.mid(8, 4) != "AIFF" && form.mid(8, 4) != "AIFC"))
+    if (form.size() < 12 || !form.startsWith("FORM") ||
+        (form.mid(8, 4) != "AIFF" && form.mid(8, 4) != "AIFC"))
         return {};
     const std::uint64_t end = static_cast<std::uint64_t>(stream.length());
     std::optional<long> tagOffset;
@@ -344,7 +351,8 @@ TagReading ReadAiff(BoundedStream& stream, bool audio) {
             if (comm.size() == 18) {
                 const double rate = ExtendedToDouble(comm.mid(8, 10));
                 const std::uint64_t frames = comm.toUInt(2U, true);
-                if (rate >= 1) lengthMs = static_cast<qint64>(static_cast<double>(frames) * 1000.0 / rate + 0.5);
+                if (rate >= 1)
+                    lengthMs = static_cast<qint64>(static_cast<double>(frames) * 1000.0 / rate + 0.5);
             }
         }
         pos += 8 + size + (size & 1);
@@ -362,19 +370,27 @@ TagReading ReadAiff(BoundedStream& stream, bool audio) {
 TagReading ReadFormat(BoundedStream& stream, Format format, bool audio) {
     SilenceTagLib();
     switch (format) {
-        case Format::Flac: return ReadFlac(stream, audio);
-        case Format::Ogg: return ReadOgg(stream, audio);
-        case Format::Opus: return ReadAs<TagLib::Ogg::Opus::File>(stream, audio);
-        case Format::Mp4: return ReadAs<TagLib::MP4::File>(stream, audio);
-        case Format::Asf: return ReadAs<TagLib::ASF::File>(stream, audio);
-        case Format::Aiff: return ReadAiff(stream, audio);
-        case Format::None: break;
+        case Format::Flac:
+            return ReadFlac(stream, audio);
+        case Format::Ogg:
+            return ReadOgg(stream, audio);
+        case Format::Opus:
+            return ReadAs<TagLib::Ogg::Opus::File>(stream, audio);
+        case Format::Mp4:
+            return ReadAs<TagLib::MP4::File>(stream, audio);
+        case Format::Asf:
+            return ReadAs<TagLib::ASF::File>(stream, audio);
+        case Format::Aiff:
+            return ReadAiff(stream, audio);
+        case Format::None:
+            break;
     }
     return {};
 }
 
 // Kept out of line, so that the frame it measures from stands above every frame of TagLib's.
-[[gnu::noinline]] TagReading ReadSource(ByteSource& source, Format format, bool audio, TagLibReadCount* count) {
+[[gnu::noinline]] TagReading ReadSource(ByteSource& source, Format format, bool audio,
+                                        TagLibReadCount* count) {
     BoundedStream stream(source, StackHere());
     TagReading out = ReadFormat(stream, format, audio);
     if (count) *count = stream.Count();
@@ -406,7 +422,8 @@ TagLibDetails ReadTagLibDetails(const QString& path, const QString& kind, TagLib
     return DetailsOf(ReadPath(path, kind, true, count));
 }
 
-TagLibDetails ParseTagLibDetails(std::span<const std::byte> bytes, const QString& kind, bool audioProperties) {
+TagLibDetails ParseTagLibDetails(std::span<const std::byte> bytes, const QString& kind,
+                                 bool audioProperties) {
     const Format format = FormatOfKind(kind);
     if (format == Format::None || bytes.empty()) return {};
     MemorySource source(bytes);

@@ -43,6 +43,7 @@ TagLibDetails ParseTagLibDetails(std::span<const std::byte> bytes, const QString
 // first ALBUM, the year of DATE (else YEAR) as the detail line has it, and the numbers that
 // TRACKNUMBER and DISCNUMBER start with ("7/12" gives 7), whichever field of its format TagLib
 // maps to them. Bounded as every reading above.
-ExtraMediaFields ReadTagLibExtraFields(const QString& path, const QString& kind, TagLibReadCount* count = nullptr);
+ExtraMediaFields ReadTagLibExtraFields(const QString& path, const QString& kind,
+                                       TagLibReadCount* count = nullptr);
 
 }  // namespace saffrel

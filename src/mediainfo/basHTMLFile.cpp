@@ -69,13 +69,14 @@ QByteArray DeclaredCharset(std::span<const std::byte> bytes) {
             at = attributes;
             continue;
         }
-        const char* close = static_cast<const char*>(std::memchr(text + attributes, '>', bytes.size() - attributes));
+        const char* close =
+            static_cast<const char*>(std::memchr(text + attributes, '>', bytes.size() - attributes));
         const std::size_t tagEnd = close ? static_cast<std::size_t>(close - text) : bytes.size();
         at = tagEnd;
         // "charset" may also stand inside another attribute's name or value; the first one followed
         // by "=" counts.
-        for (std::size_t name = FindAsciiNoCase(bytes, attributes, tagEnd, "charset"); name != std::string_view::npos;
-             name = FindAsciiNoCase(bytes, name + 7, tagEnd, "charset")) {
+        for (std::size_t name = FindAsciiNoCase(bytes, attributes, tagEnd, "charset");
+             name != std::string_view::npos; name = FindAsciiNoCase(bytes, name + 7, tagEnd, "charset")) {
             std::size_t p = name + 7;
             while (p < tagEnd && IsSpace(text[p])) ++p;
             if (p >= tagEnd || text[p] != '=') continue;
@@ -94,11 +95,12 @@ QByteArray DeclaredCharset(std::span<const std::byte> bytes) {
 // what Japanese pages mean by it (CP932), a UTF-16 name inside an ASCII-readable tag cannot be true,
 // and pages labelled Latin-1 or ASCII are in practice windows-1252, as browsers read them.
 QString DecodeDeclared(std::span<const std::byte> bytes, const QByteArray& charset) {
-    static const std::array<const char*, 9> kShiftJis{"shift_jis", "shift-jis", "sjis",  "x-sjis", "ms_kanji",
-                                                      "csshiftjis", "windows-31j", "cp932", "ms932"};
+    static const std::array<const char*, 9> kShiftJis{"shift_jis",   "shift-jis", "sjis",
+                                                      "x-sjis",      "ms_kanji",  "csshiftjis",
+                                                      "windows-31j", "cp932",     "ms932"};
     static const std::array<const char*, 3> kUtf16{"utf-16", "utf-16le", "utf-16be"};
-    static const std::array<const char*, 6> kLatin1{"iso-8859-1", "iso8859-1", "latin1", "l1", "us-ascii",
-                                                    "ascii"};
+    static const std::array<const char*, 6> kLatin1{"iso-8859-1", "iso8859-1", "latin1",
+                                                    "l1",         "us-ascii",  "ascii"};
     const auto in = [&charset](const auto& names) {
         for (const char* name : names)
             if (charset == name) return true;

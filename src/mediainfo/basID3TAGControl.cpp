@@ -46,14 +46,17 @@ void TagByteSource::Copy(std::uint64_t offset, std::span<std::byte> out) {
 // ---------------------------------------------------------------------------------------------------
 // Primitives
 
-QString ReadFixedField(std::span<const std::byte> bytes, std::size_t offset, std::size_t width, bool stopAtNul) {
+QString ReadFixedField(std::span<const std::byte> bytes, std::size_t offset, std::size_t width,
+                       bool stopAtNul) {
     std::vector<std::byte> field(width, std::byte{0});
     if (offset < bytes.size()) {
         const std::size_t n = std::min(width, bytes.size() - offset);
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, field.begin());
     }
     std::size_t length = width;
-    if (stopAtNul) length = static_cast<std::size_t>(std::find(field.begin(), field.end(), std::byte{0}) - field.begin());
+    if (stopAtNul)
+        length =
+            static_cast<std::size_t>(std::find(field.begin(), field.end(), std::byte{0}) - field.begin());
     return DecodeCp932(std::span<const std::byte>(field.data(), length));
 }
 
@@ -131,7 +134,8 @@ QString WithoutLeadingMarks(QString text) {
 
 }  // namespace
 
-QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int encoding, std::uint8_t majorVersion) {
+QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int encoding,
+                        std::uint8_t majorVersion) {
     if (encoding == kEncodingFromData) {
         if (index >= data.size()) return {};
         encoding = std::to_integer<int>(data[index]);
@@ -139,23 +143,23 @@ QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int
     }
     const bool version4 = majorVersion == 4;
     switch (encoding) {
-    case 0:
-        if (index >= data.size()) return {};
-        return DecodeCp932(TakeUntilNul(data, index));
-    case 1: {
-        if (index >= data.size()) return {};
-        const bool bigEndian = data[index] != std::byte{0xFF};
-        index = std::min(index + 2, data.size());
-        return WithoutLeadingMarks(TakeUtf16Units(data, index, bigEndian));
-    }
-    case 2:
-        if (!version4 || index >= data.size()) return {};
-        return WithoutLeadingMarks(TakeUtf16Units(data, index, true));
-    case 3:
-        if (!version4 || index >= data.size()) return {};
-        return WithoutLeadingMarks(DecodeUtf8(TakeUntilNul(data, index)));
-    default:
-        return {};
+        case 0:
+            if (index >= data.size()) return {};
+            return DecodeCp932(TakeUntilNul(data, index));
+        case 1: {
+            if (index >= data.size()) return {};
+            const bool bigEndian = data[index] != std::byte{0xFF};
+            index = std::min(index + 2, data.size());
+            return WithoutLeadingMarks(TakeUtf16Units(data, index, bigEndian));
+        }
+        case 2:
+            if (!version4 || index >= data.size()) return {};
+            return WithoutLeadingMarks(TakeUtf16Units(data, index, true));
+        case 3:
+            if (!version4 || index >= data.size()) return {};
+            return WithoutLeadingMarks(DecodeUtf8(TakeUntilNul(data, index)));
+        default:
+            return {};
     }
 }
 
@@ -197,7 +201,9 @@ std::int16_t YearValue(const QString& text) {
 // ID3v1 and detection
 
 ID3v1Tag ParseID3v1Tag(std::span<const std::byte> trailer) {
-    auto byteAt = [&](std::size_t i) { return i < trailer.size() ? std::to_integer<std::uint8_t>(trailer[i]) : 0; };
+    auto byteAt = [&](std::size_t i) {
+        return i < trailer.size() ? std::to_integer<std::uint8_t>(trailer[i]) : 0;
+    };
     ID3v1Tag tag;
     tag.Title = ReadFixedField(trailer, 3, 30, true);
     tag.Artist = ReadFixedField(trailer, 33, 30, true);

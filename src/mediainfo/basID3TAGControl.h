@@ -38,15 +38,15 @@ struct ID3v2Tag {
     bool HasCRC = false;
     std::uint32_t TagSize = 0;  // decoded synchsafe size, without the 10 header bytes
     std::uint32_t CRC = 0;
-    QString ContentGroup;  // TIT1 / TT1
-    QString Title;         // TIT2 / TT2
-    QString Subtitle;      // TIT3 / TT3
-    QString Artist;        // TPE1 / TP1
-    QString Band;          // TPE2 / TP2
-    QString Conductor;     // TPE3 / TP3
-    QString Remixer;       // TPE4 / TP4
-    QString Album;         // TALB / TAL
-    std::int16_t Year = 0;  // TYER / TYE (in 2.4 tags without TYER, the year of TDRC)
+    QString ContentGroup;        // TIT1 / TT1
+    QString Title;               // TIT2 / TT2
+    QString Subtitle;            // TIT3 / TT3
+    QString Artist;              // TPE1 / TP1
+    QString Band;                // TPE2 / TP2
+    QString Conductor;           // TPE3 / TP3
+    QString Remixer;             // TPE4 / TP4
+    QString Album;               // TALB / TAL
+    std::int16_t Year = 0;       // TYER / TYE (in 2.4 tags without TYER, the year of TDRC)
     QString CommentDescription;  // COMM / COM
     QString Comment;
     QString Track;  // TRCK / TRK, as written ("3/12")
@@ -69,12 +69,13 @@ ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart);
 
 // Code-page 932 text of up to width bytes at offset; with stopAtNul the field ends before its first
 // 0 byte. Bytes past the end of the input are taken as 0.
-QString ReadFixedField(std::span<const std::byte> bytes, std::size_t offset, std::size_t width, bool stopAtNul);
+QString ReadFixedField(std::span<const std::byte> bytes, std::size_t offset, std::size_t width,
+                       bool stopAtNul);
 
 // Tag bytes by position, from memory or from a file read in bounded windows (never the whole of a
 // large file, never a byte per system call). Bytes past the end of the data read as 0.
 class TagByteSource {
-public:
+  public:
     explicit TagByteSource(std::span<const std::byte> bytes);
     // Opens a regular file for reading; anything else (or a failed open) acts as empty data.
     explicit TagByteSource(const QString& path);
@@ -97,7 +98,7 @@ public:
     // The file underneath, so that another reader can go on with the same open file.
     ReaderFile& File() { return file_; }
 
-private:
+  private:
     std::byte Fetch(std::uint64_t offset);
 
     ReaderFile file_;
@@ -114,8 +115,8 @@ ID3v2Tag ReadID3v2Tag(TagByteSource& source);
 // bytes), the data as the walk reads it (unsynchronisation undone, the extra bytes that frame flags
 // announce left out; empty for a frame too large to read) and the tag's major version, which decides
 // the text encodings. Fields beyond the record are read this way, in the same walk as the title.
-using ID3v2FrameVisitor =
-    std::function<void(std::span<const std::byte> id, std::span<const std::byte> data, std::uint8_t majorVersion)>;
+using ID3v2FrameVisitor = std::function<void(std::span<const std::byte> id, std::span<const std::byte> data,
+                                             std::uint8_t majorVersion)>;
 ID3v2Tag ReadID3v2Tag(TagByteSource& source, const ID3v2FrameVisitor& eachFrame);
 ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart, const ID3v2FrameVisitor& eachFrame);
 

@@ -66,7 +66,8 @@ constexpr std::array kFrames{
 };
 
 std::optional<Field> FieldOf(std::span<const std::byte> id, std::uint8_t majorVersion) {
-    if (id.size() == 4 && majorVersion == 4 && std::memcmp(id.data(), "TDRC", 4) == 0) return Field::RecordingTime;
+    if (id.size() == 4 && majorVersion == 4 && std::memcmp(id.data(), "TDRC", 4) == 0)
+        return Field::RecordingTime;
     for (const FrameName& frame : kFrames) {
         const char* name = id.size() == 4 ? frame.longId : frame.shortId;
         if (std::memcmp(id.data(), name, id.size()) == 0) return frame.field;
@@ -109,7 +110,7 @@ std::vector<std::byte> WithoutUnsynchronisation(const std::vector<std::byte>& da
 }
 
 class FrameWalk {
-public:
+  public:
     FrameWalk(TagByteSource& source, ID3v2Tag& tag, const ID3v2FrameVisitor* visitor)
         : source_(source), tag_(tag), visitor_(visitor) {}
 
@@ -134,7 +135,7 @@ public:
         if (!haveYearFrame_ && haveRecordingTime_) tag_.Year = recordingYear_;
     }
 
-private:
+  private:
     std::vector<std::byte> Read(std::uint64_t count, bool unsynchronised) {
         return ReadTagBytes(source_, position_, count, unsynchronised);
     }
@@ -172,7 +173,8 @@ private:
                 id = Read(3, false);
                 size = static_cast<std::int64_t>(BigEndian(Read(3, u)));
             }
-            const std::vector<std::byte> data = Read(static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0)), u);
+            const std::vector<std::byte> data =
+                Read(static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0)), u);
             Apply(id, data);
         } while (static_cast<std::int64_t>(position_) < walkEnd && id[0] != std::byte{0});
     }
@@ -224,7 +226,8 @@ private:
             std::uint64_t size = Synchsafe(sizeBytes);
             const std::uint64_t plainSize = BigEndian(sizeBytes);
             // Some writers put plain 32-bit sizes into 2.4 tags.
-            if (size != plainSize && Landing(position_ + plainSize) > Landing(position_ + size)) size = plainSize;
+            if (size != plainSize && Landing(position_ + plainSize) > Landing(position_ + size))
+                size = plainSize;
             const auto formatFlags = std::to_integer<unsigned>(flagBytes[1]);
             if (formatFlags & 0x08) return;
             std::vector<std::byte> data = Read(size, false);
@@ -251,32 +254,52 @@ private:
         std::size_t index = 0;
         auto text = [&] { return DecodeFrameText(data, index, kEncodingFromData, version); };
         switch (*field) {
-        case Field::ContentGroup: tag_.ContentGroup = text(); break;
-        case Field::Title: tag_.Title = text(); break;
-        case Field::Subtitle: tag_.Subtitle = text(); break;
-        case Field::Artist: tag_.Artist = text(); break;
-        case Field::Band: tag_.Band = text(); break;
-        case Field::Conductor: tag_.Conductor = text(); break;
-        case Field::Remixer: tag_.Remixer = text(); break;
-        case Field::Album: tag_.Album = text(); break;
-        case Field::Track: tag_.Track = text(); break;
-        case Field::Genre: tag_.Genre = text(); break;
-        case Field::Year:
-            tag_.Year = YearValue(text());
-            haveYearFrame_ = true;
-            break;
-        case Field::RecordingTime:
-            recordingYear_ = YearValue(text());
-            haveRecordingTime_ = true;
-            break;
-        case Field::Comment: {
-            // An encoding that cannot be read (no data at all) gives two empty texts.
-            const int encoding = data.empty() ? 0x100 : std::to_integer<int>(data[0]);
-            index = 4;
-            tag_.CommentDescription = DecodeFrameText(data, index, encoding, version);
-            tag_.Comment = DecodeFrameText(data, index, encoding, version);
-            break;
-        }
+            case Field::ContentGroup:
+                tag_.ContentGroup = text();
+                break;
+            case Field::Title:
+                tag_.Title = text();
+                break;
+            case Field::Subtitle:
+                tag_.Subtitle = text();
+                break;
+            case Field::Artist:
+                tag_.Artist = text();
+                break;
+            case Field::Band:
+                tag_.Band = text();
+                break;
+            case Field::Conductor:
+                tag_.Conductor = text();
+                break;
+            case Field::Remixer:
+                tag_.Remixer = text();
+                break;
+            case Field::Album:
+                tag_.Album = text();
+                break;
+            case Field::Track:
+                tag_.Track = text();
+                break;
+            case Field::Genre:
+                tag_.Genre = text();
+                break;
+            case Field::Year:
+                tag_.Year = YearValue(text());
+                haveYearFrame_ = true;
+                break;
+            case Field::RecordingTime:
+                recordingYear_ = YearValue(text());
+                haveRecordingTime_ = true;
+                break;
+            case Field::Comment: {
+                // An encoding that cannot be read (no data at all) gives two empty texts.
+                const int encoding = data.empty() ? 0x100 : std::to_integer<int>(data[0]);
+                index = 4;
+                tag_.CommentDescription = DecodeFrameText(data, index, encoding, version);
+                tag_.Comment = DecodeFrameText(data, index, encoding, version);
+                break;
+            }
         }
     }
 

@@ -3,9 +3,9 @@
 
 #include "platform/SimpleCase.h"
 
+#include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basHTMLFile.h"
 #include "mediainfo/basMediaInfoRecord.h"
-#include "mediainfo/TagLibInfo.h"
 #include "platform/SpaceTrim.h"
 
 namespace saffrel {
@@ -16,12 +16,12 @@ MediaRecord ReadMP3Record(const QString& path) {
     // holds the tag header and usually every text frame, or the first chunks of a RIFF file.
     TagByteSource source(path);
     switch (DetectID3Tag(source)) {
-    case ID3TagKind::V2:
-        return ReadID3v2Tag(source);
-    case ID3TagKind::V1:
-        return ReadID3v1Tag(source);
-    case ID3TagKind::None:
-        break;
+        case ID3TagKind::V2:
+            return ReadID3v2Tag(source);
+        case ID3TagKind::V1:
+            return ReadID3v1Tag(source);
+        case ID3TagKind::None:
+            break;
     }
     return ReadRIFFInfo(source.File());
 }
@@ -54,9 +54,9 @@ QString FileKindFromExtension(const QString& extension) {
         const char* kind;
     };
     static constexpr Entry kTable[] = {
-        {"MID", "MIDI"},  {"MIDI", "MIDI"}, {"MP3", "MP3"},  {"AVI", "AVI"},   {"MPEG", "MPEG"},
-        {"MPG", "MPEG"},  {"MPE", "MPEG"},  {"WAV", "WAVE"}, {"WAVE", "WAVE"}, {"HTM", "HTML"},
-        {"HTML", "HTML"},
+        {"MID", "MIDI"},  {"MIDI", "MIDI"}, {"MP3", "MP3"},   {"AVI", "AVI"},
+        {"MPEG", "MPEG"}, {"MPG", "MPEG"},  {"MPE", "MPEG"},  {"WAV", "WAVE"},
+        {"WAVE", "WAVE"}, {"HTM", "HTML"},  {"HTML", "HTML"},
     };
     for (const Entry& entry : kTable)
         if (upper == QLatin1StringView(entry.extension)) return QString::fromLatin1(entry.kind);

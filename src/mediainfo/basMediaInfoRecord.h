@@ -4,11 +4,11 @@
 #include <QString>
 #include <variant>
 
+#include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basID3TAGControl.h"
 #include "mediainfo/basMIDIInfo.h"
 #include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basRIFFInfo.h"
-#include "mediainfo/TagLibInfo.h"
 
 namespace saffrel {
 

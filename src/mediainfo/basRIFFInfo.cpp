@@ -54,7 +54,7 @@ constexpr std::array<FourCC, kTexts> kSearchOrder{{
 // afresh from there. When the list ends, every text still looked for is indeed missing, which makes
 // the last course in the chain the real one.
 class SearchChain {
-public:
+  public:
     SearchChain() { Extend(); }
 
     void Visit(const Chunk& chunk, const std::byte* id) {
@@ -70,7 +70,7 @@ public:
 
     const std::array<std::optional<Chunk>, kTexts>& Outcome() const { return chain_[length_ - 1].found; }
 
-private:
+  private:
     struct Search {
         std::size_t next = 0;
         std::array<std::optional<Chunk>, kTexts> found{};
@@ -89,8 +89,9 @@ private:
 };
 
 class ChunkWalker {
-public:
-    explicit ChunkWalker(ReaderFile& file) : file_(file), end_(std::min<std::uint64_t>(file.Size(), kReaderByteLimit)) {}
+  public:
+    explicit ChunkWalker(ReaderFile& file)
+        : file_(file), end_(std::min<std::uint64_t>(file.Size(), kReaderByteLimit)) {}
 
     // Calls visit(chunk, id) for each chunk header from `from` on, up to the end of parent (the
     // whole file without one) and never past end_; stops early when visit returns false.
@@ -110,7 +111,8 @@ public:
     }
 
     // The first "RIFF" or "LIST" chunk with the id and the type from `from` on inside parent.
-    std::optional<Chunk> FindList(std::uint64_t from, const FourCC& id, const FourCC& type, const Chunk* parent) {
+    std::optional<Chunk> FindList(std::uint64_t from, const FourCC& id, const FourCC& type,
+                                  const Chunk* parent) {
         std::optional<Chunk> found;
         Walk(from, parent, [&](const Chunk& chunk, const std::byte* header) {
             if (std::memcmp(header, id.data(), 4) != 0) return true;
@@ -133,7 +135,7 @@ public:
         return data;
     }
 
-private:
+  private:
     static std::uint32_t LittleEndian32(const std::byte* p) {
         return std::to_integer<std::uint32_t>(p[0]) | (std::to_integer<std::uint32_t>(p[1]) << 8) |
                (std::to_integer<std::uint32_t>(p[2]) << 16) | (std::to_integer<std::uint32_t>(p[3]) << 24);
@@ -179,7 +181,8 @@ InfoWalk WalkInfoList(ChunkWalker& walker, const Chunk& info, std::span<const RI
 }
 
 // Reads the found texts into the fields; false when one of them breaks off.
-bool ReadTexts(ChunkWalker& walker, std::span<const std::optional<Chunk>> found, std::span<QString* const> fields) {
+bool ReadTexts(ChunkWalker& walker, std::span<const std::optional<Chunk>> found,
+               std::span<QString* const> fields) {
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (!found[i]) continue;
         auto data = walker.ReadData(*found[i]);

@@ -14,7 +14,8 @@ std::vector<std::byte> ByteSource::Read(std::uint64_t offset, std::size_t count)
 
 std::size_t MemoryBytes::ReadAt(std::uint64_t offset, std::span<std::byte> into) const {
     if (offset >= bytes_.size()) return 0;
-    const std::size_t n = std::min<std::size_t>(into.size(), bytes_.size() - static_cast<std::size_t>(offset));
+    const std::size_t n =
+        std::min<std::size_t>(into.size(), bytes_.size() - static_cast<std::size_t>(offset));
     std::memcpy(into.data(), bytes_.data() + offset, n);
     return n;
 }
@@ -43,7 +44,8 @@ std::span<const std::byte> ForwardReader::At(std::uint64_t offset, std::size_t c
     }
     const std::size_t from = static_cast<std::size_t>(offset - bufferStart_);
     if (from >= buffer_.size()) return {};
-    return std::span<const std::byte>(buffer_).subspan(from, std::min<std::size_t>(count, buffer_.size() - from));
+    return std::span<const std::byte>(buffer_).subspan(from,
+                                                       std::min<std::size_t>(count, buffer_.size() - from));
 }
 
 }  // namespace saffrel

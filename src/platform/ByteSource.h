@@ -15,7 +15,7 @@ namespace saffrel {
 // Bytes read by offset, from a file or from memory, so the length parsers are tested on bytes that
 // tests write and run on files without reading them whole.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     virtual std::uint64_t Size() const = 0;
     // Copies up to into.size() bytes from offset; returns how many (fewer only at the end).
@@ -26,18 +26,18 @@ public:
 };
 
 class MemoryBytes final : public ByteSource {
-public:
+  public:
     explicit MemoryBytes(std::span<const std::byte> bytes) : bytes_(bytes) {}
     std::uint64_t Size() const override { return bytes_.size(); }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> into) const override;
 
-private:
+  private:
     std::span<const std::byte> bytes_;
 };
 
 // A regular file opened for reading (see RegularFile).
 class FileBytes final : public ByteSource {
-public:
+  public:
     explicit FileBytes(const QString& path) : file_(path) {}
 
     // None, or FileNotFound when nothing (or nothing regular) is at the path.
@@ -45,19 +45,19 @@ public:
     std::uint64_t Size() const override { return file_.Size(); }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> into) const override;
 
-private:
+  private:
     RegularFile file_;
 };
 
 // Reads forward through a source in large blocks, for the parsers that walk a whole file.
 class ForwardReader {
-public:
+  public:
     ForwardReader(const ByteSource& source, std::uint64_t begin, std::uint64_t end);
     // The bytes at offset, at least count of them unless the range ends first; empty past the end.
     std::span<const std::byte> At(std::uint64_t offset, std::size_t count);
     std::uint64_t End() const { return end_; }
 
-private:
+  private:
     const ByteSource& source_;
     std::uint64_t end_;
     std::uint64_t bufferStart_ = 0;
@@ -69,14 +69,17 @@ inline std::uint32_t BigEndian32(std::span<const std::byte> b, std::size_t at = 
            (std::to_integer<std::uint32_t>(b[at + 2]) << 8) | std::to_integer<std::uint32_t>(b[at + 3]);
 }
 inline std::uint32_t LittleEndian32(std::span<const std::byte> b, std::size_t at = 0) {
-    return (std::to_integer<std::uint32_t>(b[at + 3]) << 24) | (std::to_integer<std::uint32_t>(b[at + 2]) << 16) |
+    return (std::to_integer<std::uint32_t>(b[at + 3]) << 24) |
+           (std::to_integer<std::uint32_t>(b[at + 2]) << 16) |
            (std::to_integer<std::uint32_t>(b[at + 1]) << 8) | std::to_integer<std::uint32_t>(b[at]);
 }
 inline std::uint16_t LittleEndian16(std::span<const std::byte> b, std::size_t at = 0) {
-    return static_cast<std::uint16_t>((std::to_integer<unsigned>(b[at + 1]) << 8) | std::to_integer<unsigned>(b[at]));
+    return static_cast<std::uint16_t>((std::to_integer<unsigned>(b[at + 1]) << 8) |
+                                      std::to_integer<unsigned>(b[at]));
 }
 inline std::uint16_t BigEndian16(std::span<const std::byte> b, std::size_t at = 0) {
-    return static_cast<std::uint16_t>((std::to_integer<unsigned>(b[at]) << 8) | std::to_integer<unsigned>(b[at + 1]));
+    return static_cast<std::uint16_t>((std::to_integer<unsigned>(b[at]) << 8) |
+                                      std::to_integer<unsigned>(b[at + 1]));
 }
 inline bool HasTag(std::span<const std::byte> b, std::size_t at, const char (&tag)[5]) {
     if (b.size() < at + 4) return false;

@@ -23,7 +23,7 @@ const char* const kNativeUtf16 = std::endian::native == std::endian::little ? "U
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 class Converter {
-public:
+  public:
     Converter() = default;
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
@@ -40,7 +40,7 @@ public:
     bool IsValid() const { return cd_ != kNoConverter; }
     iconv_t Handle() const { return cd_; }
 
-private:
+  private:
     iconv_t cd_ = kNoConverter;
 };
 
@@ -92,7 +92,8 @@ QString ToUtf16(iconv_t cd, std::span<const std::byte> bytes) {
 }
 
 bool IsAscii(std::span<const std::byte> bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](std::byte b) { return std::to_integer<unsigned>(b) < 0x80; });
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](std::byte b) { return std::to_integer<unsigned>(b) < 0x80; });
 }
 
 iconv_t Cp932Decoder() {
@@ -110,8 +111,8 @@ iconv_t Cp932Encoder() {
 bool IsPlainCharsetName(const QByteArray& name) {
     if (name.isEmpty() || name.size() > 40) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-               c == '.' || c == ':' || c == '+' || c == '(' || c == ')';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_' || c == '.' || c == ':' || c == '+' || c == '(' || c == ')';
     });
 }
 
@@ -127,8 +128,9 @@ iconv_t CharsetDecoder(const QByteArray& name) {
     const QByteArray key = name.toUpper();
     for (std::size_t i = 0; i < cache.size(); ++i) {
         if (cache[i].name == key) {
-            if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
-                                    cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            if (i != 0)
+                std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
+                            cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             return cache.front().converter.Handle();
         }
     }
@@ -141,8 +143,9 @@ iconv_t CharsetDecoder(const QByteArray& name) {
 }  // namespace
 
 QString DecodeCp932(std::span<const std::byte> bytes) {
-    if (IsAscii(bytes)) return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<qsizetype>(bytes.size()));
+    if (IsAscii(bytes))
+        return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size()));
     const iconv_t cd = Cp932Decoder();
     if (cd == kNoConverter) return QString(static_cast<qsizetype>(bytes.size()), QChar(kReplacement));
     return ToUtf16(cd, bytes);
@@ -173,7 +176,8 @@ QByteArray EncodeCp932(const QString& text) {
         // Step over one character: both halves of a surrogate pair, else one unit.
         std::size_t step = sizeof(char16_t);
         const auto* unit = reinterpret_cast<const char16_t*>(in);
-        if (inLeft >= 2 * sizeof(char16_t) && QChar::isHighSurrogate(unit[0]) && QChar::isLowSurrogate(unit[1]))
+        if (inLeft >= 2 * sizeof(char16_t) && QChar::isHighSurrogate(unit[0]) &&
+            QChar::isLowSurrogate(unit[1]))
             step = 2 * sizeof(char16_t);
         step = std::min(step, inLeft);
         in += step;
@@ -208,7 +212,8 @@ QString DecodeUtf16(std::span<const std::byte> bytes, bool bigEndian) {
 }
 
 QString DecodeUtf8(std::span<const std::byte> bytes) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size()));
 }
 
 std::optional<QString> DecodeWithCharset(std::span<const std::byte> bytes, const QByteArray& ianaName) {

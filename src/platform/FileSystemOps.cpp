@@ -52,7 +52,7 @@ const char* OrCurrent(const QByteArray& folder) { return folder.isEmpty() ? "." 
 
 // Closes on every way out, so that an early return cannot leak a descriptor.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -67,7 +67,7 @@ public:
         return rc == 0 || errno == EINTR ? 0 : errno;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -102,7 +102,7 @@ int CopyContent(int in, int out) {
 bool CannotStore(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP; }
 
 class PosixOps : public FileSystemOps {
-public:
+  public:
     int RenameNoReplace(const QByteArray& from, const QByteArray& to) override {
         return ErrnoOf(::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
     }
@@ -150,8 +150,8 @@ public:
         ::closedir(dir);
         return rc;
     }
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
-                 FileIdentity& copy) override;
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
+                 FileVersion& sourceVersion, FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override {
         Descriptor fd(::open(OrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0) return errno;
@@ -161,8 +161,8 @@ public:
     }
 };
 
-int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
-                       FileIdentity& copy) {
+int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
+                       FileVersion& sourceVersion, FileIdentity& copy) {
     copy = {};
     // Only a regular file is copied: a symbolic link would be followed, and opening a pipe would wait.
     Descriptor in(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -187,7 +187,8 @@ int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentit
     if (!(after == sourceVersion)) return EBUSY;
     // The owner carries over only where the mover may give files away (elsewhere the copy is the
     // mover's, as any copy is); the mode comes after it, since a change of owner clears set-ID bits.
-    if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) && ::fchown(out.get(), st.st_uid, st.st_gid) != 0)
+    if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+        ::fchown(out.get(), st.st_uid, st.st_gid) != 0)
         errno = 0;
     if (::fchmod(out.get(), st.st_mode & 07777) != 0 && !CannotStore(errno)) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -31,7 +31,7 @@ struct FileVersion {
 // the errno of its failure. The program uses the POSIX form; tests script the answers of file
 // systems this machine does not have, and act as another program between two calls.
 class FileSystemOps {
-public:
+  public:
     virtual ~FileSystemOps() = default;
     // Renames, failing with EEXIST instead of replacing a file that holds the new name.
     virtual int RenameNoReplace(const QByteArray& from, const QByteArray& to) = 0;
@@ -57,8 +57,8 @@ public:
     // read (another program writing into it) fails the copy with EBUSY. copy is the identity of to
     // once it was made, also when a later step failed: removing that partial copy is left to the
     // caller; copy.device is 0 when nothing was made.
-    virtual int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
-                         FileIdentity& copy) = 0;
+    virtual int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
+                         FileVersion& sourceVersion, FileIdentity& copy) = 0;
     // Flushes a folder's entries to disk, so that a name given in it outlives a power cut.
     virtual int SyncFolder(const QByteArray& folder) = 0;
 };

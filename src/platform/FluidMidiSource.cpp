@@ -30,7 +30,8 @@ std::mutex& EngineMutex() {
 Engine* LoadEngine() {
     static Engine* engine = []() -> Engine* {
         // The program keeps no log; fluidsynth would write its warnings to the terminal.
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, nullptr, nullptr);
         const QString soundFont = SystemSoundFont();
         if (soundFont.isEmpty()) return nullptr;
         fluid_settings_t* settings = new_fluid_settings();
@@ -65,9 +66,12 @@ QString SystemSoundFont() {
         fluid_free(configured);
         delete_fluid_settings(settings);
     }
-    candidates << QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2") << QStringLiteral("/usr/share/sounds/sf3/default-GM.sf3")
-               << QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2") << QStringLiteral("/usr/share/soundfonts/default.sf2")
-               << QStringLiteral("/usr/share/soundfonts/FluidR3_GM.sf2") << QStringLiteral("/usr/share/soundfonts/FluidR3_GM.sf3");
+    candidates << QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2")
+               << QStringLiteral("/usr/share/sounds/sf3/default-GM.sf3")
+               << QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2")
+               << QStringLiteral("/usr/share/soundfonts/default.sf2")
+               << QStringLiteral("/usr/share/soundfonts/FluidR3_GM.sf2")
+               << QStringLiteral("/usr/share/soundfonts/FluidR3_GM.sf3");
     for (const QString& path : candidates)
         if (QFileInfo(path).isFile()) return path;
     return QString();
@@ -93,7 +97,8 @@ std::unique_ptr<FluidMidiSource> FluidMidiSource::Create(std::vector<std::byte> 
 }
 
 FluidMidiSource::FluidMidiSource(std::vector<std::byte> smf, const MidiTempoMap& map)
-    : smf_(std::move(smf)), map_(map),
+    : smf_(std::move(smf)),
+      map_(map),
       endFrame_(static_cast<std::uint64_t>(std::max<std::int64_t>(0, map.LengthMs())) * kRate / 1000) {}
 
 FluidMidiSource::~FluidMidiSource() {
@@ -128,8 +133,9 @@ GstElement* FluidMidiSource::MakeAppSrc() {
     GstElement* element = gst_element_factory_make("appsrc", nullptr);
     if (!element) return nullptr;
     GstAppSrc* appsrc = GST_APP_SRC(element);
-    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout", G_TYPE_STRING,
-                                        "interleaved", "rate", G_TYPE_INT, kRate, "channels", G_TYPE_INT, 2, nullptr);
+    GstCaps* caps =
+        gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout", G_TYPE_STRING,
+                            "interleaved", "rate", G_TYPE_INT, kRate, "channels", G_TYPE_INT, 2, nullptr);
     gst_app_src_set_caps(appsrc, caps);
     gst_caps_unref(caps);
     g_object_set(element, "format", GST_FORMAT_TIME, "is-live", FALSE, nullptr);

@@ -27,7 +27,7 @@ QString SystemSoundFont();
 // synthesizer and its soundfont are loaded by the first source and kept for the program's life; one
 // source at a time may use them.
 class FluidMidiSource {
-public:
+  public:
     // The source for smf, or null with the reason in error: DeviceNotReady without a synthesizer
     // or soundfont, DeviceLocked while another source plays.
     static std::unique_ptr<FluidMidiSource> Create(std::vector<std::byte> smf, const MidiTempoMap& map,
@@ -41,7 +41,7 @@ public:
     // target time; it ends at the last end of track. A floating reference.
     GstElement* MakeAppSrc();
 
-private:
+  private:
     FluidMidiSource(std::vector<std::byte> smf, const MidiTempoMap& map);
     static void NeedData(GstAppSrc* appsrc, guint length, gpointer self);
     static gboolean SeekData(GstAppSrc* appsrc, guint64 offsetNs, gpointer self);

@@ -27,7 +27,7 @@ constexpr guint kPlayFlagText = 0x4;
 constexpr guint kPlayFlagVis = 0x8;
 
 class GstMediaDevice final : public MediaDevice {
-public:
+  public:
     GstMediaDevice(QString path, DeviceUse use, MediaPlatformOptions options, MediaFormat format)
         : path_(std::move(path)),
           use_(use),
@@ -122,9 +122,10 @@ public:
         gst_caps_unref(caps);
         if (!ok || info.width <= 0 || info.height <= 0) return std::nullopt;
         // The size it is shown at: pixels that are not square widen or narrow the picture.
-        const int width = info.par_n > 0 && info.par_d > 0
-                              ? static_cast<int>(gst_util_uint64_scale_int(info.width, info.par_n, info.par_d))
-                              : info.width;
+        const int width =
+            info.par_n > 0 && info.par_d > 0
+                ? static_cast<int>(gst_util_uint64_scale_int(info.width, info.par_n, info.par_d))
+                : info.width;
         return QSize(width, info.height);
     }
 
@@ -152,7 +153,7 @@ public:
         return event;
     }
 
-private:
+  private:
     MciError EnsurePipeline() {
         if (pipeline_) return MciError::None;
         if (buildError_ != MciError::None) return buildError_;
@@ -172,7 +173,8 @@ private:
         const std::optional<MidiTempoMap> map = MidiTempoMap::Parse(smf);
         if (!map || map->TrackCount() == 0) return MciError::InvalidFile;
         MciError error = MciError::None;
-        midiSource_ = gst::FluidMidiSource::Create(std::vector<std::byte>(smf.begin(), smf.end()), *map, error);
+        midiSource_ =
+            gst::FluidMidiSource::Create(std::vector<std::byte>(smf.begin(), smf.end()), *map, error);
         if (!midiSource_) return error;
 
         GstElement* pipeline = gst_pipeline_new(nullptr);
@@ -211,7 +213,8 @@ private:
                                      ? options_.parkingWindow()
                                      : quintptr{0};
         GstElement* videoSink = nullptr;
-        if (mayShowPicture_ && use_ == DeviceUse::Playback && gst::ShowsPictures(options_.platformName, parking != 0)) {
+        if (mayShowPicture_ && use_ == DeviceUse::Playback &&
+            gst::ShowsPictures(options_.platformName, parking != 0)) {
             video_ = std::make_unique<gst::VideoOutput>(gst::ScreenVideoSinkName(), parking);
             videoSink = video_->TakeSink();
             if (!videoSink) video_.reset();
@@ -220,8 +223,8 @@ private:
         guint flags = 0;
         g_object_get(playbin, "flags", &flags, nullptr);
         flags &= ~(kPlayFlagText | kPlayFlagVis);
-        g_object_set(playbin, "uri", uri, "flags", flags, "audio-sink", gst::MakeAudioSink(use_), "video-sink",
-                     videoSink, nullptr);
+        g_object_set(playbin, "uri", uri, "flags", flags, "audio-sink", gst::MakeAudioSink(use_),
+                     "video-sink", videoSink, nullptr);
         g_free(uri);
 
         pipeline_ = std::make_unique<gst::PipelineControl>(playbin);
@@ -260,7 +263,7 @@ private:
 };
 
 class GstMediaDeviceFactory final : public MediaDeviceFactory {
-public:
+  public:
     explicit GstMediaDeviceFactory(MediaPlatformOptions options) : options_(std::move(options)) {}
 
     std::unique_ptr<MediaDevice> Open(const QString& path, DeviceUse use, MciError& error) override {
@@ -288,7 +291,7 @@ public:
         return device;
     }
 
-private:
+  private:
     MediaPlatformOptions options_;
 };
 

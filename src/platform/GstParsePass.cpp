@@ -39,7 +39,8 @@ void OnPadAdded(GstElement* parser, GstPad* pad, gpointer data) {
     GstElement* queue = gst_element_factory_make("queue", nullptr);
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
     if (queue && sink) {
-        g_object_set(queue, "max-size-buffers", 0u, "max-size-time", guint64{0}, "max-size-bytes", 16u << 20, nullptr);
+        g_object_set(queue, "max-size-buffers", 0u, "max-size-time", guint64{0}, "max-size-bytes", 16u << 20,
+                     nullptr);
         g_object_set(sink, "sync", FALSE, nullptr);
         gst_bin_add_many(GST_BIN(pipeline), queue, sink, nullptr);
         gst_element_link(queue, sink);
@@ -86,8 +87,9 @@ std::optional<qint64> ParsePassLengthMs(const QString& path, int timeoutMs) {
     // pass takes too long.
     const std::optional<qint64> estimate = control.DurationMs();
     if (!control.SetPlaying()) return estimate;
-    GstMessage* message = gst_bus_timed_pop_filtered(control.Bus(), static_cast<GstClockTime>(timeoutMs) * GST_MSECOND,
-                                                     static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* message =
+        gst_bus_timed_pop_filtered(control.Bus(), static_cast<GstClockTime>(timeoutMs) * GST_MSECOND,
+                                   static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     if (!message) {
         control.Abandon();
         return estimate;

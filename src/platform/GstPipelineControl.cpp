@@ -18,7 +18,8 @@ constexpr int kTeardownWaitMs = 250;
 }  // namespace
 
 PipelineControl::PipelineControl(GstElement* pipeline, bool detachable)
-    : pipeline_(GST_ELEMENT(gst_object_ref_sink(pipeline))), bus_(gst_element_get_bus(pipeline_)),
+    : pipeline_(GST_ELEMENT(gst_object_ref_sink(pipeline))),
+      bus_(gst_element_get_bus(pipeline_)),
       detachable_(detachable) {}
 
 PipelineControl::~PipelineControl() {
@@ -42,7 +43,8 @@ PipelineControl::~PipelineControl() {
             teardown->done.notify_all();
         }).detach();
         std::unique_lock lock(teardown->mutex);
-        teardown->done.wait_for(lock, std::chrono::milliseconds(kTeardownWaitMs), [&] { return teardown->finished; });
+        teardown->done.wait_for(lock, std::chrono::milliseconds(kTeardownWaitMs),
+                                [&] { return teardown->finished; });
         return;
     }
     gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -90,7 +92,8 @@ bool PipelineControl::Seek(qint64 ms, int timeoutMs) {
     // Waiting for PAUSED first lets the seek land on a prerolled pipeline.
     gst_element_get_state(pipeline_, nullptr, nullptr, static_cast<GstClockTime>(timeoutMs) * GST_MSECOND);
     if (!gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
-                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ToNs(ms)))
+                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                 ToNs(ms)))
         return false;
     gst_element_get_state(pipeline_, nullptr, nullptr, static_cast<GstClockTime>(timeoutMs) * GST_MSECOND);
     return true;
@@ -110,8 +113,8 @@ std::optional<qint64> PipelineControl::DurationMs() const {
 
 DeviceEvent PipelineControl::Drain() {
     DeviceEvent event = DeviceEvent::None;
-    while (GstMessage* message = gst_bus_pop_filtered(
-               bus_, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
+    while (GstMessage* message =
+               gst_bus_pop_filtered(bus_, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
             lastError_ = ErrorText(message);
             event = DeviceEvent::Error;

@@ -13,7 +13,7 @@ namespace saffrel::gst {
 // One pipeline driven from the user-interface thread without a GLib main loop: state changes with
 // bounded waits, and the bus drained whenever the device is asked something.
 class PipelineControl {
-public:
+  public:
     // Takes the pipeline's (floating or full) reference. With detachable, a pipeline that hung is
     // brought down on a thread of its own; without, its elements call back into memory that must
     // not outlive this object, so it is always brought down here.
@@ -47,7 +47,7 @@ public:
     // The text of the last error seen, for tests and traces.
     const QString& LastError() const { return lastError_; }
 
-private:
+  private:
     GstElement* pipeline_;
     GstBus* bus_;
     bool detachable_;

@@ -33,8 +33,11 @@ struct VideoTarget {
             const std::optional<QRect> rect = destination;
             lock.unlock();
             gst_video_overlay_set_window_handle(to, handle);
-            if (rect) gst_video_overlay_set_render_rectangle(to, rect->x(), rect->y(), rect->width(), rect->height());
-            else gst_video_overlay_set_render_rectangle(to, -1, -1, -1, -1);
+            if (rect)
+                gst_video_overlay_set_render_rectangle(to, rect->x(), rect->y(), rect->width(),
+                                                       rect->height());
+            else
+                gst_video_overlay_set_render_rectangle(to, -1, -1, -1, -1);
             if (expose) gst_video_overlay_expose(to);
             lock.lock();
             if (generation == seen) return;
@@ -62,7 +65,8 @@ GstCaps* SizeCaps(const std::optional<QRect>& rect) {
 
 }  // namespace
 
-VideoOutput::VideoOutput(const QString& sinkName, quintptr parking) : target_(std::make_shared<VideoTarget>()) {
+VideoOutput::VideoOutput(const QString& sinkName, quintptr parking)
+    : target_(std::make_shared<VideoTarget>()) {
     target_->parking = parking;
     GstElement* drawer = gst_element_factory_make(sinkName.toLatin1().constData(), nullptr);
     if (!drawer || !GST_IS_VIDEO_OVERLAY(drawer)) {

@@ -18,7 +18,7 @@ struct VideoTarget;
 // window until the caller names a window of its own, so no sink ever opens a window by itself.
 // ximagesink cannot scale, so it is fed through a videoscale whose size follows the destination.
 class VideoOutput {
-public:
+  public:
     // sinkName is ximagesink or glimagesink; parking the handle of a hidden native window.
     VideoOutput(const QString& sinkName, quintptr parking);
     ~VideoOutput();
@@ -34,7 +34,7 @@ public:
     void SetWindow(quintptr handle);
     void SetDestination(std::optional<QRect> rect);
 
-private:
+  private:
     GstElement* sink_ = nullptr;
     std::shared_ptr<VideoTarget> target_;  // shared with the bus's sync handler
 };

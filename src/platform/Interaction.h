@@ -13,7 +13,7 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 // the beep, the busy pointer and a chance for pending window events to run. The program installs the
 // Qt form, tests a scripted one, so no procedure of the logic ever opens a window itself.
 class Interaction {
-public:
+  public:
     virtual ~Interaction() = default;
 
     // A message is a few lines joined by CR LF; the box shows each as a line of its own.
@@ -28,13 +28,13 @@ public:
 
 // Sets the busy pointer for a scope and restores it on every way out.
 class BusyPointer {
-public:
+  public:
     explicit BusyPointer(Interaction& ui) : ui_(ui) { ui_.SetBusy(true); }
     ~BusyPointer() { ui_.SetBusy(false); }
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 
-private:
+  private:
     Interaction& ui_;
 };
 

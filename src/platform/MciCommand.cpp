@@ -71,7 +71,8 @@ MciParseResult ParseOpen(QStringView rest) {
     if (!hasClause) {
         // A clause without its alias, a lone quoted path, or a path followed by something else.
         if (Is(alias, u"alias")) return Fail(MciError::MissingParameter);
-        if (rest.startsWith(u'"') && (rest.size() < 2 || !rest.endsWith(u'"'))) return Fail(MciError::NoClosingQuote);
+        if (rest.startsWith(u'"') && (rest.size() < 2 || !rest.endsWith(u'"')))
+            return Fail(MciError::NoClosingQuote);
         return Fail(MciError::MissingParameter);
     }
     if (alias.contains(u'"')) return Fail(MciError::UnrecognizedKeyword);
@@ -101,9 +102,9 @@ struct VerbName {
 };
 
 constexpr VerbName kVerbs[] = {
-    {u"play", MciVerb::Play},     {u"pause", MciVerb::Pause},   {u"stop", MciVerb::Stop},
-    {u"seek", MciVerb::Seek},     {u"close", MciVerb::Close},   {u"status", MciVerb::Status},
-    {u"set", MciVerb::Set},       {u"where", MciVerb::Where},   {u"window", MciVerb::Window},
+    {u"play", MciVerb::Play}, {u"pause", MciVerb::Pause}, {u"stop", MciVerb::Stop},
+    {u"seek", MciVerb::Seek}, {u"close", MciVerb::Close}, {u"status", MciVerb::Status},
+    {u"set", MciVerb::Set},   {u"where", MciVerb::Where}, {u"window", MciVerb::Window},
     {u"put", MciVerb::Put},
 };
 
@@ -126,7 +127,8 @@ MciError ParseArguments(MciVerb verb, const std::vector<QStringView>& args, MciC
             if (const MciError e = need(2); e != MciError::None) return e;
             if (Is(args[1], u"start")) return MciError::None;
             std::int64_t target = 0;
-            if (const MciError e = ParseNumber(args[1], std::numeric_limits<std::uint32_t>::max(), false, target);
+            if (const MciError e =
+                    ParseNumber(args[1], std::numeric_limits<std::uint32_t>::max(), false, target);
                 e != MciError::None)
                 return e;
             command.seekTarget = static_cast<std::uint32_t>(target);
@@ -134,10 +136,14 @@ MciError ParseArguments(MciVerb verb, const std::vector<QStringView>& args, MciC
         }
         case MciVerb::Status: {
             if (const MciError e = need(1); e != MciError::None) return e;
-            if (Is(args[0], u"mode")) command.statusItem = MciStatusItem::Mode;
-            else if (Is(args[0], u"position")) command.statusItem = MciStatusItem::Position;
-            else if (Is(args[0], u"length")) command.statusItem = MciStatusItem::Length;
-            else return MciError::UnrecognizedKeyword;
+            if (Is(args[0], u"mode"))
+                command.statusItem = MciStatusItem::Mode;
+            else if (Is(args[0], u"position"))
+                command.statusItem = MciStatusItem::Position;
+            else if (Is(args[0], u"length"))
+                command.statusItem = MciStatusItem::Length;
+            else
+                return MciError::UnrecognizedKeyword;
             return MciError::None;
         }
         case MciVerb::Set: {
@@ -158,7 +164,8 @@ MciError ParseArguments(MciVerb verb, const std::vector<QStringView>& args, MciC
             if (Is(args[1], u"default")) return MciError::None;
             std::int64_t handle = 0;
             // Window handles are at most 32 bits under X11; anything wider is no window.
-            if (const MciError e = ParseNumber(args[1], std::numeric_limits<std::uint32_t>::max(), false, handle);
+            if (const MciError e =
+                    ParseNumber(args[1], std::numeric_limits<std::uint32_t>::max(), false, handle);
                 e != MciError::None)
                 return e;
             command.windowHandle = static_cast<quintptr>(handle);
@@ -176,8 +183,8 @@ MciError ParseArguments(MciVerb verb, const std::vector<QStringView>& args, MciC
                 if (const MciError e = ParseNumber(args[static_cast<std::size_t>(2 + i)], kMax, i < 2, v[i]);
                     e != MciError::None)
                     return e;
-            command.destination = QRect(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                                        static_cast<int>(v[3]));
+            command.destination = QRect(static_cast<int>(v[0]), static_cast<int>(v[1]),
+                                        static_cast<int>(v[2]), static_cast<int>(v[3]));
             return MciError::None;
         }
     }

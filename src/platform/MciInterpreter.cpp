@@ -44,8 +44,9 @@ void MciInterpreter::Refresh(Device& device) {
 MciError MciInterpreter::Open(const MciCommand& command) {
     // A second open under a busy alias leaves the open device exactly as it was.
     if (Find(command.alias)) return MciError::DuplicateAlias;
-    const DeviceUse use =
-        measuringAliases_.contains(command.alias, Qt::CaseInsensitive) ? DeviceUse::Measure : DeviceUse::Playback;
+    const DeviceUse use = measuringAliases_.contains(command.alias, Qt::CaseInsensitive)
+                              ? DeviceUse::Measure
+                              : DeviceUse::Playback;
     MciError error = MciError::None;
     std::unique_ptr<MediaDevice> media = factory_->Open(command.path, use, error);
     if (!media) return error == MciError::None ? MciError::InvalidFile : error;

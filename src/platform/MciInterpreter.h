@@ -17,7 +17,7 @@ namespace saffrel {
 // guess from the media framework: "stopped" after open, stop and seek, "paused" after pause,
 // "playing" after play until the device reports the end of the stream or a failure.
 class MciInterpreter : public MciService {
-public:
+  public:
     // Devices opened under one of measuringAliases (compared without regard to case) are opened
     // for measuring: the player's length query opens its file under such an alias, and must stay
     // cheap.
@@ -32,7 +32,7 @@ public:
     // Aliases of the devices that are open, for tests and diagnostics.
     QStringList OpenAliases() const;
 
-private:
+  private:
     enum class Mode { Stopped, Paused, Playing };
     struct Device {
         std::unique_ptr<MediaDevice> media;

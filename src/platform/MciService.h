@@ -10,7 +10,7 @@ namespace saffrel {
 // …). The program's own interpreter over GStreamer stands behind it; tests put a scripted one in its
 // place, so the player's procedures never know which back end plays.
 class MciService {
-public:
+  public:
     virtual ~MciService() = default;
 
     // Runs one command. When answer is given it receives the reply, cut to answerCapacity - 1

@@ -22,7 +22,7 @@ enum class DeviceEvent { None, EndOfStream, Error };
 // One open media file. The command interpreter keeps the mode ("playing", "paused", "stopped")
 // itself; a device only does what it is told and reports the end of the stream and failures.
 class MediaDevice {
-public:
+  public:
     virtual ~MediaDevice() = default;
 
     // Starts or resumes from the current position and returns at once. At the end of the stream it
@@ -48,7 +48,7 @@ public:
 
 // Opens devices; the interpreter owns what it gets.
 class MediaDeviceFactory {
-public:
+  public:
     virtual ~MediaDeviceFactory() = default;
     // The device for path, or null with the reason in error.
     virtual std::unique_ptr<MediaDevice> Open(const QString& path, DeviceUse use, MciError& error) = 0;

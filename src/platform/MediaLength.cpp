@@ -14,7 +14,8 @@ MediaFormat SniffMediaFormat(const ByteSource& source) {
     if (form == "WAVE") return MediaFormat::Wave;
     if (form == "AVI ") return MediaFormat::Avi;
     if (form == "RMP3") return MediaFormat::RiffMp3;
-    const bool id3 = head.size() >= 3 && head[0] == std::byte{'I'} && head[1] == std::byte{'D'} && head[2] == std::byte{'3'};
+    const bool id3 = head.size() >= 3 && head[0] == std::byte{'I'} && head[1] == std::byte{'D'} &&
+                     head[2] == std::byte{'3'};
     if (id3 || (head.size() >= 4 && DecodeMp3Header(BigEndian32(head)))) return MediaFormat::Mp3;
     return MediaFormat::Unknown;
 }

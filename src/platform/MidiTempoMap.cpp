@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint32_t kDefaultTempo = 500000;  // 120 quarter notes a minute
 
 class TrackReader {
-public:
+  public:
     TrackReader(std::span<const std::byte> data) : data_(data) {}
 
     bool AtEnd() const { return pos_ >= data_.size(); }
@@ -34,7 +34,7 @@ public:
         return value;
     }
 
-private:
+  private:
     std::span<const std::byte> data_;
     std::size_t pos_ = 0;
 };
@@ -158,7 +158,8 @@ std::optional<MidiTempoMap> MidiTempoMap::Parse(std::span<const std::byte> smf) 
             last.microsPerQuarter = t.micros;
             continue;
         }
-        const double start = last.startMs + static_cast<double>(t.tick - last.tick) * map.MsPerTick(last.microsPerQuarter);
+        const double start =
+            last.startMs + static_cast<double>(t.tick - last.tick) * map.MsPerTick(last.microsPerQuarter);
         map.tempos_.push_back({t.tick, t.micros, start});
     }
     return map;

@@ -13,7 +13,7 @@ namespace saffrel {
 // tick of the last end of track. Times follow the tempo changes as a sequencer plays them, so a
 // file that slows from 120 to 60 beats a minute gets the length it plays for.
 class MidiTempoMap {
-public:
+  public:
     // Parses the bytes of a Standard MIDI File ("MThd" first). Tracks stop at the end of the data
     // whatever their headers claim; a track without an end-of-track event ends with its last event.
     // Empty when the header is no MIDI header, its division is zero or no track follows it.
@@ -29,7 +29,7 @@ public:
     std::int64_t LengthMs() const;
     int TrackCount() const { return tracks_; }
 
-private:
+  private:
     struct Tempo {
         std::uint64_t tick;
         std::uint32_t microsPerQuarter;
@@ -39,7 +39,7 @@ private:
     // Milliseconds per tick under the tempo, or the fixed rate of a time-code division.
     double MsPerTick(std::uint32_t microsPerQuarter) const;
 
-    int division_ = 96;            // ticks per quarter note, when positive
+    int division_ = 96;               // ticks per quarter note, when positive
     double smpteTicksPerSecond_ = 0;  // frames per second times ticks per frame, for time-code files
     int tracks_ = 0;
     std::uint64_t endTick_ = 0;

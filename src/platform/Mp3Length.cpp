@@ -28,8 +28,10 @@ std::optional<Mp3FrameHeader> HeaderAt(ForwardReader& reader, std::uint64_t offs
 // What follows a stream's last frame: an ID3v1, APE or appended ID3v2 tag, or a Lyrics3 block.
 bool IsTrailerAt(ForwardReader& reader, std::uint64_t offset) {
     const std::span<const std::byte> b = reader.At(offset, 8);
-    if (b.size() >= 3 && b[0] == std::byte{'T'} && b[1] == std::byte{'A'} && b[2] == std::byte{'G'}) return true;
-    if (b.size() >= 3 && b[0] == std::byte{'I'} && b[1] == std::byte{'D'} && b[2] == std::byte{'3'}) return true;
+    if (b.size() >= 3 && b[0] == std::byte{'T'} && b[1] == std::byte{'A'} && b[2] == std::byte{'G'})
+        return true;
+    if (b.size() >= 3 && b[0] == std::byte{'I'} && b[1] == std::byte{'D'} && b[2] == std::byte{'3'})
+        return true;
     if (b.size() >= 8 && HasTag(b, 0, "APET") && HasTag(b, 4, "AGEX")) return true;
     if (b.size() >= 6 && HasTag(b, 0, "LYRI")) return true;
     return false;
@@ -55,7 +57,8 @@ struct InfoHeader {
 };
 
 // A Xing or Info header (with an optional LAME tag) or a VBRI header inside the first frame.
-std::optional<InfoHeader> ReadInfoHeader(ForwardReader& reader, std::uint64_t frame, const Mp3FrameHeader& h) {
+std::optional<InfoHeader> ReadInfoHeader(ForwardReader& reader, std::uint64_t frame,
+                                         const Mp3FrameHeader& h) {
     const bool mono = h.channels == 1;
     const std::uint64_t sideInfo = h.version == 1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
     const std::span<const std::byte> x = reader.At(frame + 4 + sideInfo, 160);
@@ -78,14 +81,16 @@ std::optional<InfoHeader> ReadInfoHeader(ForwardReader& reader, std::uint64_t fr
         // LAME and FFmpeg write the encoder's delay and padding 21 bytes into their tag. A gapless
         // decoder leaves out the delay and its own 529 samples of delay at the start, and at the
         // end whatever of the padding exceeds those 529.
-        if (x.size() >= next + 24 && (HasTag(x, next, "LAME") || HasTag(x, next, "Lavc") || HasTag(x, next, "Lavf"))) {
+        if (x.size() >= next + 24 &&
+            (HasTag(x, next, "LAME") || HasTag(x, next, "Lavc") || HasTag(x, next, "Lavf"))) {
             const unsigned a = std::to_integer<unsigned>(x[next + 21]);
             const unsigned b = std::to_integer<unsigned>(x[next + 22]);
             const unsigned c = std::to_integer<unsigned>(x[next + 23]);
             const unsigned delay = (a << 4) | (b >> 4);
             const unsigned padding = ((b & 0x0F) << 8) | c;
             constexpr unsigned kDecoderDelay = 529;
-            info.trimmedSamples = delay + kDecoderDelay + (padding > kDecoderDelay ? padding - kDecoderDelay : 0);
+            info.trimmedSamples =
+                delay + kDecoderDelay + (padding > kDecoderDelay ? padding - kDecoderDelay : 0);
         }
         return info;
     }
@@ -100,7 +105,8 @@ std::optional<std::uint64_t> FindFrame(ForwardReader& reader, std::uint64_t star
                                        const Mp3FrameHeader* like, Mp3FrameHeader& found) {
     for (std::uint64_t at = start; at < limit && at + 4 <= reader.End(); ++at) {
         const std::span<const std::byte> b = reader.At(at, 2);
-        if (b.size() < 2 || b[0] != std::byte{0xFF} || (std::to_integer<unsigned>(b[1]) & 0xE0) != 0xE0) continue;
+        if (b.size() < 2 || b[0] != std::byte{0xFF} || (std::to_integer<unsigned>(b[1]) & 0xE0) != 0xE0)
+            continue;
         const std::optional<Mp3FrameHeader> h = HeaderAt(reader, at);
         if (!h || (like && !h->SameStream(*like))) continue;
         // A frame that carries a Xing, Info or VBRI header is the start of a stream by itself.
@@ -168,17 +174,20 @@ std::optional<Mp3FrameHeader> DecodeMp3Header(std::uint32_t word) {
 std::uint64_t SkipId3v2Tags(const ByteSource& source, std::uint64_t offset) {
     for (;;) {
         const std::vector<std::byte> h = source.Read(offset, 10);
-        if (h.size() < 10 || h[0] != std::byte{'I'} || h[1] != std::byte{'D'} || h[2] != std::byte{'3'}) return offset;
+        if (h.size() < 10 || h[0] != std::byte{'I'} || h[1] != std::byte{'D'} || h[2] != std::byte{'3'})
+            return offset;
         if (!IsSyncSafe(h, 6)) return offset;
         const bool footer = (std::to_integer<unsigned>(h[5]) & 0x10) != 0;
         offset += 10 + SyncSafe(h, 6) + (footer ? 10 : 0);
     }
 }
 
-std::optional<std::int64_t> Mp3StreamLengthMs(const ByteSource& source, std::uint64_t begin, std::uint64_t end) {
+std::optional<std::int64_t> Mp3StreamLengthMs(const ByteSource& source, std::uint64_t begin,
+                                              std::uint64_t end) {
     ForwardReader reader(source, begin, end);
     Mp3FrameHeader first;
-    const std::optional<std::uint64_t> start = FindFrame(reader, begin, begin + kFirstFrameSearch, nullptr, first);
+    const std::optional<std::uint64_t> start =
+        FindFrame(reader, begin, begin + kFirstFrameSearch, nullptr, first);
     if (!start) return std::nullopt;
 
     std::uint64_t at = *start;
@@ -188,8 +197,10 @@ std::optional<std::int64_t> Mp3StreamLengthMs(const ByteSource& source, std::uin
         const std::uint64_t available = reader.End() - at;
         const std::uint64_t slack = available / 100 + 2 * static_cast<std::uint64_t>(first.frameBytes);
         if (info->frames > 0 && info->bytes > 0 && info->bytes <= available + slack) {
-            const std::uint64_t samples = std::uint64_t{info->frames} * static_cast<std::uint64_t>(first.samplesPerFrame);
-            const std::uint64_t kept = info->trimmedSamples < samples ? samples - info->trimmedSamples : samples;
+            const std::uint64_t samples =
+                std::uint64_t{info->frames} * static_cast<std::uint64_t>(first.samplesPerFrame);
+            const std::uint64_t kept =
+                info->trimmedSamples < samples ? samples - info->trimmedSamples : samples;
             return SamplesToMs(kept, first.sampleRate);
         }
         // Otherwise the frames after the header's own, which holds no sound, are counted.

@@ -112,13 +112,25 @@ std::optional<RegexCommand> ParseRegexCommand(const QString& command) {
     RegexCommand parsed;
     for (qsizetype i = afterReplacement; i < command.size(); ++i) {
         switch (command[i].unicode()) {
-            case u'g': parsed.global = true; break;
-            case u'i': parsed.ignoreCase = true; break;
-            case u'k': break;
-            case u'm': parsed.multiLine = true; break;
-            case u's': parsed.dotAll = true; break;
-            case u'x': parsed.extended = true; break;
-            default: return std::nullopt;
+            case u'g':
+                parsed.global = true;
+                break;
+            case u'i':
+                parsed.ignoreCase = true;
+                break;
+            case u'k':
+                break;
+            case u'm':
+                parsed.multiLine = true;
+                break;
+            case u's':
+                parsed.dotAll = true;
+                break;
+            case u'x':
+                parsed.extended = true;
+                break;
+            default:
+                return std::nullopt;
         }
     }
     parsed.pattern = TranslateField(rawPattern, Field::Pattern);
@@ -151,14 +163,14 @@ struct RegexLibrary::Impl {
     bool Open(const QByteArray& file) {
         handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return false;
-        const bool bound = Bind(handle, "pcre2_compile_8", compile) && Bind(handle, "pcre2_code_free_8", codeFree) &&
-                           Bind(handle, "pcre2_substitute_8", substitute) &&
-                           Bind(handle, "pcre2_match_context_create_8", matchContextCreate) &&
-                           Bind(handle, "pcre2_match_context_free_8", matchContextFree) &&
-                           Bind(handle, "pcre2_set_match_limit_8", setMatchLimit) &&
-                           Bind(handle, "pcre2_set_heap_limit_8", setHeapLimit) &&
-                           Bind(handle, "pcre2_get_error_message_8", errorMessage) &&
-                           Bind(handle, "pcre2_config_8", config);
+        const bool bound =
+            Bind(handle, "pcre2_compile_8", compile) && Bind(handle, "pcre2_code_free_8", codeFree) &&
+            Bind(handle, "pcre2_substitute_8", substitute) &&
+            Bind(handle, "pcre2_match_context_create_8", matchContextCreate) &&
+            Bind(handle, "pcre2_match_context_free_8", matchContextFree) &&
+            Bind(handle, "pcre2_set_match_limit_8", setMatchLimit) &&
+            Bind(handle, "pcre2_set_heap_limit_8", setHeapLimit) &&
+            Bind(handle, "pcre2_get_error_message_8", errorMessage) && Bind(handle, "pcre2_config_8", config);
         if (!bound) return false;
         uint32_t unicode = 0;
         if (config(PCRE2_CONFIG_UNICODE, &unicode) < 0 || unicode == 0) return false;
@@ -197,9 +209,9 @@ struct RegexLibrary::Impl {
         }
         int errorCode = 0;
         PCRE2_SIZE errorOffset = 0;
-        pcre2_code* code = compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()),
-                                   static_cast<PCRE2_SIZE>(pattern.size()), options, &errorCode, &errorOffset,
-                                   nullptr);
+        pcre2_code* code =
+            compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()),
+                    static_cast<PCRE2_SIZE>(pattern.size()), options, &errorCode, &errorOffset, nullptr);
         if (code == nullptr) {
             error = kRegexErrorPrefix + QStringLiteral(" pattern: ") + Message(errorCode) +
                     QStringLiteral(" (offset %1)").arg(errorOffset);
@@ -238,11 +250,12 @@ struct RegexLibrary::Impl {
         for (int attempt = 0; attempt < 2; ++attempt) {
             PCRE2_SIZE length = output.size();
             const int rc = substitute(code, reinterpret_cast<PCRE2_SPTR>(subject.constData()),
-                                      static_cast<PCRE2_SIZE>(subject.size()), 0, options, nullptr, matchContext,
-                                      reinterpret_cast<PCRE2_SPTR>(replacement.constData()),
+                                      static_cast<PCRE2_SIZE>(subject.size()), 0, options, nullptr,
+                                      matchContext, reinterpret_cast<PCRE2_SPTR>(replacement.constData()),
                                       static_cast<PCRE2_SIZE>(replacement.size()), output.data(), &length);
-            if (rc >= 0) return QString::fromUtf8(reinterpret_cast<const char*>(output.data()),
-                                                  static_cast<qsizetype>(length));
+            if (rc >= 0)
+                return QString::fromUtf8(reinterpret_cast<const char*>(output.data()),
+                                         static_cast<qsizetype>(length));
             if (rc == PCRE2_ERROR_NOMEMORY && length != PCRE2_UNSET && attempt == 0) {
                 if (length > kMaxResultBytes) return kRegexErrorPrefix + QStringLiteral(": result too long");
                 output.resize(length + 1);

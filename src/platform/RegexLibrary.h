@@ -49,10 +49,10 @@ struct RegexCommand {
 // Parses the command text; nothing when it is not of the documented form.
 std::optional<RegexCommand> ParseRegexCommand(const QString& command);
 
-// One opened copy of the engine library; the session holds the program's own. A library that cannot be opened, lacks a function we need
-// or was built without Unicode support counts as absent.
+// One opened copy of the engine library; the session holds the program's own. A library that cannot be
+// opened, lacks a function we need or was built without Unicode support counts as absent.
 class RegexLibrary {
-public:
+  public:
     explicit RegexLibrary(const QString& libraryFile);
     ~RegexLibrary();
     RegexLibrary(const RegexLibrary&) = delete;
@@ -61,7 +61,7 @@ public:
     bool IsOpen() const;
     QString Replace(const QString& command, const QString& target) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

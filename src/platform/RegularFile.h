@@ -12,7 +12,7 @@ namespace saffrel {
 // parsers touch a file. Folders, FIFOs, sockets and devices are refused before any read, so opening
 // one never blocks; the descriptor is closed with the object.
 class RegularFile {
-public:
+  public:
     explicit RegularFile(const QString& path);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
@@ -26,7 +26,7 @@ public:
     // pread until out is full, the file ends or a read fails (errno in *error, 0 otherwise).
     std::size_t ReadFully(std::uint64_t offset, std::span<std::byte> out, int* error) const;
 
-private:
+  private:
     int fd_ = -1;
     int openError_ = 0;
     std::uint64_t size_ = 0;

@@ -11,13 +11,13 @@ namespace saffrel {
 // The error of a failed call on its way into a Result: `return Unexpected(error);`.
 template <typename E>
 class Unexpected {
-public:
+  public:
     explicit Unexpected(E error) : error_(std::move(error)) {}
     E& Error() & { return error_; }
     const E& Error() const& { return error_; }
     E&& Error() && { return std::move(error_); }
 
-private:
+  private:
     E error_;
 };
 
@@ -32,7 +32,7 @@ template <typename T, typename E>
 class [[nodiscard]] Result {
     static_assert(!std::is_reference_v<T> && !std::is_reference_v<E>);
 
-public:
+  public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Unexpected<E> failure) : state_(std::in_place_index<1>, std::move(failure).Error()) {}
 
@@ -55,7 +55,7 @@ public:
     const E& Error() const& { return std::get<1>(state_); }
     E&& Error() && { return std::get<1>(std::move(state_)); }
 
-private:
+  private:
     std::variant<T, E> state_;
 };
 
@@ -64,7 +64,7 @@ template <typename E>
 class [[nodiscard]] Result<void, E> {
     static_assert(!std::is_reference_v<E>);
 
-public:
+  public:
     Result() = default;
     Result(Unexpected<E> failure) : error_(std::move(failure).Error()) {}
 
@@ -75,7 +75,7 @@ public:
     const E& Error() const& { return error_.value(); }
     E&& Error() && { return std::move(error_).value(); }
 
-private:
+  private:
     std::optional<E> error_;
 };
 

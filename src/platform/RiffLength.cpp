@@ -42,7 +42,8 @@ std::vector<Chunk> Chunks(const ByteSource& source, std::uint64_t begin, std::ui
 
 const Chunk* Find(const std::vector<Chunk>& chunks, std::string_view id, std::string_view listType = {}) {
     for (const Chunk& c : chunks)
-        if (std::string_view(c.id) == id && (listType.empty() || std::string_view(c.listType) == listType)) return &c;
+        if (std::string_view(c.id) == id && (listType.empty() || std::string_view(c.listType) == listType))
+            return &c;
     return nullptr;
 }
 
@@ -62,7 +63,8 @@ std::int64_t Ms(double seconds) { return std::llround(seconds * 1000.0); }
 std::optional<std::string_view> RiffFormType(std::span<const std::byte> h) {
     if (h.size() < 12 || !HasTag(h, 0, "RIFF")) return std::nullopt;
     for (const char* type : {"WAVE", "AVI ", "RMP3", "RMID"})
-        if (std::equal(type, type + 4, reinterpret_cast<const char*>(h.data()) + 8)) return std::string_view(type, 4);
+        if (std::equal(type, type + 4, reinterpret_cast<const char*>(h.data()) + 8))
+            return std::string_view(type, 4);
     return std::nullopt;
 }
 
@@ -71,7 +73,8 @@ std::optional<std::int64_t> WaveLengthMs(const ByteSource& source) {
     const Chunk* fmt = Find(chunks, "fmt ");
     const Chunk* data = Find(chunks, "data");
     if (!fmt || !data || fmt->size < 14) return std::nullopt;
-    const std::vector<std::byte> f = source.Read(fmt->data, static_cast<std::size_t>(std::min<std::uint64_t>(fmt->size, 64)));
+    const std::vector<std::byte> f =
+        source.Read(fmt->data, static_cast<std::size_t>(std::min<std::uint64_t>(fmt->size, 64)));
     unsigned tag = LittleEndian16(f, 0);
     const unsigned channels = LittleEndian16(f, 2);
     const std::uint32_t rate = LittleEndian32(f, 4);
@@ -87,7 +90,9 @@ std::optional<std::int64_t> WaveLengthMs(const ByteSource& source) {
     const bool open = data->declared == 0 || data->declared == 0xFFFFFFFF;
     const std::uint64_t dataBytes = open ? source.Size() - data->data : data->size;
     if (tag == 0x0055 || tag == 0x0050) {
-        if (const std::optional<std::int64_t> ms = Mp3StreamLengthMs(source, data->data, data->data + dataBytes)) return ms;
+        if (const std::optional<std::int64_t> ms =
+                Mp3StreamLengthMs(source, data->data, data->data + dataBytes))
+            return ms;
     }
     if (tag == 0x0001 || tag == 0x0003 || tag == 0x0006 || tag == 0x0007) {
         const std::uint64_t frameBytes = blockAlign ? blockAlign : std::max(1u, channels * ((bits + 7) / 8));

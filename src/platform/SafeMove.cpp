@@ -21,7 +21,8 @@ int CopyBeside(const QByteArray& from, const QByteArray& folder, QByteArray& tem
                FileVersion& sourceVersion, FileIdentity& copy, FileSystemOps& fs) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + ".saffrel-move-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
+        temporary =
+            folder + ".saffrel-move-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
         copy = {};
         const int rc = fs.CopyInto(from, temporary, source, sourceVersion, copy);
         if (rc == EEXIST && copy.device == 0) continue;  // somebody else's file has that name

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SimpleCase.h"
 
-#include <QChar>
 #include <unicode/uchar.h>
+#include <QChar>
 
 namespace saffrel {
 
@@ -32,11 +32,13 @@ QString MapEachCharacter(const QString& text, Map map) {
 // ICU's mappings are the one-character ones of the character database; Qt leaves a character
 // whose full mapping is longer (U+0130 lowers to "i" plus a combining dot) as it is.
 QString SimpleUpper(const QString& text) {
-    return MapEachCharacter(text, [](char32_t u) { return static_cast<char32_t>(u_toupper(static_cast<UChar32>(u))); });
+    return MapEachCharacter(
+        text, [](char32_t u) { return static_cast<char32_t>(u_toupper(static_cast<UChar32>(u))); });
 }
 
 QString SimpleLower(const QString& text) {
-    return MapEachCharacter(text, [](char32_t u) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(u))); });
+    return MapEachCharacter(
+        text, [](char32_t u) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(u))); });
 }
 
 }  // namespace saffrel

@@ -33,7 +33,8 @@ const icu::Transliterator* Widener() {
 
 QString Run(const icu::Transliterator* transliterator, const QString& text) {
     if (transliterator == nullptr || text.isEmpty()) return text;
-    icu::UnicodeString buffer(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+    icu::UnicodeString buffer(reinterpret_cast<const UChar*>(text.utf16()),
+                              static_cast<int32_t>(text.size()));
     transliterator->transliterate(buffer);
     return QString(reinterpret_cast<const QChar*>(buffer.getBuffer()), buffer.length());
 }
@@ -55,7 +56,8 @@ bool IsHalfwidthKatakana(QChar c) { return c.unicode() >= 0xFF66 && c.unicode() 
 // spacing half-width mark.
 QString ToNarrow(const QString& text) {
     // Nothing below the Hangul jamo block has a half-width form, so most Latin names skip ICU.
-    const bool anyWide = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x1100; });
+    const bool anyWide =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x1100; });
     if (!anyWide) return text;
 
     QString result;

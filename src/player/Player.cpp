@@ -24,7 +24,9 @@ void Player::SetTimer(int milliseconds) {
     View().SetTimerInterval(milliseconds);
 }
 
-void Player::SetStatus(const QString& prefix, const QString& path) { View().SetStatusText(prefix + FileName(path)); }
+void Player::SetStatus(const QString& prefix, const QString& path) {
+    View().SetStatusText(prefix + FileName(path));
+}
 
 bool Player::HoldsPlayback() {
     const QString mode = mci_.MCIMode();
@@ -286,7 +288,8 @@ int Player::MainSliderMaximum() const { return View().SliderMaximum(); }
 QString Player::MainTimeText() const { return View().TimeText(); }
 
 QString Player::MoviePlayCaption() {
-    return basMCIControl::IsPlaying(mci_.MCIMode()) ? QStringLiteral("一時停止(&P)") : QStringLiteral("再生(&P)");
+    return basMCIControl::IsPlaying(mci_.MCIMode()) ? QStringLiteral("一時停止(&P)")
+                                                    : QStringLiteral("再生(&P)");
 }
 
 void Player::MovieTogglePlay() {

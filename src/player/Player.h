@@ -6,8 +6,8 @@
 #include "filelist/FileItem.h"
 #include "filelist/MainView.h"
 #include "filelist/Outcome.h"
-#include "player/basMCIControl.h"
 #include "player/PlayerView.h"
+#include "player/basMCIControl.h"
 
 namespace saffrel {
 
@@ -29,7 +29,7 @@ inline constexpr int kPlayerPollMs = 50;
 // when one ends, and drives the movie window. The application owns one; the list and the settings
 // are the session's, the view is the main window.
 class Player : public PlayerPort {
-public:
+  public:
     Player(MciService& service, const FileItemList& list, const Settings& settings, Interaction& ui,
            Reporter& reporter);
     Player(const Player&) = delete;
@@ -86,7 +86,7 @@ public:
     // The movie window is closing (close box, its stop command, or the panel closing it).
     void MovieWindowClosing();
 
-private:
+  private:
     PlayerView& View() const;
     bool TogglePlayback();
     bool StartPlayback();

@@ -17,7 +17,7 @@ enum class PlayerPicture {
 // window implements it over its controls; tests use a recording fake, so every procedure runs
 // without a display.
 class PlayerView {
-public:
+  public:
     virtual ~PlayerView() = default;
 
     virtual void SetPlayPicture(PlayerPicture picture) = 0;

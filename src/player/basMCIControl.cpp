@@ -75,12 +75,18 @@ QString basMCIControl::OpenCommand(const QString& alias) const {
 int basMCIControl::MCICommand(const QString& word) {
     const QString w = word.toLower();
     if (w == u"open") return MCIOpen() == MciOpenResult::NoFile ? 1 : 0;
-    if (w == u"play") Send(QStringLiteral("Play MCI"));
-    else if (w == u"stop") Send(QStringLiteral("Stop MCI"));
-    else if (w == u"pause") Send(QStringLiteral("Pause MCI"));
-    else if (w == u"prev") Send(QStringLiteral("Seek MCI to Start"));
-    else if (w == u"close") Send(QStringLiteral("Close MCI"));
-    else return 2;
+    if (w == u"play")
+        Send(QStringLiteral("Play MCI"));
+    else if (w == u"stop")
+        Send(QStringLiteral("Stop MCI"));
+    else if (w == u"pause")
+        Send(QStringLiteral("Pause MCI"));
+    else if (w == u"prev")
+        Send(QStringLiteral("Seek MCI to Start"));
+    else if (w == u"close")
+        Send(QStringLiteral("Close MCI"));
+    else
+        return 2;
     return 0;
 }
 
@@ -111,7 +117,8 @@ qint32 basMCIControl::MCIMediaLength() {
     try {
         Send(OpenCommand(QStringLiteral("MCILENGTH")));
         Send(QStringLiteral("set MCILENGTH time format milliseconds"));
-        length = RoundToInt32(AnswerNumber(Query(QStringLiteral("status MCILENGTH length"), kStatusCapacity)));
+        length =
+            RoundToInt32(AnswerNumber(Query(QStringLiteral("status MCILENGTH length"), kStatusCapacity)));
     } catch (...) {
         // The measuring device must not outlive the measurement, whatever went wrong.
         Send(close);

@@ -22,7 +22,7 @@ enum class MciOpenResult {
 // second one, MCILENGTH, lives only inside MCIMediaLength. Results of the service are never turned
 // into messages here: a failed query reads as empty text or 0.
 class basMCIControl {
-public:
+  public:
     explicit basMCIControl(MciService& service) : service_(service) {}
 
     // The file the next "open" loads; empty when nothing is selected.
@@ -56,7 +56,7 @@ public:
     static bool IsPaused(const QString& mode) { return mode.startsWith(QStringLiteral("paused")); }
     static bool IsStopped(const QString& mode) { return mode.startsWith(QStringLiteral("stopped")); }
 
-private:
+  private:
     int Send(const QString& command);
     QString Query(const QString& command, int capacity);
     QString OpenCommand(const QString& alias) const;

@@ -20,8 +20,8 @@ Result<void, SettingsError> ReadInt16(const IniDocument& ini, const IntKey& entr
     const QString key = QString::fromLatin1(entry.key);
     const std::int32_t value = ini.ReadInt(kExtensionSection, key, defaults.*entry.field);
     if (value < -32768 || value > 32767)
-        return Unexpected(
-            SettingsError{kExtensionSection, key, QString::number(value), QStringLiteral("outside the 16-bit range")});
+        return Unexpected(SettingsError{kExtensionSection, key, QString::number(value),
+                                        QStringLiteral("outside the 16-bit range")});
     settings.*entry.field = static_cast<qint16>(value);
     return {};
 }
@@ -45,7 +45,8 @@ Result<void, SettingsError> ReadExtensionSettings(const IniDocument& ini, Settin
 void WriteExtensionSettings(IniDocument& ini, const Settings& settings) {
     if (!ini.HasSection(kExtensionSection) && !DiffersFromDefaults(settings)) return;
     const auto writeInt = [&](const IntKey& entry) {
-        ini.WriteString(kExtensionSection, QString::fromLatin1(entry.key), QString::number(settings.*entry.field));
+        ini.WriteString(kExtensionSection, QString::fromLatin1(entry.key),
+                        QString::number(settings.*entry.field));
     };
     writeInt(kExtraFormats);
     ini.WriteString(kExtensionSection, kRenameFormatKey, settings.RenameFormat);

@@ -24,8 +24,8 @@ struct DecimalText {
     bool valid = false;
     bool negative = false;
     bool nonZero = false;
-    std::int64_t whole = 0;  // saturates far beyond the 16-bit range
-    int firstFraction = 0;   // the first digit after the point
+    std::int64_t whole = 0;       // saturates far beyond the 16-bit range
+    int firstFraction = 0;        // the first digit after the point
     bool restOfFraction = false;  // any non-zero digit after that one
 };
 
@@ -48,8 +48,10 @@ DecimalText ScanDecimal(const QString& raw) {
             if (fractionDigits < 0) {
                 result.whole = std::min<std::int64_t>(result.whole * 10 + d, std::int64_t{1} << 40);
             } else {
-                if (fractionDigits == 0) result.firstFraction = d;
-                else if (d != 0) result.restOfFraction = true;
+                if (fractionDigits == 0)
+                    result.firstFraction = d;
+                else if (d != 0)
+                    result.restOfFraction = true;
                 ++fractionDigits;
             }
         } else if (c == u'.' && fractionDigits < 0) {
@@ -70,7 +72,8 @@ std::optional<qint16> ToInt16(std::int32_t value) {
 
 using SettingsRead = Result<void, SettingsError>;
 
-Unexpected<SettingsError> Failure(const QString& section, const QString& key, const QString& value, const char* reason) {
+Unexpected<SettingsError> Failure(const QString& section, const QString& key, const QString& value,
+                                  const char* reason) {
     return Unexpected(SettingsError{section, key, value, S(reason)});
 }
 
@@ -117,8 +120,10 @@ const std::vector<Field>& RemainingFields() {
         for (int i = 0; i < 5; ++i) {
             const QString n = QString::number(i);
             f.push_back({S("Modify"), S("ReplaceFlag") + n, Form::Int16, nullptr, nullptr, nullptr, i, 0});
-            f.push_back({S("Modify"), S("ReplaceObject") + n, Form::SpaceText, nullptr, nullptr, nullptr, i, 1});
-            f.push_back({S("Modify"), S("ReplaceRepace") + n, Form::SpaceText, nullptr, nullptr, nullptr, i, 2});
+            f.push_back(
+                {S("Modify"), S("ReplaceObject") + n, Form::SpaceText, nullptr, nullptr, nullptr, i, 1});
+            f.push_back(
+                {S("Modify"), S("ReplaceRepace") + n, Form::SpaceText, nullptr, nullptr, nullptr, i, 2});
         }
         f.push_back(IntField("Modify", "FindCtrl", &Settings::FindCtrl));
         f.push_back(IntField("Modify", "IgnoreCase", &Settings::IgnoreCase));
@@ -140,7 +145,8 @@ const std::vector<Field>& RemainingFields() {
         f.push_back(IntField("Rename", "InjusticeChk", &Settings::InjusticeChk));
 
         f.push_back({S("List"), S("LoadChk"), Form::TextNumber, &Settings::LoadChk, nullptr, nullptr});
-        f.push_back({S("List"), S("DeltoTrashBox"), Form::BooleanWord, nullptr, nullptr, &Settings::DeltoTrashBox});
+        f.push_back(
+            {S("List"), S("DeltoTrashBox"), Form::BooleanWord, nullptr, nullptr, &Settings::DeltoTrashBox});
         f.push_back(IntField("List", "DelCompMsg", &Settings::DelCompMsg));
         f.push_back(IntField("List", "LoadRemove", &Settings::LoadRemove));
         f.push_back(IntField("List", "SubFolder", &Settings::SubFolder));
@@ -206,7 +212,8 @@ SettingsRead ReadField(const IniDocument& ini, const Field& field, Settings& s) 
             return {};
         }
         case Form::TextNumber: {
-            const QString value = ini.ReadString(field.section, field.key, QString::number(Int16Of(field, d)));
+            const QString value =
+                ini.ReadString(field.section, field.key, QString::number(Int16Of(field, d)));
             const std::optional<qint16> number = ParseTextNumber(value);
             if (!number) return Failure(field.section, field.key, value, "not a 16-bit number");
             Int16Of(field, s) = *number;
@@ -314,7 +321,8 @@ std::optional<qint16> ParseTextNumber(const QString& text) {
     // Halves go to the even neighbour, the way the stored text was always converted.
     std::int64_t magnitude = number.whole;
     const bool half = number.firstFraction == 5 && !number.restOfFraction;
-    if (number.firstFraction > 5 || (number.firstFraction == 5 && number.restOfFraction) || (half && magnitude % 2 == 1))
+    if (number.firstFraction > 5 || (number.firstFraction == 5 && number.restOfFraction) ||
+        (half && magnitude % 2 == 1))
         ++magnitude;
     const std::int64_t value = number.negative ? -magnitude : magnitude;
     if (value < -32768 || value > 32767) return std::nullopt;
@@ -331,23 +339,29 @@ SettingsRead ReadSystemPaths(const IniDocument& ini, Settings& settings) {
 }
 
 SettingsRead ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop, std::int32_t defaultLeft,
-                                      WindowSettings& window) {
+                                WindowSettings& window) {
     if (auto read = Readable(ini); !read.HasValue()) return read;
     const WindowSettings defaults;
     window = defaults;
     window.Top = ini.ReadInt(kWindow, QStringLiteral("Top"), defaultTop);
     window.Left = ini.ReadInt(kWindow, QStringLiteral("Left"), defaultLeft);
 
-    const auto readSize = [&](const QString& key, std::int32_t fallback, std::int32_t& target) -> SettingsRead {
+    const auto readSize = [&](const QString& key, std::int32_t fallback,
+                              std::int32_t& target) -> SettingsRead {
         const std::int32_t value = ini.ReadInt(kWindow, key, fallback);
         if (value < 0) return Failure(kWindow, key, QString::number(value), "a negative size");
         target = value;
         return {};
     };
-    if (auto read = readSize(QStringLiteral("WindowHeight"), defaults.WindowHeight, window.WindowHeight); !read.HasValue()) return read;
-    if (auto read = readSize(QStringLiteral("WindowWidth"), defaults.WindowWidth, window.WindowWidth); !read.HasValue()) return read;
+    if (auto read = readSize(QStringLiteral("WindowHeight"), defaults.WindowHeight, window.WindowHeight);
+        !read.HasValue())
+        return read;
+    if (auto read = readSize(QStringLiteral("WindowWidth"), defaults.WindowWidth, window.WindowWidth);
+        !read.HasValue())
+        return read;
     for (size_t i = 0; i < window.ColWidth.size(); ++i) {
-        if (auto read = readSize(ColumnKey(i), defaults.ColWidth[i], window.ColWidth[i]); !read.HasValue()) return read;
+        if (auto read = readSize(ColumnKey(i), defaults.ColWidth[i], window.ColWidth[i]); !read.HasValue())
+            return read;
     }
     return {};
 }
@@ -394,7 +408,8 @@ void WriteAllSettings(IniDocument& ini, const Settings& s, const WindowState& wi
         ini.WriteString(kWindow, QStringLiteral("WindowHeight"), QString::number(g.WindowHeight));
         ini.WriteString(kWindow, QStringLiteral("WindowWidth"), QString::number(g.WindowWidth));
     }
-    for (size_t i = 0; i < g.ColWidth.size(); ++i) ini.WriteString(kWindow, ColumnKey(i), QString::number(g.ColWidth[i]));
+    for (size_t i = 0; i < g.ColWidth.size(); ++i)
+        ini.WriteString(kWindow, ColumnKey(i), QString::number(g.ColWidth[i]));
     ini.WriteString(kPlayer, QStringLiteral("Repeat"), QString::number(window.repeat));
     for (const Field& field : RemainingFields()) {
         // AutoUpdate reaches the file when it is switched, never at shutdown: a pending switch

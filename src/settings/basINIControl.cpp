@@ -31,7 +31,8 @@ QByteArray Trimmed(const QByteArray& text, qsizetype begin, qsizetype end) {
 // UTF-8 to text without dropping a leading U+FEFF, which QString::fromUtf8 would take for a
 // byte-order mark: a value that starts with one must read back as written.
 QString Decode(const char* data, qsizetype size) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(data, size));
 }
 
@@ -52,7 +53,8 @@ qsizetype TextEnd(const QByteArray& bytes, qsizetype from) {
 // Past the line end that starts at textEnd (LF, CR LF or a lone CR), or textEnd at the end of the data.
 qsizetype LineEnd(const QByteArray& bytes, qsizetype textEnd) {
     if (textEnd >= bytes.size()) return textEnd;
-    const bool crlf = bytes.at(textEnd) == '\r' && textEnd + 1 < bytes.size() && bytes.at(textEnd + 1) == '\n';
+    const bool crlf =
+        bytes.at(textEnd) == '\r' && textEnd + 1 < bytes.size() && bytes.at(textEnd + 1) == '\n';
     return textEnd + (crlf ? 2 : 1);
 }
 
@@ -79,14 +81,14 @@ char16_t AsciiFolded(char c) { return static_cast<char16_t>(c >= 'A' && c <= 'Z'
 // A hash of a folded name, seeded per process like Qt's own, so that a file cannot be made of names
 // that all land on one value. Names are compared in full after a hash matches.
 class NameHash {
-public:
+  public:
     void Add(char16_t unit) {
         value_ ^= unit;
         value_ *= 0x100000001b3ULL;
     }
     std::uint32_t Value() const { return static_cast<std::uint32_t>(value_ ^ (value_ >> 32)); }
 
-private:
+  private:
     std::uint64_t value_ = 0xcbf29ce484222325ULL ^ static_cast<std::uint64_t>(QHashSeed::globalSeed());
 };
 
@@ -132,12 +134,14 @@ LineShape ShapeOf(const QByteArray& bytes, qsizetype start, qsizetype textEnd) {
     LineShape shape;
     if (begin >= end) return shape;
     if (data[begin] == '[') {
-        const auto* close = static_cast<const char*>(std::memchr(data + begin + 1, ']', static_cast<std::size_t>(end - begin - 1)));
+        const auto* close = static_cast<const char*>(
+            std::memchr(data + begin + 1, ']', static_cast<std::size_t>(end - begin - 1)));
         shape.kind = LineShape::Header;
         shape.nameBegin = begin + 1;
         shape.nameEnd = close ? close - data : end;
     } else {
-        const auto* eq = static_cast<const char*>(std::memchr(data + start, '=', static_cast<std::size_t>(textEnd - start)));
+        const auto* eq = static_cast<const char*>(
+            std::memchr(data + start, '=', static_cast<std::size_t>(textEnd - start)));
         shape.kind = LineShape::Key;
         shape.nameBegin = start;
         shape.nameEnd = eq ? eq - data : textEnd;
@@ -184,8 +188,8 @@ std::int32_t ParseProfileInt(const QString& value) {
         magnitude = std::min<std::int64_t>(magnitude * 10 + (c - u'0'), kLimit);
     }
     const std::int64_t signedValue = negative ? -magnitude : magnitude;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(signedValue, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        signedValue, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -247,8 +251,10 @@ void IniDocument::Parse(const QByteArray& bytes) {
     std::size_t keyLines = 0;
     ForEachLine(bytes_, [&](qsizetype start, qsizetype textEnd, qsizetype) {
         const LineShape::Kind kind = ShapeOf(bytes_, start, textEnd).kind;
-        if (kind == LineShape::Header) ++headers;
-        else if (kind == LineShape::Key && headers > 0) ++keyLines;
+        if (kind == LineShape::Header)
+            ++headers;
+        else if (kind == LineShape::Key && headers > 0)
+            ++keyLines;
     });
     sections_.reserve(headers);
     names_.reserve(headers);
@@ -256,9 +262,10 @@ void IniDocument::Parse(const QByteArray& bytes) {
 
     const auto sortKeys = [this] {
         if (sections_.empty()) return;
-        std::sort(keys_.begin() + sections_.back().firstKey, keys_.end(), [](const KeyEntry& a, const KeyEntry& b) {
-            return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
-        });
+        std::sort(keys_.begin() + sections_.back().firstKey, keys_.end(),
+                  [](const KeyEntry& a, const KeyEntry& b) {
+                      return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+                  });
     };
     bool sawEol = false;
     ForEachLine(bytes_, [&](qsizetype start, qsizetype textEnd, qsizetype next) {
@@ -291,7 +298,8 @@ std::size_t IniDocument::SectionEnd(std::size_t section) const {
 
 IniDocument::Offset IniDocument::InsertAt(std::size_t section) const {
     Offset last = sections_[section].header;
-    for (std::size_t k = sections_[section].firstKey; k < SectionEnd(section); ++k) last = std::max(last, keys_[k].line);
+    for (std::size_t k = sections_[section].firstKey; k < SectionEnd(section); ++k)
+        last = std::max(last, keys_[k].line);
     return static_cast<Offset>(LineEnd(bytes_, TextEnd(bytes_, last)));
 }
 
@@ -329,7 +337,8 @@ std::optional<std::size_t> IniDocument::FindSection(const QString& foldedName) c
     return std::nullopt;
 }
 
-std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::size_t section, const QString& foldedKey) const {
+std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::size_t section,
+                                                         const QString& foldedKey) const {
     if (section < sections_.size()) {
         const std::uint32_t hash = HashOfFolded(foldedKey);
         const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(section));
@@ -358,13 +367,15 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
     return ValueOf(CurrentText(*line));
 }
 
-std::int32_t IniDocument::ReadInt(const QString& section, const QString& key, std::int32_t defaultValue) const {
+std::int32_t IniDocument::ReadInt(const QString& section, const QString& key,
+                                  std::int32_t defaultValue) const {
     const std::optional<QString> value = Value(section, key);
     if (!value) return defaultValue;
     return ParseProfileInt(*value);
 }
 
-QString IniDocument::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
+QString IniDocument::ReadString(const QString& section, const QString& key,
+                                const QString& defaultValue) const {
     return Value(section, key).value_or(defaultValue);
 }
 
@@ -390,7 +401,8 @@ void IniDocument::WriteString(const QString& section, const QString& key, const 
     const QString foldedSection = Fold(section);
     std::optional<std::size_t> s = FindSection(foldedSection);
     if (!s) {
-        addedSections_.push_back({foldedSection, QByteArray(1, '[') + section.toUtf8() + QByteArray(1, ']'), {}});
+        addedSections_.push_back(
+            {foldedSection, QByteArray(1, '[') + section.toUtf8() + QByteArray(1, ']'), {}});
         s = sections_.size() + addedSections_.size() - 1;
     }
     const QString foldedKey = Fold(key);
@@ -411,8 +423,8 @@ void IniDocument::WriteString(const QString& section, const QString& key, const 
     } else if (*s < sections_.size()) {
         const Offset at = InsertAt(*s);
         const qsizetype length = at >= 2 && bytes_.at(at - 2) == '\r' && bytes_.at(at - 1) == '\n' ? 2
-                                 : at >= 1 && IsEol(bytes_.at(at - 1))                          ? 1
-                                                                                                 : 0;
+                                 : at >= 1 && IsEol(bytes_.at(at - 1))                             ? 1
+                                                                                                   : 0;
         if (length > 0) eol = bytes_.mid(at - length, length);
     }
     lines.push_back({foldedKey, key.toUtf8() + QByteArray(1, '=') + encoded, std::move(eol)});
@@ -421,8 +433,8 @@ void IniDocument::WriteString(const QString& section, const QString& key, const 
 QByteArray IniDocument::ToBytes() const {
     struct Splice {
         Offset at;
-        const QByteArray* replacement;         // a key line's new text, or
-        const std::vector<AddedLine>* lines;   // new keys of a section
+        const QByteArray* replacement;        // a key line's new text, or
+        const std::vector<AddedLine>* lines;  // new keys of a section
     };
     std::vector<Splice> splices;
     for (const auto& [line, text] : replaced_) splices.push_back({line, &text, nullptr});
@@ -480,11 +492,13 @@ bool IniDocument::Save(const QString& path) const {
     return file.commit();
 }
 
-std::int32_t ReadIniInt(const QString& path, const QString& section, const QString& key, std::int32_t defaultValue) {
+std::int32_t ReadIniInt(const QString& path, const QString& section, const QString& key,
+                        std::int32_t defaultValue) {
     return IniDocument::Load(path).ReadInt(section, key, defaultValue);
 }
 
-QString ReadIniString(const QString& path, const QString& section, const QString& key, const QString& defaultValue) {
+QString ReadIniString(const QString& path, const QString& section, const QString& key,
+                      const QString& defaultValue) {
     return IniDocument::Load(path).ReadString(section, key, defaultValue);
 }
 

@@ -27,7 +27,7 @@ inline constexpr std::size_t kIniByteLimit = std::size_t{16} * 1024 * 1024;
 // a few integers for each section and key line, so a file of millions of tiny sections costs a small
 // multiple of its size; the changes are kept apart and spliced in when the file is written.
 class IniDocument {
-public:
+  public:
     IniDocument();
 
     // A file that is missing, cannot be read or is larger than kIniByteLimit gives an empty document
@@ -65,7 +65,7 @@ public:
     // value, since the file format has no way to hold one.
     static QByteArray EncodeValue(const QString& value);
 
-private:
+  private:
     // Offsets into bytes_, which is never larger than kIniByteLimit.
     using Offset = std::uint32_t;
 
@@ -118,16 +118,18 @@ private:
     QByteArray bytes_;
     QByteArray defaultEol_;
     std::vector<SectionEntry> sections_;
-    std::vector<KeyEntry> keys_;    // sorted by hash, then line, within each section's range
-    std::vector<NameEntry> names_;  // sorted by hash, then section
-    std::map<Offset, QByteArray> replaced_;                 // key line -> its new text
-    std::map<std::size_t, std::vector<AddedLine>> added_;   // new keys of sections of the file
+    std::vector<KeyEntry> keys_;             // sorted by hash, then line, within each section's range
+    std::vector<NameEntry> names_;           // sorted by hash, then section
+    std::map<Offset, QByteArray> replaced_;  // key line -> its new text
+    std::map<std::size_t, std::vector<AddedLine>> added_;  // new keys of sections of the file
     std::vector<AddedSection> addedSections_;
 };
 
 // Single calls on the settings file, for the few places that touch one key.
-std::int32_t ReadIniInt(const QString& path, const QString& section, const QString& key, std::int32_t defaultValue);
-QString ReadIniString(const QString& path, const QString& section, const QString& key, const QString& defaultValue);
+std::int32_t ReadIniInt(const QString& path, const QString& section, const QString& key,
+                        std::int32_t defaultValue);
+QString ReadIniString(const QString& path, const QString& section, const QString& key,
+                      const QString& defaultValue);
 bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value);
 
 }  // namespace saffrel

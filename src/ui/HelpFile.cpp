@@ -6,7 +6,8 @@
 
 namespace saffrel {
 
-QString FindHelpFile(const QString& appFolder, const QString& executableBaseName, const QString& installedDataDir) {
+QString FindHelpFile(const QString& appFolder, const QString& executableBaseName,
+                     const QString& installedDataDir) {
     const QString fileName = executableBaseName + QStringLiteral(".html");
     const QStringList candidates = {
         appFolder + fileName,

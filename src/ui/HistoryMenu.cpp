@@ -21,7 +21,8 @@ QAction* Find(QMenu* menu, const QString& name) {
 
 }  // namespace
 
-void SyncHistoryMenuItem(QMenu* editMenu, bool historyEnabled, Session& session, Reporter& reporter, QWidget* owner) {
+void SyncHistoryMenuItem(QMenu* editMenu, bool historyEnabled, Session& session, Reporter& reporter,
+                         QWidget* owner) {
     QAction* item = Find(editMenu, kItemName);
     if (!historyEnabled) {
         for (QAction* action : {Find(editMenu, kSeparatorName), item}) {

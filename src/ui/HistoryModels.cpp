@@ -21,7 +21,9 @@ int BatchTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(batches_.size());
 }
 
-int BatchTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int BatchTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant BatchTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -30,15 +32,20 @@ QVariant BatchTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
-        case ColTime: return HistoryTimeText(batch.timeMs);
-        case ColCommand: return HistoryCommandLabel(batch.command);
-        case ColFiles: return batch.files;
-        case ColFolder: return batch.folder;
+        case ColTime:
+            return HistoryTimeText(batch.timeMs);
+        case ColCommand:
+            return HistoryCommandLabel(batch.command);
+        case ColFiles:
+            return batch.files;
+        case ColFolder:
+            return batch.folder;
         case ColState: {
             QString state = BatchUndoLabel(batch);
             if (batch.unclear > 0) {
                 if (!state.isEmpty()) state += QStringLiteral(" / ");
-                state += ChangeStateLabel(ChangeState::Unclear) + QLatin1Char(' ') + QString::number(batch.unclear);
+                state += ChangeStateLabel(ChangeState::Unclear) + QLatin1Char(' ') +
+                         QString::number(batch.unclear);
             }
             return state;
         }
@@ -49,11 +56,16 @@ QVariant BatchTableModel::data(const QModelIndex& index, int role) const {
 QVariant BatchTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-        case ColTime: return QStringLiteral("日時");
-        case ColCommand: return QStringLiteral("コマンド");
-        case ColFiles: return QStringLiteral("ファイル数");
-        case ColFolder: return QStringLiteral("フォルダ");
-        case ColState: return QStringLiteral("状態");
+        case ColTime:
+            return QStringLiteral("日時");
+        case ColCommand:
+            return QStringLiteral("コマンド");
+        case ColFiles:
+            return QStringLiteral("ファイル数");
+        case ColFolder:
+            return QStringLiteral("フォルダ");
+        case ColState:
+            return QStringLiteral("状態");
     }
     return {};
 }
@@ -68,18 +80,25 @@ int ChangeTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(changes_.size());
 }
 
-int ChangeTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int ChangeTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant ChangeTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     const ChangeRecord& change = changes_[static_cast<size_t>(index.row())];
     switch (index.column()) {
-        case ColKind: return ChangeKindLabel(change.kind);
-        case ColOldPath: return change.oldPath;
-        case ColNewPath: return change.kind == ChangeKind::Trash ? change.trashPath : change.newPath;
-        case ColState: return ChangeStateLabel(change.state);
-        case ColNote: return change.note;
+        case ColKind:
+            return ChangeKindLabel(change.kind);
+        case ColOldPath:
+            return change.oldPath;
+        case ColNewPath:
+            return change.kind == ChangeKind::Trash ? change.trashPath : change.newPath;
+        case ColState:
+            return ChangeStateLabel(change.state);
+        case ColNote:
+            return change.note;
     }
     return {};
 }
@@ -87,11 +106,16 @@ QVariant ChangeTableModel::data(const QModelIndex& index, int role) const {
 QVariant ChangeTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-        case ColKind: return QStringLiteral("種類");
-        case ColOldPath: return QStringLiteral("元のパス");
-        case ColNewPath: return QStringLiteral("新しいパス");
-        case ColState: return QStringLiteral("状態");
-        case ColNote: return QStringLiteral("備考");
+        case ColKind:
+            return QStringLiteral("種類");
+        case ColOldPath:
+            return QStringLiteral("元のパス");
+        case ColNewPath:
+            return QStringLiteral("新しいパス");
+        case ColState:
+            return QStringLiteral("状態");
+        case ColNote:
+            return QStringLiteral("備考");
     }
     return {};
 }

@@ -11,7 +11,7 @@ namespace saffrel {
 // The batches of the history window's upper list, newest first.
 class BatchTableModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum Column { ColTime, ColCommand, ColFiles, ColFolder, ColState, ColumnCount };
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -25,14 +25,14 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     std::vector<BatchRecord> batches_;
 };
 
 // The changes of one batch, in the order they were made.
 class ChangeTableModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum Column { ColKind, ColOldPath, ColNewPath, ColState, ColNote, ColumnCount };
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -44,7 +44,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     std::vector<ChangeRecord> changes_;
 };
 

@@ -11,11 +11,11 @@ namespace saffrel {
 // image is made once per key and kept for the life of the program.
 class IconDecoratedModel : public QIdentityProxyModel {
     Q_OBJECT
-public:
+  public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override;
 
-private:
+  private:
     mutable QHash<QString, QIcon> icons_;
 };
 

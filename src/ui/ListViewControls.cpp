@@ -17,7 +17,8 @@ void RenameNameDelegate::setModelData(QWidget* editor, QAbstractItemModel*, cons
     if (auto* line = qobject_cast<QLineEdit*>(editor)) commit_(index.row(), line->text());
 }
 
-FileDropFilter::FileDropFilter(QWidget* target, Dropped dropped) : QObject(target), dropped_(std::move(dropped)) {
+FileDropFilter::FileDropFilter(QWidget* target, Dropped dropped)
+    : QObject(target), dropped_(std::move(dropped)) {
     target->setAcceptDrops(true);
     target->installEventFilter(this);
 }
@@ -61,7 +62,8 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
 NameBoxWatch::NameBoxWatch(QLineEdit* box, Session& session, Reporter& reporter)
     : QObject(box), box_(box), session_(session), reporter_(reporter) {
     // The program's own changes of the text run the rules too, so they hang on every change.
-    connect(box_, &QLineEdit::textChanged, this, [this] { OnNameBoxTextChanged(session_, *this, reporter_); });
+    connect(box_, &QLineEdit::textChanged, this,
+            [this] { OnNameBoxTextChanged(session_, *this, reporter_); });
     box_->installEventFilter(this);
 }
 
@@ -82,7 +84,8 @@ bool NameBoxWatch::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OnNameBoxClicked(session_, *this);
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                OnNameBoxClicked(session_, *this);
             break;
         case QEvent::FocusIn:
             // Coming back from another window or from the box's own context menu is no move into the

@@ -17,12 +17,13 @@ namespace saffrel {
 // without a commit, as the view's delegates do.
 class RenameNameDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     using Commit = std::function<void(int row, const QString& text)>;
-    RenameNameDelegate(Commit commit, QObject* parent) : QStyledItemDelegate(parent), commit_(std::move(commit)) {}
+    RenameNameDelegate(Commit commit, QObject* parent)
+        : QStyledItemDelegate(parent), commit_(std::move(commit)) {}
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
-private:
+  private:
     Commit commit_;
 };
 
@@ -31,7 +32,7 @@ private:
 // passed over.
 class FileDropFilter : public QObject {
     Q_OBJECT
-public:
+  public:
     using Dropped = std::function<void(const QStringList& paths)>;
     FileDropFilter(QWidget* target, Dropped dropped);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,7 +40,7 @@ public:
     // The local paths of a drop's data.
     static QStringList LocalPaths(const QMimeData* data);
 
-private:
+  private:
     Dropped dropped_;
 };
 
@@ -47,7 +48,7 @@ private:
 // going run the procedures of the rename-name box on the session.
 class NameBoxWatch : public QObject, public NameBox {
     Q_OBJECT
-public:
+  public:
     NameBoxWatch(QLineEdit* box, Session& session, Reporter& reporter);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,7 +61,7 @@ public:
     void SelectAll() override;
     void TakeFocus() override;
 
-private:
+  private:
     QLineEdit* box_;
     Session& session_;
     Reporter& reporter_;

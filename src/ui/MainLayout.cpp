@@ -19,7 +19,8 @@ MainLayoutResult ComputeMainLayout(const MainLayoutInput& in) {
     r.fraFileInfo = QRect(30, 560, w - 60, 1860);
     r.textBoxWidth = r.fraFileInfo.width() - 1800;
     r.lvwFiles = QRect(32, 2460, w - 60, h - 3570);
-    r.lblNowloading = QRect(r.lvwFiles.left(), r.lvwFiles.top(), r.lvwFiles.width(), r.lvwFiles.height() - 24);
+    r.lblNowloading =
+        QRect(r.lvwFiles.left(), r.lvwFiles.top(), r.lvwFiles.width(), r.lvwFiles.height() - 24);
     const int top = in.outerHeight / 2 + 120;
     const int left = r.lblNowloading.width() / 2 - in.captionLabelWidth / 2 - 32 * in.twipsPerPixel;
     r.picNowLoding = QPoint(left, top);
@@ -38,8 +39,10 @@ QPoint ProgressWindowTopLeft(const QRect& mainOuter, const QRect& caption, const
     int left = mainOuter.center().x() - progressOuter.width() / 2;
     int top = caption.bottom() + 1 + gap;
     if (screen.isValid()) {
-        left = std::clamp(left, screen.left(), std::max(screen.left(), screen.right() + 1 - progressOuter.width()));
-        top = std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() + 1 - progressOuter.height()));
+        left = std::clamp(left, screen.left(),
+                          std::max(screen.left(), screen.right() + 1 - progressOuter.width()));
+        top = std::clamp(top, screen.top(),
+                         std::max(screen.top(), screen.bottom() + 1 - progressOuter.height()));
     }
     return QPoint(left, top);
 }

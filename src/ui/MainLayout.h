@@ -20,9 +20,9 @@ constexpr int kDesignClientHeightTwips = 7965;
 QSize ClampOuterSize(QSize outerTwips);
 
 struct MainLayoutInput {
-    int clientWidth = 0;   // W
-    int clientHeight = 0;  // H
-    int outerHeight = 0;   // the window's outer height
+    int clientWidth = 0;        // W
+    int clientHeight = 0;       // H
+    int outerHeight = 0;        // the window's outer height
     int captionLabelWidth = 0;  // width of lblPicNowLoding
     int twipsPerPixel = 15;
 };

@@ -5,8 +5,8 @@ namespace saffrel {
 
 // What the enabling of the menus, the pop-up and the toolbar drop-downs depends on.
 struct MenuState {
-    int count = 0;          // items in the list
-    int checkedCount = 0;   // checked items
+    int count = 0;         // items in the list
+    int checkedCount = 0;  // checked items
     bool anySelected = false;
     bool autoApply = false;  // AutoUpdate is 1
 };

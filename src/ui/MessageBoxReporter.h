@@ -9,11 +9,11 @@ namespace saffrel {
 // The window's reporter: every outcome becomes the message box the user reads, composed by the one
 // text unit and shown through the message-box port.
 class MessageBoxReporter : public Reporter {
-public:
+  public:
     explicit MessageBoxReporter(Interaction& ui) : ui_(ui) {}
     Reply Report(const Outcome& outcome) override;
 
-private:
+  private:
     Interaction& ui_;
 };
 

@@ -6,9 +6,7 @@
 
 namespace saffrel {
 
-PictureCheckBox::PictureCheckBox(QWidget* parent) : QCheckBox(parent) {
-    setIconSize(QSize(16, 16));
-}
+PictureCheckBox::PictureCheckBox(QWidget* parent) : QCheckBox(parent) { setIconSize(QSize(16, 16)); }
 
 QSize PictureCheckBox::sizeHint() const { return QSize(25, 25); }
 
@@ -21,8 +19,10 @@ void PictureCheckBox::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
     option.initFrom(this);
     const Qt::CheckState state = checkState();
-    if (state != Qt::Unchecked || isDown()) option.state |= QStyle::State_Sunken | QStyle::State_On;
-    else option.state |= QStyle::State_Raised;
+    if (state != Qt::Unchecked || isDown())
+        option.state |= QStyle::State_Sunken | QStyle::State_On;
+    else
+        option.state |= QStyle::State_Raised;
     painter.drawPrimitive(QStyle::PE_PanelButtonCommand, option);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

@@ -10,13 +10,13 @@ namespace saffrel {
 // takes clicks, not only where a check mark would be.
 class PictureCheckBox : public QCheckBox {
     Q_OBJECT
-public:
+  public:
     explicit PictureCheckBox(QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };

@@ -19,10 +19,14 @@ namespace saffrel {
 
 QIcon PlayerPictureIcon(PlayerPicture picture, const QStyle* style) {
     switch (picture) {
-        case PlayerPicture::Play: return style->standardIcon(QStyle::SP_MediaPlay);
-        case PlayerPicture::Pause: return style->standardIcon(QStyle::SP_MediaPause);
-        case PlayerPicture::Stop: return style->standardIcon(QStyle::SP_MediaStop);
-        case PlayerPicture::Repeat: return style->standardIcon(QStyle::SP_BrowserReload);
+        case PlayerPicture::Play:
+            return style->standardIcon(QStyle::SP_MediaPlay);
+        case PlayerPicture::Pause:
+            return style->standardIcon(QStyle::SP_MediaPause);
+        case PlayerPicture::Stop:
+            return style->standardIcon(QStyle::SP_MediaStop);
+        case PlayerPicture::Repeat:
+            return style->standardIcon(QStyle::SP_BrowserReload);
     }
     return {};
 }

@@ -43,7 +43,7 @@ struct PlayerPanelControls {
 // opened and closed here. Becomes the player's view for its lifetime.
 class PlayerPanel : public QObject, public PlayerView {
     Q_OBJECT
-public:
+  public:
     PlayerPanel(Player& player, PlayerPanelControls controls, QObject* parent = nullptr);
     ~PlayerPanel() override;
 
@@ -68,7 +68,7 @@ public:
     void CloseMovieWindow() override;
     void OpenWithAssociatedProgram(const QString& path) override;
 
-private:
+  private:
     Player& player_;
     PlayerPanelControls c_;
     QPointer<frmMoviePlayer> movie_;

@@ -42,8 +42,10 @@ QPixmap DrawGear(int size) {
         const double angle = (i - 0.5) * std::numbers::pi / (teeth * 2);
         const double r = (i % 4 < 2) ? outer : inner;
         const QPointF point(c + r * std::cos(angle), c + r * std::sin(angle));
-        if (i == 0) gear.moveTo(point);
-        else gear.lineTo(point);
+        if (i == 0)
+            gear.moveTo(point);
+        else
+            gear.lineTo(point);
     }
     gear.closeSubpath();
     gear.addEllipse(QPointF(c, c), hole, hole);

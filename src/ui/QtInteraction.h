@@ -11,15 +11,16 @@ namespace saffrel {
 // The Interaction of the running program: QMessageBox with the Japanese button texts of Qt's own
 // translation, the desktop beep, the override cursor and the event loop.
 class QtInteraction : public Interaction {
-public:
+  public:
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
-    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                         const QString& title) override;
     void Beep() override;
     void SetBusy(bool busy) override;
     void PumpEvents() override;
 
-private:
+  private:
     QPointer<QWidget> owner_;
     bool busy_ = false;
 };

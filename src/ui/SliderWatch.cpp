@@ -23,8 +23,10 @@ bool MovesThumb(int key) {
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
         case Qt::Key_Home:
-        case Qt::Key_End: return true;
-        default: return false;
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -75,7 +77,8 @@ bool SliderWatch::eventFilter(QObject* watched, QEvent* event) {
             released_();
             return true;
         }
-        default: break;
+        default:
+            break;
     }
     return false;
 }

@@ -13,13 +13,13 @@ namespace saffrel {
 // text shows the place as minutes and seconds.
 class SliderWatch : public QObject {
     Q_OBJECT
-public:
+  public:
     SliderWatch(QSlider* slider, std::function<void()> pressed, std::function<void()> released);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void ShowPopUpText();
 
     QSlider* slider_;

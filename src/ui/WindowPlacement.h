@@ -17,7 +17,7 @@ namespace saffrel {
 // restored by giving the client area what the frame leaves, as long as nobody else resized it.
 // Free of widgets so it can be checked without a display.
 class WindowPlacement {
-public:
+  public:
     explicit WindowPlacement(int twipsPerPixel) : tpp_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
 
     int Px(int twips) const;
@@ -35,7 +35,7 @@ public:
     // The outer rectangle in twips for the outer rectangle in pixels that the window has.
     QRect ToTwips(const QRect& outerPx) const;
 
-private:
+  private:
     int Side(std::optional<int> requested, int px) const;
 
     int tpp_;

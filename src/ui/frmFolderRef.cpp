@@ -32,7 +32,8 @@ QIcon PictureFor(ProgressPicture picture, const QStyle* style) {
 
 }  // namespace
 
-frmFolderRef::frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<void()> onClosed, Placement placement)
+frmFolderRef::frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<void()> onClosed,
+                           Placement placement)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       cancelRequested_(cancelRequested),
       onClosed_(std::move(onClosed)),
@@ -106,7 +107,9 @@ void frmFolderRef::SetPathText(const QString& path) { lblPath->setText(path); }
 
 void frmFolderRef::SetRange(int maximum) { pbrFolderRef->setRange(0, std::max(0, maximum)); }
 
-void frmFolderRef::SetValue(int value) { pbrFolderRef->setValue(std::clamp(value, 0, pbrFolderRef->maximum())); }
+void frmFolderRef::SetValue(int value) {
+    pbrFolderRef->setValue(std::clamp(value, 0, pbrFolderRef->maximum()));
+}
 
 void frmFolderRef::SetPicture(ProgressPicture picture) {
     picImage->setPixmap(PictureFor(picture, style()).pixmap(picImage->size()));

@@ -19,7 +19,7 @@ namespace saffrel {
 // gives the main window back its input.
 class frmFolderRef : public QDialog, public ProgressView {
     Q_OBJECT
-public:
+  public:
     static constexpr int kTickIntervalMs = 50;
     static constexpr int kTicksBeforeShowing = 8;
 
@@ -28,7 +28,8 @@ public:
 
     // owner: the main window; onClosed runs when the window goes away (it enables the main window);
     // placement, when given, puts the window where the owner wants it at the moment it shows.
-    frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<void()> onClosed, Placement placement = {});
+    frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<void()> onClosed,
+                 Placement placement = {});
     ~frmFolderRef() override;
 
     // ProgressView
@@ -46,17 +47,17 @@ public:
     QPushButton* cmdCancel = nullptr;
     QTimer* timShowTimer = nullptr;
 
-public slots:
+  public slots:
     void Tick();
     void Cancel();
 
-protected:
+  protected:
     // Closing the window from its frame or with Escape would leave the operation running with the
     // main window enabled; both ask the operation to stop instead.
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
-private:
+  private:
     bool& cancelRequested_;
     std::function<void()> onClosed_;
     Placement placement_;

@@ -18,7 +18,8 @@ namespace saffrel {
 
 namespace {
 
-QTreeView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model, std::initializer_list<int> widths) {
+QTreeView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model,
+                    std::initializer_list<int> widths) {
     auto* view = new QTreeView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRootIsDecorated(false);
@@ -65,7 +66,8 @@ frmHistory::frmHistory(Session& session, Reporter& reporter, QWidget* owner, Fil
     layout->addWidget(lvwChanges, 2);
     layout->addLayout(buttons);
 
-    connect(lvwBatches->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmHistory::ShowSelectedBatch);
+    connect(lvwBatches->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &frmHistory::ShowSelectedBatch);
     connect(cmdUndo, &QPushButton::clicked, this, &frmHistory::UndoSelected);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
     Reload();

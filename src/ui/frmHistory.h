@@ -21,8 +21,9 @@ class ChangeTableModel;
 // selected batch. A batch with deletions for good says that those cannot come back.
 class frmHistory : public QDialog {
     Q_OBJECT
-public:
-    frmHistory(Session& session, Reporter& reporter, QWidget* owner = nullptr, FileSystemOps& fs = PosixFileSystem());
+  public:
+    frmHistory(Session& session, Reporter& reporter, QWidget* owner = nullptr,
+               FileSystemOps& fs = PosixFileSystem());
     ~frmHistory() override;
 
     // Reads the history again, keeping the selected batch when it is still there (else the newest).
@@ -36,10 +37,10 @@ public:
     QPushButton* cmdUndo = nullptr;
     QPushButton* cmdClose = nullptr;
 
-public slots:
+  public slots:
     void UndoSelected();
 
-private:
+  private:
     void ShowSelectedBatch();
 
     Session& session_;

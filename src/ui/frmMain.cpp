@@ -3,12 +3,12 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -71,7 +71,9 @@ int frmMain::Px(int twips) const {
     return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixel()));
 }
 
-QRect frmMain::Px(const QRect& t) const { return QRect(Px(t.left()), Px(t.top()), Px(t.width()), Px(t.height())); }
+QRect frmMain::Px(const QRect& t) const {
+    return QRect(Px(t.left()), Px(t.top()), Px(t.width()), Px(t.height()));
+}
 
 void frmMain::BuildControls() {
     client = new QWidget(this);
@@ -142,8 +144,9 @@ void frmMain::BuildControls() {
     lblNowloading->setFrameShape(QFrame::StyledPanel);
     picNowLoding = new QLabel(overlay);
     picNowLoding->setObjectName(QStringLiteral("picNowLoding"));
-    picNowLoding->setPixmap(IconAtSize(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DialogOpenButton), 32)
-                                .pixmap(32, 32));
+    picNowLoding->setPixmap(
+        IconAtSize(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DialogOpenButton), 32)
+            .pixmap(32, 32));
     lblPicNowLoding = new QLabel(QStringLiteral("フォルダ内を検索中です..."), overlay);
     lblPicNowLoding->setObjectName(QStringLiteral("lblPicNowLoding"));
     lblPicNowLoding->setBackgroundRole(QPalette::Base);
@@ -166,10 +169,12 @@ void frmMain::BuildControls() {
     cmdStop->setIcon(PlayerPictureIcon(PlayerPicture::Stop, style()));
     chkRepeat = new PictureCheckBox(fraMusicPlayer);
     chkRepeat->setObjectName(QStringLiteral("chkRepeat"));
-    chkRepeat->setIcon(QIcon::fromTheme(QStringLiteral("media-playlist-repeat"), style()->standardIcon(QStyle::SP_BrowserReload)));
-    const std::array<std::pair<QWidget*, QString>, 3> pictureButtons = {{{cmdPlay, QStringLiteral("再生")},
-                                                                         {cmdStop, QStringLiteral("停止")},
-                                                                         {chkRepeat, QStringLiteral("リピート")}}};
+    chkRepeat->setIcon(QIcon::fromTheme(QStringLiteral("media-playlist-repeat"),
+                                        style()->standardIcon(QStyle::SP_BrowserReload)));
+    const std::array<std::pair<QWidget*, QString>, 3> pictureButtons = {
+        {{cmdPlay, QStringLiteral("再生")},
+         {cmdStop, QStringLiteral("停止")},
+         {chkRepeat, QStringLiteral("リピート")}}};
     for (const auto& [button, name] : pictureButtons) {
         button->resize(Px(375), Px(375));
         // Picture-only buttons say what they do to the pointer and to a screen reader alike.
@@ -182,8 +187,9 @@ void frmMain::BuildStatusBar() {
     StatusBar = new QStatusBar(client);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
-    const std::array<QString, 4> initial = {QStringLiteral("手動適応モード"), QStringLiteral("プレイヤー待機中..."),
-                                            QStringLiteral("チェック数： 0"), QStringLiteral("アイテム数：  0")};
+    const std::array<QString, 4> initial = {
+        QStringLiteral("手動適応モード"), QStringLiteral("プレイヤー待機中..."),
+        QStringLiteral("チェック数： 0"), QStringLiteral("アイテム数：  0")};
     for (size_t i = 0; i < 4; ++i) {
         panels[i] = new QLabel(initial[i], StatusBar);
         panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
@@ -200,7 +206,8 @@ void frmMain::BuildStatusBar() {
             const QFontMetrics metrics(panels[i]->font());
             const int text = std::max(metrics.horizontalAdvance(QStringLiteral("手動適応モード")),
                                       metrics.horizontalAdvance(QStringLiteral("自動適応モード")));
-            const int frame = 2 * panels[i]->frameWidth() + 2 * panels[i]->margin() + metrics.averageCharWidth();
+            const int frame =
+                2 * panels[i]->frameWidth() + 2 * panels[i]->margin() + metrics.averageCharWidth();
             panels[i]->setFixedWidth(std::min(Px(kPanelWidthsTwips[i]), text + frame));
         } else {
             panels[i]->setFixedWidth(Px(kPanelWidthsTwips[i]));
@@ -225,7 +232,8 @@ void frmMain::LayOut() {
 
     overlay->setGeometry(client->geometry());
     Toolbar->setGeometry(0, 0, client->width(), Px(kToolbarHeightTwips));
-    StatusBar->setGeometry(0, client->height() - Px(kStatusBarHeightTwips), client->width(), Px(kStatusBarHeightTwips));
+    StatusBar->setGeometry(0, client->height() - Px(kStatusBarHeightTwips), client->width(),
+                           Px(kStatusBarHeightTwips));
     fraFileInfo->setGeometry(Px(r.fraFileInfo));
     for (QLineEdit* box : {txtFileName, txtFileInfo, txtFileDetail, txtTitle, txtAlterTitle})
         box->resize(Px(r.textBoxWidth), box->height());
@@ -247,7 +255,8 @@ void frmMain::LayOut() {
 void frmMain::ShowFirstSelected() {
     const ItemIndex first = session_.list.FirstSelectedIndex();
     if (session_.list.Count() == 0 || first == 0) return;
-    txtFileName->setText(ShortenPath(session_.list.Item(first).Location, FileNameBoxMaxChars(OuterWidthTwips())));
+    txtFileName->setText(
+        ShortenPath(session_.list.Item(first).Location, FileNameBoxMaxChars(OuterWidthTwips())));
     txtFileName->setCursorPosition(0);
 }
 
@@ -319,11 +328,13 @@ void frmMain::ToggleFront() {
 
 QString frmMain::PanelText(int panel) const { return panels.at(static_cast<size_t>(panel - 1))->text(); }
 
-void frmMain::SetPanelText(int panel, const QString& text) { panels.at(static_cast<size_t>(panel - 1))->setText(text); }
+void frmMain::SetPanelText(int panel, const QString& text) {
+    panels.at(static_cast<size_t>(panel - 1))->setText(text);
+}
 
 DetailTexts frmMain::Details() const {
-    return {txtFileName->text(), txtFileInfo->text(), txtFileDetail->text(), txtTitle->text(), txtAlterTitle->text(),
-            txtAlterTitle->isEnabled()};
+    return {txtFileName->text(), txtFileInfo->text(),   txtFileDetail->text(),
+            txtTitle->text(),    txtAlterTitle->text(), txtAlterTitle->isEnabled()};
 }
 
 void frmMain::SetDetails(const DetailTexts& d) {
@@ -391,7 +402,8 @@ QString frmMain::ChooseFileToOpen(const QString& title, const std::vector<FileFi
     // hidden so the user reads exactly the display texts, and the patterns are given in Qt's form.
     QStringList nameFilters;
     for (const FileFilter& filter : filters)
-        nameFilters << filter.display + QStringLiteral(" (") + QString(filter.patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+        nameFilters << filter.display + QStringLiteral(" (") +
+                           QString(filter.patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
                            QLatin1Char(')');
     QFileDialog dialog(this, title, initialPath);
     dialog.setFileMode(QFileDialog::ExistingFile);

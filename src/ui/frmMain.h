@@ -54,7 +54,7 @@ class frmMain : public QMainWindow,
                 public ProgressWindows,
                 public PathPicker {
     Q_OBJECT
-public:
+  public:
     // The window shows the session it is given and binds its ports to it; the application owns both.
     frmMain(Session& session, QtInteraction& ui, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -136,7 +136,7 @@ public:
     // The rename-name box gives the menu's shortcuts precedence over its own editing keys.
     bool FilterNameBoxShortcut(QEvent& event);
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -145,7 +145,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // What both ways of opening the modify dialog give it: the settings, the regular-expression
     // mode's availability and the owner's state.
     ModifyDialogPort BaseModifyPort();

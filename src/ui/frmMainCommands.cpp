@@ -52,7 +52,9 @@ void frmMain::RestoreDefaultsAndExit() {
     close();
 }
 
-void frmMain::OnPanelDoubleClicked(int panel) { SwitchApplyModeFromPanel(session_, PanelText(panel), reporter_); }
+void frmMain::OnPanelDoubleClicked(int panel) {
+    SwitchApplyModeFromPanel(session_, PanelText(panel), reporter_);
+}
 
 std::unique_ptr<ProgressView> frmMain::CreateProgressWindow(bool& cancelRequested) {
     return std::make_unique<frmFolderRef>(
@@ -139,12 +141,15 @@ void frmMain::RunCommand(const std::function<void()>& command) {
 }
 
 void frmMain::ConnectListView() {
-    connect(&session_.list, &FileItemList::CheckToggledByUser, this, [this] { UpdateStatusCounts(session_); });
-    connect(&session_.list, &FileItemList::SelectionChangedByCommand, this, &frmMain::SyncViewSelectionFromModel);
+    connect(&session_.list, &FileItemList::CheckToggledByUser, this,
+            [this] { UpdateStatusCounts(session_); });
+    connect(&session_.list, &FileItemList::SelectionChangedByCommand, this,
+            &frmMain::SyncViewSelectionFromModel);
     connect(lvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (syncingSelection_) return;
         std::vector<int> rows;
-        for (const QModelIndex& index : lvwFiles->selectionModel()->selectedRows()) rows.push_back(index.row());
+        for (const QModelIndex& index : lvwFiles->selectionModel()->selectedRows())
+            rows.push_back(index.row());
         session_.list.AssignSelectionFromView(rows);
     });
     connect(lvwFiles, &QAbstractItemView::clicked, this, [this] { ReactToRowClick(); });

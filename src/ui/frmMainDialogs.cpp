@@ -6,8 +6,8 @@
 #include "filelist/ApplyMode.h"
 #include "filelist/ItemFormatValues.h"
 #include "filelist/ModifyItems.h"
-#include "ui/frmMain.h"
 #include "ui/HistoryMenu.h"
+#include "ui/frmMain.h"
 #include "ui/frmModify.h"
 #include "ui/frmOption.h"
 #include "ui/frmVerInfo.h"
@@ -56,7 +56,9 @@ void frmMain::OpenOptionsDialog() {
     optionsDialog_->Open(IsFront());
 }
 
-void frmMain::SyncHistoryMenu() { SyncHistoryMenuItem(mnuEdit, session_.settings.History == 1, session_, reporter_, this); }
+void frmMain::SyncHistoryMenu() {
+    SyncHistoryMenuItem(mnuEdit, session_.settings.History == 1, session_, reporter_, this);
+}
 
 void frmMain::OpenVersionWindow() {
     SetMainEnabled(false);

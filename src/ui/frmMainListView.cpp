@@ -30,21 +30,20 @@ void frmMain::ConnectListBehaviour() {
     });
 
     lvwFiles->setItemDelegateForColumn(
-        FileItemList::ColRenameName, new RenameNameDelegate(
-                                         [this](int row, const QString& text) {
-                                             // The editor closes first; the rules may show messages.
-                                             // By then the click or key that ended the edit may
-                                             // have moved the selection or sorted the rows, so
-                                             // the edited item is held by a persistent index.
-                                             const QPersistentModelIndex edited(
-                                                 session_.list.index(row, FileItemList::ColRenameName));
-                                             QTimer::singleShot(0, this, [this, edited, text] {
-                                                 CommitInPlaceEdit(edited, text);
-                                             });
-                                         },
-                                         this));
+        FileItemList::ColRenameName,
+        new RenameNameDelegate(
+            [this](int row, const QString& text) {
+                // The editor closes first; the rules may show messages.
+                // By then the click or key that ended the edit may
+                // have moved the selection or sorted the rows, so
+                // the edited item is held by a persistent index.
+                const QPersistentModelIndex edited(session_.list.index(row, FileItemList::ColRenameName));
+                QTimer::singleShot(0, this, [this, edited, text] { CommitInPlaceEdit(edited, text); });
+            },
+            this));
     connect(mnuThisEditRenameName, &QAction::triggered, this, &frmMain::StartInPlaceEdit);
-    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), lvwFiles, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* f2 =
+        new QShortcut(QKeySequence(Qt::Key_F2), lvwFiles, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(f2, &QShortcut::activated, this, &frmMain::StartInPlaceEdit);
 
     new FileDropFilter(lvwFiles->viewport(), [this](const QStringList& paths) {

@@ -48,7 +48,8 @@ void frmMain::BuildMenus() {
     mnuAllClear = AddItem(mnuFile, "mnuAllClear", QStringLiteral("リストクリア(&C)"),
                           QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     mnuFile->addSeparator();
-    mnuUpdate = AddItem(mnuFile, "mnuUpdate", QStringLiteral("ファイルに適応(&U)"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    mnuUpdate = AddItem(mnuFile, "mnuUpdate", QStringLiteral("ファイルに適応(&U)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_U));
     mnuAllUpdate = AddItem(mnuFile, "mnuAllUpdate", QStringLiteral("すべてファイルに適応(&A)"));
     mnuFile->addSeparator();
     mnuOptionDefaultExit =
@@ -56,23 +57,29 @@ void frmMain::BuildMenus() {
     mnuExit = AddItem(mnuFile, "mnuExit", QStringLiteral("閉じる(&X)"));
 
     mnuEdit = AddMenu(bar, "mnuEdit", QStringLiteral("編集(&E)"));
-    mnuRename = AddItem(mnuEdit, "mnuRename", QStringLiteral("タイトルにリネーム(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuRename = AddItem(mnuEdit, "mnuRename", QStringLiteral("タイトルにリネーム(&R)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_R));
     mnuAllRename = AddItem(mnuEdit, "mnuAllRename", QStringLiteral("すべてタイトルにリネーム(&S)"));
     mnuEdit->addSeparator();
     mnuUndo = AddItem(mnuEdit, "mnuUndo", QStringLiteral("リネーム名を元に戻す(&Z)"));
     mnuAllUndo = AddItem(mnuEdit, "mnuAllUndo", QStringLiteral("すべてリネーム名を元に戻す(&A)"));
     mnuEdit->addSeparator();
-    mnuModify = AddItem(mnuEdit, "mnuModify", QStringLiteral("リネーム名を編集(&E)..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuModify = AddItem(mnuEdit, "mnuModify", QStringLiteral("リネーム名を編集(&E)..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuAllModify = AddItem(mnuEdit, "mnuAllModify", QStringLiteral("すべてリネーム名を編集(&F)..."));
     mnuEdit->addSeparator();
-    mnuMove = AddItem(mnuEdit, "mnuMove", QStringLiteral("ファイルを移動(&M)..."), QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuMove = AddItem(mnuEdit, "mnuMove", QStringLiteral("ファイルを移動(&M)..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_M));
     mnuAllMove = AddItem(mnuEdit, "mnuAllMove", QStringLiteral("すべてファイルを移動(&N)..."));
     mnuEdit->addSeparator();
-    mnuAllChk = AddItem(mnuEdit, "mnuAllChk", QStringLiteral("すべてチェックを付ける(&C)"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuAllChk = AddItem(mnuEdit, "mnuAllChk", QStringLiteral("すべてチェックを付ける(&C)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_A));
     mnuChkRem = AddItem(mnuEdit, "mnuChkRem", QStringLiteral("すべてチェックを解除(&U)"));
-    mnuTurnChk = AddItem(mnuEdit, "mnuTurnChk", QStringLiteral("チェック反転(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuTurnChk = AddItem(mnuEdit, "mnuTurnChk", QStringLiteral("チェック反転(&T)"),
+                         QKeySequence(Qt::CTRL | Qt::Key_T));
     mnuEdit->addSeparator();
-    mnuUnChkListRem = AddItem(mnuEdit, "mnuUnChkListRem", QStringLiteral("未チェックアイテムをリストより削除(&L)"));
+    mnuUnChkListRem =
+        AddItem(mnuEdit, "mnuUnChkListRem", QStringLiteral("未チェックアイテムをリストより削除(&L)"));
 
     mnuSetting = AddMenu(bar, "mnuSetting", QStringLiteral("設定(&S)"));
     mnuFront = AddItem(mnuSetting, "mnuFront", QStringLiteral("常に手前に表示(&F)"));
@@ -81,7 +88,8 @@ void frmMain::BuildMenus() {
     mnuOption = AddItem(mnuSetting, "mnuOption", QStringLiteral("オプション(&O)..."));
 
     mnuHelp = AddMenu(bar, "mnuHelp", QStringLiteral("ヘルプ(&H)"));
-    mnuShowHelp = AddItem(mnuHelp, "mnuShowHelp", QStringLiteral("ヘルプの表示(&H)..."), QKeySequence(Qt::Key_F1));
+    mnuShowHelp =
+        AddItem(mnuHelp, "mnuShowHelp", QStringLiteral("ヘルプの表示(&H)..."), QKeySequence(Qt::Key_F1));
     mnuHelp->addSeparator();
     mnuVarInfo = AddItem(mnuHelp, "mnuVarInfo", QStringLiteral("バージョン情報(&V)..."));
 
@@ -139,19 +147,26 @@ void frmMain::BuildToolbar() {
         {IconAtSize(QStringLiteral("document-save"), st->standardIcon(QStyle::SP_DialogApplyButton), 32),
          QStringLiteral("ファイルに適応"), true},
         {{}, {}, false},
-        {IconAtSize(QStringLiteral("format-text-bold"), st->standardIcon(QStyle::SP_FileDialogDetailedView), 32),
+        {IconAtSize(QStringLiteral("format-text-bold"), st->standardIcon(QStyle::SP_FileDialogDetailedView),
+                    32),
          QStringLiteral("タイトルにリネーム"), true},
-        {IconAtSize(QStringLiteral("accessories-text-editor"), st->standardIcon(QStyle::SP_FileDialogContentsView), 32),
+        {IconAtSize(QStringLiteral("accessories-text-editor"),
+                    st->standardIcon(QStyle::SP_FileDialogContentsView), 32),
          QStringLiteral("リネーム名を編集"), true},
         {IconAtSize(QStringLiteral("go-jump"), st->standardIcon(QStyle::SP_ArrowForward), 32),
          QStringLiteral("ファイルを移動"), true},
         {{}, {}, false},
         {GearIcon(), QStringLiteral("設定"), false},
     }};
-    const std::array<QString, 9> dropTexts = {QString(), QString(), QStringLiteral("すべてファイルに適応(&A)"), QString(),
+    const std::array<QString, 9> dropTexts = {QString(),
+                                              QString(),
+                                              QStringLiteral("すべてファイルに適応(&A)"),
+                                              QString(),
                                               QStringLiteral("すべてタイトルにリネーム(&R)"),
                                               QStringLiteral("すべてリネーム名を編集(&A)"),
-                                              QStringLiteral("すべてファイルを移動(&A)"), QString(), QString()};
+                                              QStringLiteral("すべてファイルを移動(&A)"),
+                                              QString(),
+                                              QString()};
     std::array<QAction*, 9> dropActions{};
     for (size_t i = 0; i < specs.size(); ++i) {
         if (i == 3 || i == 7) {
@@ -239,7 +254,8 @@ void frmMain::EvaluateDropDownsNow() {
 
 bool MenuOwnsKey(const QMenu& menu, const QKeySequence& pressed) {
     for (const QAction* action : menu.actions())
-        if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch) return true;
+        if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+            return true;
     return false;
 }
 

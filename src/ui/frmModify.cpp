@@ -28,7 +28,8 @@ const QString kLineBreak = QStringLiteral("\r\n");
 const QString kEmptySearchPrompt = QStringLiteral("検索する文字列を指定してください") + kLineBreak +
                                    QStringLiteral("左のチェックを外すとこの項目は無効になります");
 const QString kInvalidReplacementPrompt = QStringLiteral("置換する文字列に不正な文字が含まれています") +
-                                          kLineBreak + QStringLiteral("不正な文字には置換することが出来ません");
+                                          kLineBreak +
+                                          QStringLiteral("不正な文字には置換することが出来ません");
 
 qint16 Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
@@ -111,7 +112,9 @@ QRect frmModify::Px(int left, int top, int width, int height) const {
 }
 
 void frmModify::BuildControls() {
-    const auto name = [](QWidget* w, const char* objectName) { w->setObjectName(QString::fromLatin1(objectName)); };
+    const auto name = [](QWidget* w, const char* objectName) {
+        w->setObjectName(QString::fromLatin1(objectName));
+    };
     const auto groupBox = [&](QWidget* parent, const char* objectName, const QString& title, QRect geometry) {
         auto* box = new QGroupBox(title, parent);
         name(box, objectName);
@@ -144,7 +147,8 @@ void frmModify::BuildControls() {
     optFindCtrl_S = new QRadioButton(QStringLiteral("正規表現で検索(&S)"), Frame5);
     name(optFindCtrl_S, "optFindCtrl_S");
     optFindCtrl_S->setGeometry(Px(1560, 337, 1815, 180));
-    chkIgnoreCase = checkBox(Frame5, "chkIgnoreCase", QStringLiteral("大文字小文字を無視(&C)"), Px(3540, 330, 2175, 195));
+    chkIgnoreCase =
+        checkBox(Frame5, "chkIgnoreCase", QStringLiteral("大文字小文字を無視(&C)"), Px(3540, 330, 2175, 195));
 
     Frame4 = groupBox(Frame2, "Frame4", QString(), Px(120, 1020, 6075, 2175));
     Label2 = new QLabel(QStringLiteral("検索する文字列"), Frame4);
@@ -174,13 +178,18 @@ void frmModify::BuildControls() {
     connect(chkInjustice, &QCheckBox::toggled, this, [this](bool on) { ShowEntryState(txtRevice, on); });
 
     Frame3 = groupBox(this, "Frame3", QStringLiteral("文字の変換"), Px(120, 4560, 6255, 1155));
-    chkNarrow = checkBox(Frame3, "chkNarrow", QStringLiteral("全角を半角へ変換(&N)"), Px(240, 240, 2655, 255));
+    chkNarrow =
+        checkBox(Frame3, "chkNarrow", QStringLiteral("全角を半角へ変換(&N)"), Px(240, 240, 2655, 255));
     chkWide = checkBox(Frame3, "chkWide", QStringLiteral("半角を全角へ変換(&W)"), Px(240, 480, 2715, 255));
-    chkUpper = checkBox(Frame3, "chkUpper", QStringLiteral("小文字を大文字へ変換(&U)"), Px(3120, 240, 3015, 255));
-    chkLower = checkBox(Frame3, "chkLower", QStringLiteral("大文字を小文字へ変換(&L)"), Px(3120, 480, 3015, 255));
-    chkProper = checkBox(Frame3, "chkProper", QStringLiteral("文字の先頭を大文字へ変換(&P)"), Px(3120, 720, 3015, 255));
+    chkUpper =
+        checkBox(Frame3, "chkUpper", QStringLiteral("小文字を大文字へ変換(&U)"), Px(3120, 240, 3015, 255));
+    chkLower =
+        checkBox(Frame3, "chkLower", QStringLiteral("大文字を小文字へ変換(&L)"), Px(3120, 480, 3015, 255));
+    chkProper = checkBox(Frame3, "chkProper", QStringLiteral("文字の先頭を大文字へ変換(&P)"),
+                         Px(3120, 720, 3015, 255));
 
-    chkNonUnload = checkBox(this, "chkNonUnload", QStringLiteral("実行後も閉じない(&O)"), Px(360, 5910, 2355, 195));
+    chkNonUnload =
+        checkBox(this, "chkNonUnload", QStringLiteral("実行後も閉じない(&O)"), Px(360, 5910, 2355, 195));
 
     cmdOK = new QPushButton(this);
     name(cmdOK, "cmdOK");
@@ -188,9 +197,9 @@ void frmModify::BuildControls() {
     cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     name(cmdCancel, "cmdCancel");
     cmdCancel->setGeometry(Px(4740, 5820, 1575, 375));
-    for (QWidget* control : std::initializer_list<QWidget*>{chkInjustice, optFindCtrl_No, optFindCtrl_S, chkIgnoreCase,
-                                                             Label2, Label3, chkNarrow, chkWide, chkUpper, chkLower,
-                                                             chkProper, chkNonUnload})
+    for (QWidget* control : std::initializer_list<QWidget*>{chkInjustice, optFindCtrl_No, optFindCtrl_S,
+                                                            chkIgnoreCase, Label2, Label3, chkNarrow, chkWide,
+                                                            chkUpper, chkLower, chkProper, chkNonUnload})
         FitToCaption(control);
     for (QGroupBox* frame : {Frame1, Frame2, Frame5, Frame3}) KeepBelowCaption(frame);
     connect(cmdOK, &QPushButton::clicked, this, &frmModify::OK);

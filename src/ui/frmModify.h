@@ -40,7 +40,7 @@ struct ModifyDialogPort {
 // the opener disables itself before showing it and is enabled again through onClosed.
 class frmModify : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kRows = 5;
 
     frmModify(ModifyDialogPort port, QWidget* owner);
@@ -81,18 +81,18 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-public slots:
+  public slots:
     void OK();
     void Cancel();
 
-protected:
+  protected:
     // Every way of closing (OK, Cancel, Escape, the close box) ends here.
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void ShowSettings();
     bool EntriesAccepted();

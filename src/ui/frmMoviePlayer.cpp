@@ -22,7 +22,7 @@ namespace {
 
 // The device draws the video into this widget's own native window; Qt must never paint over it.
 class VideoArea : public QWidget {
-public:
+  public:
     explicit VideoArea(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
@@ -36,7 +36,9 @@ public:
 // stray figure from wrapping.
 int ToPixels(qint64 value) { return static_cast<int>(std::clamp<qint64>(value, 0, 1 << 24)); }
 
-int TwipsPerPixel(int dpi) { return std::max(1, static_cast<int>(std::lround(1440.0 / (dpi > 0 ? dpi : 96)))); }
+int TwipsPerPixel(int dpi) {
+    return std::max(1, static_cast<int>(std::lround(1440.0 / (dpi > 0 ? dpi : 96))));
+}
 
 // The slider bar's inner layout, in twips: the slider on the left, the time after it.
 constexpr int kBarMargin = 60;
@@ -211,7 +213,8 @@ void frmMoviePlayer::LayOut() {
     fraPlayer->setGeometry(0, fraTop, ToPixels(r.fraWidth / tppX), std::max(1, height() - fraTop));
     const int sliderWidth = ToPixels(r.sliderWidth / tppX);
     sldPosition->setGeometry(kBarMargin / tppX, kBarTop / tppY, sliderWidth, kBarHeight / tppY);
-    lblTime->setGeometry((2 * kBarMargin) / tppX + sliderWidth, kBarTop / tppY, kTimeWidth / tppX, kBarHeight / tppY);
+    lblTime->setGeometry((2 * kBarMargin) / tppX + sliderWidth, kBarTop / tppY, kTimeWidth / tppX,
+                         kBarHeight / tppY);
     // The picture fills the area.
     if (!closed_) player_.Mci().MCIPutDestination(r.destWidthPx, r.destHeightPx);
 }

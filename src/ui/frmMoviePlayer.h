@@ -22,7 +22,7 @@ class Player;
 // Closing it while a file plays or is paused stops playback; it deletes itself once closed.
 class frmMoviePlayer : public QWidget {
     Q_OBJECT
-public:
+  public:
     // How often the slider and the time follow the main panel: about a display frame.
     static constexpr int kMirrorIntervalMs = 16;
 
@@ -59,18 +59,18 @@ public:
     QAction* mnu2X = nullptr;
     QAction* mnu4X = nullptr;
 
-signals:
+  signals:
     // The closing steps ran; the window goes away next.
     void Closed();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void BuildMenu();
     // The outer size the rules ask for, in pixels.

@@ -31,7 +31,8 @@ namespace {
 const QString kTitle = QStringLiteral("設定");
 
 const QString kUpdateNote = QStringLiteral(
-    "自動適応モードを有効にすると手動による適応処理、スキップ機能が無効になり、不正なリネームができなくなります\r\n"
+    "自動適応モードを有効にすると手動による適応処理、スキップ機能が無効になり、不正なリネームができなくなりま"
+    "す\r\n"
     "また変更後すぐに適応される為、変更したファイル名を戻すことができません");
 const QString kSystemNote = QStringLiteral(
     "注意\r\n"
@@ -57,11 +58,13 @@ const QString kRenameFormatTip = QStringLiteral(
 // A click never makes the box grey: only the program marks a pending switch that way, and a click
 // on a pending (grey) box takes the switch back.
 class ApplyModeCheckBox : public QCheckBox {
-public:
+  public:
     using QCheckBox::QCheckBox;
 
-protected:
-    void nextCheckState() override { setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked); }
+  protected:
+    void nextCheckState() override {
+        setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+    }
 };
 
 // Labels break lines at LF; the texts keep the CR LF that every other message of the program uses.
@@ -109,7 +112,7 @@ void SetNote(QLabel* label, const QString& text) {
 // One line of text that never widens the dialog: what does not fit ends in an ellipsis, and the
 // tooltip holds the whole line.
 class ElidedLabel : public QLabel {
-public:
+  public:
     using QLabel::QLabel;
     void SetLine(const QString& line) {
         setText(line);
@@ -118,7 +121,7 @@ public:
     QSize sizeHint() const override { return {0, fontMetrics().height()}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QRect area = contentsRect();
@@ -157,7 +160,8 @@ frmOption::frmOption(frmOptionPorts ports, QWidget* owner)
     cmdOK = Named(new QPushButton(QStringLiteral("OK")), "cmdOK");
     cmdCancel = Named(new QPushButton(QStringLiteral("キャンセル")), "cmdCancel");
     cmdOK->setDefault(true);
-    const int buttonWidth = fontMetrics().horizontalAdvance(QStringLiteral("キャンセル")) + 4 * fontMetrics().height();
+    const int buttonWidth =
+        fontMetrics().horizontalAdvance(QStringLiteral("キャンセル")) + 4 * fontMetrics().height();
     cmdOK->setMinimumWidth(buttonWidth);
     cmdCancel->setMinimumWidth(buttonWidth);
     connect(cmdOK, &QPushButton::clicked, this, &frmOption::OK);
@@ -223,7 +227,8 @@ QWidget* frmOption::BuildGeneralPage() {
     frame->addLayout(Indented(optDel[0], indent));
     frame->addLayout(Indented(optDel[1], indent));
     frame->addLayout(Indented(chkDel, 3 * indent));
-    for (QRadioButton* option : optDel) connect(option, &QRadioButton::toggled, this, [this] { ApplyDeleteRule(); });
+    for (QRadioButton* option : optDel)
+        connect(option, &QRadioButton::toggled, this, [this] { ApplyDeleteRule(); });
 
     page->addStretch(1);
     return widget;
@@ -252,9 +257,12 @@ QWidget* frmOption::BuildSearchPage() {
     const Row rows[] = {
         {&chkExtensionMusic, &txtExtensionMusic, "chkExtensionMusic", "txtExtensionMusic",
          QStringLiteral("メディアファイル(&M)")},
-        {&chkExtensionText, &txtExtensionText, "chkExtensionText", "txtExtensionText", QStringLiteral("文書ファイル(&D)")},
-        {&chkExtensionHTML, &txtExtensionHTML, "chkExtensionHTML", "txtExtensionHTML", QStringLiteral("HTMLファイル(&H)")},
-        {&chkExtensionEtc, &txtExtensionEtc, "chkExtensionEtc", "txtExtensionEtc", QStringLiteral("その他(&E)")},
+        {&chkExtensionText, &txtExtensionText, "chkExtensionText", "txtExtensionText",
+         QStringLiteral("文書ファイル(&D)")},
+        {&chkExtensionHTML, &txtExtensionHTML, "chkExtensionHTML", "txtExtensionHTML",
+         QStringLiteral("HTMLファイル(&H)")},
+        {&chkExtensionEtc, &txtExtensionEtc, "chkExtensionEtc", "txtExtensionEtc",
+         QStringLiteral("その他(&E)")},
     };
     int r = 0;
     for (const Row& row : rows) {
@@ -267,7 +275,8 @@ QWidget* frmOption::BuildSearchPage() {
         connect(box, &QCheckBox::toggled, this, [this, box, text] { ApplyCategoryRule(box, text); });
         ++r;
     }
-    for (QLineEdit* text : {txtExtensionMusic, txtExtensionHTML, txtExtensionEtc}) text->setToolTip(kExtensionTip);
+    for (QLineEdit* text : {txtExtensionMusic, txtExtensionHTML, txtExtensionEtc})
+        text->setToolTip(kExtensionTip);
     frame->addLayout(grid);
     connect(chkExtensionFilter, &QCheckBox::toggled, this, [this] { ApplyFilterRule(); });
 
@@ -280,8 +289,8 @@ QWidget* frmOption::BuildRenamePage() {
     QWidget* widget = Page(page);
     QVBoxLayout* frame = nullptr;
     AddFrame(page, "fraRenameGeneral", QStringLiteral("全般"), frame);
-    chkRenameModify =
-        AddCheck(frame, "chkRenameModify", QStringLiteral("リネーム実行時に「リネーム名の編集」を実行する(R)"));
+    chkRenameModify = AddCheck(frame, "chkRenameModify",
+                               QStringLiteral("リネーム実行時に「リネーム名の編集」を実行する(R)"));
     cmdModifyOption = Named(new QPushButton(QStringLiteral("設定(&E)")), "cmdModifyOption");
     auto* row = Indented(cmdModifyOption, fontMetrics().height());
     row->addStretch(1);
@@ -289,8 +298,10 @@ QWidget* frmOption::BuildRenamePage() {
     connect(cmdModifyOption, &QPushButton::clicked, this, &frmOption::OpenModifySettings);
 
     AddFrame(page, "fraRenameError", QStringLiteral("エラー時の処理"), frame);
-    chkNoTitleSkip = AddCheck(frame, "chkNoTitleSkip", QStringLiteral("タイトルが存在しない場合はスキップする(&T)"));
-    chkRenameErrCheck = AddCheck(frame, "chkRenameErrCheck", QStringLiteral("スキップしたアイテムにチェックを付ける(&C)"));
+    chkNoTitleSkip =
+        AddCheck(frame, "chkNoTitleSkip", QStringLiteral("タイトルが存在しない場合はスキップする(&T)"));
+    chkRenameErrCheck =
+        AddCheck(frame, "chkRenameErrCheck", QStringLiteral("スキップしたアイテムにチェックを付ける(&C)"));
     chkRenameInjusticeCheck = AddCheck(frame, "chkRenameInjusticeCheck",
                                        QStringLiteral("不正な文字が含まれる場合はチェックを付ける(&D)"));
 
@@ -303,15 +314,17 @@ QWidget* frmOption::BuildUpdatePage() {
     QWidget* widget = Page(page);
     QVBoxLayout* frame = nullptr;
     AddFrame(page, "fraUpdateGeneral", QStringLiteral("全般"), frame);
-    chkUpdateRemoveChk =
-        AddCheck(frame, "chkUpdateRemoveChk", QStringLiteral("適応が正常に完了したアイテムはチェックをはずす(&T)"));
+    chkUpdateRemoveChk = AddCheck(frame, "chkUpdateRemoveChk",
+                                  QStringLiteral("適応が正常に完了したアイテムはチェックをはずす(&T)"));
 
     AddFrame(page, "fraUpdateError", QStringLiteral("エラー時の処理"), frame);
-    chkUpdateErrChk = AddCheck(frame, "chkUpdateErrChk", QStringLiteral("エラーがあるアイテムにチェックを付ける(&C)"));
+    chkUpdateErrChk =
+        AddCheck(frame, "chkUpdateErrChk", QStringLiteral("エラーがあるアイテムにチェックを付ける(&C)"));
     chkErrSkip = AddCheck(frame, "chkErrSkip", QStringLiteral("エラーがあるアイテムはスキップする(&S)"));
 
     AddFrame(page, "fraUpdateMode", QStringLiteral("適応モード"), frame);
-    chkAutoUpdate = Named(new ApplyModeCheckBox(QStringLiteral("自動適応モードを有効にする(&A)")), "chkAutoUpdate");
+    chkAutoUpdate =
+        Named(new ApplyModeCheckBox(QStringLiteral("自動適応モードを有効にする(&A)")), "chkAutoUpdate");
     chkAutoUpdate->setTristate(true);
     frame->addWidget(chkAutoUpdate);
     connect(chkAutoUpdate, &QCheckBox::stateChanged, this, &frmOption::OnAutoUpdateChanged);
@@ -327,8 +340,8 @@ QWidget* frmOption::BuildMovePage() {
     QWidget* widget = Page(page);
     QVBoxLayout* frame = nullptr;
     AddFrame(page, "fraMoveGeneral", QStringLiteral("全般"), frame);
-    chkMoveRemainList =
-        AddCheck(frame, "chkMoveRemainList", QStringLiteral("ファイル移動後もそのファイルをリストに残す(&M)"));
+    chkMoveRemainList = AddCheck(frame, "chkMoveRemainList",
+                                 QStringLiteral("ファイル移動後もそのファイルをリストに残す(&M)"));
     chkMoveRemainList->setToolTip(QStringLiteral("ファイルの移動後も場所情報を更新してリストに残します"));
     page->addStretch(1);
     return widget;
@@ -350,11 +363,13 @@ QWidget* frmOption::BuildSystemPage() {
     QVBoxLayout* frame = nullptr;
     AddFrame(page, "fraSysLoad", QStringLiteral("ファイルの読み込み"), frame);
     chkSysMCITime = AddCheck(frame, "chkSysMCITime", QStringLiteral("演奏時間の読み込みを行う(&T)"));
-    chkSysMCITime->setToolTip(QStringLiteral("演奏時間の読み込みを行うと一部のマシンでパフォーマンスが低下する可能性があります"));
+    chkSysMCITime->setToolTip(
+        QStringLiteral("演奏時間の読み込みを行うと一部のマシンでパフォーマンスが低下する可能性があります"));
 
     AddFrame(page, "fraSysMessage", QStringLiteral("確認メッセージ"), frame);
     chkMsgBox = AddCheck(frame, "chkMsgBox", QStringLiteral("すべての確認メッセージを表示しない(&M)"));
-    chkMsgBox->setToolTip(QStringLiteral("メッセージを表示しないようにすると、すべてOK（はい）ボタンを押したことになります"));
+    chkMsgBox->setToolTip(
+        QStringLiteral("メッセージを表示しないようにすると、すべてOK（はい）ボタンを押したことになります"));
     lblSystem_Note = NoteLabel("lblSystem_Note");
     frame->addWidget(lblSystem_Note);
 
@@ -367,12 +382,14 @@ QWidget* frmOption::BuildExtensionPage() {
     QWidget* widget = Page(page);
     QVBoxLayout* frame = nullptr;
     AddFrame(page, "fraExtLoad", QStringLiteral("ファイルの読み込み"), frame);
-    chkExtraFormats = AddCheck(frame, "chkExtraFormats", QStringLiteral("FLAC・Ogg・Opus・M4A・WMA・AIFF を読み込む(&X)"));
+    chkExtraFormats =
+        AddCheck(frame, "chkExtraFormats", QStringLiteral("FLAC・Ogg・Opus・M4A・WMA・AIFF を読み込む(&X)"));
     // Switched on by the user, the search should find the files too: their extensions join the media
     // group in view, so OK stores both. Switching off takes nothing away.
     connect(chkExtraFormats, &QCheckBox::clicked, this, [this](bool checked) {
         if (checked)
-            txtExtensionMusic->setText(AppendMissingExtensions(txtExtensionMusic->text(), kExtraFormatSearchExtensions));
+            txtExtensionMusic->setText(
+                AppendMissingExtensions(txtExtensionMusic->text(), kExtraFormatSearchExtensions));
     });
 
     AddFrame(page, "fraExtRename", QStringLiteral("タイトルにリネーム"), frame);
@@ -392,7 +409,8 @@ QWidget* frmOption::BuildExtensionPage() {
 
     AddFrame(page, "fraExtOther", QStringLiteral("その他"), frame);
     chkHistory = AddCheck(frame, "chkHistory", QStringLiteral("ファイル名の変更履歴を記録する(&H)"));
-    chkForwardPaths = AddCheck(frame, "chkForwardPaths", QStringLiteral("二重起動時に指定されたファイルを読み込む(&F)"));
+    chkForwardPaths =
+        AddCheck(frame, "chkForwardPaths", QStringLiteral("二重起動時に指定されたファイルを読み込む(&F)"));
 
     page->addStretch(1);
     return widget;
@@ -426,10 +444,8 @@ void frmOption::BindControls() {
         {chkForwardPaths, &Settings::ForwardPaths, false},
     };
     texts_ = {
-        {txtExtensionMusic, &Settings::ExtMusicText},
-        {txtExtensionText, &Settings::ExtTextText},
-        {txtExtensionHTML, &Settings::ExtHTMLText},
-        {txtExtensionEtc, &Settings::ExtEtcText},
+        {txtExtensionMusic, &Settings::ExtMusicText}, {txtExtensionText, &Settings::ExtTextText},
+        {txtExtensionHTML, &Settings::ExtHTMLText},   {txtExtensionEtc, &Settings::ExtEtcText},
         {txtRenameFormat, &Settings::RenameFormat},
     };
 }
@@ -489,7 +505,8 @@ void frmOption::ApplyCategoryRule(QCheckBox* category, QLineEdit* text) {
 void frmOption::ApplyDeleteRule() { chkDel->setEnabled(optDel[1]->isChecked()); }
 
 void frmOption::SetAutoModeBoxesEnabled(bool enabled) {
-    for (QCheckBox* box : {chkNoTitleSkip, chkErrSkip, chkUpdateRemoveChk, chkRenameErrCheck, chkRenameInjusticeCheck})
+    for (QCheckBox* box :
+         {chkNoTitleSkip, chkErrSkip, chkUpdateRemoveChk, chkRenameErrCheck, chkRenameInjusticeCheck})
         box->setEnabled(enabled);
 }
 
@@ -546,7 +563,8 @@ void frmOption::UpdateRenameFormatPreview() {
     QString line;
     if (parsed.error) {
         // What OK would say, on the one line the preview has.
-        line = ComposeMessage(RenameFormatRefused{*parsed.error}).prompt.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        line = ComposeMessage(RenameFormatRefused{*parsed.error})
+                   .prompt.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     } else {
         const QString name = parsed.format.Apply(previewItem_ ? *previewItem_ : SampleRenameFormatValues());
         line = (previewItem_ ? QStringLiteral("プレビュー： ") : QStringLiteral("プレビュー (例)： ")) + name;

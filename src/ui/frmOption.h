@@ -47,7 +47,7 @@ struct frmOptionPorts {
 // it keeps the tab that was last shown.
 class frmOption : public QDialog {
     Q_OBJECT
-public:
+  public:
     frmOption(frmOptionPorts ports, QWidget* owner);
     ~frmOption() override;
 
@@ -112,17 +112,17 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-public slots:
+  public slots:
     void OK();
     void Cancel();
 
-protected:
+  protected:
     // The close box is neither OK nor Cancel; Escape is Cancel. Neither works while the modify
     // dialog that this one owns is open.
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
-private:
+  private:
     // A check box bound to a 0/1 flag. A stored value other than 0 and 1 is shown as its consumers
     // read it and written back unchanged unless the user changes the box.
     struct FlagBinding {

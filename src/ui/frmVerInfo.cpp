@@ -46,7 +46,8 @@ QLineEdit* BorderlessText(const QString& text, const char* name) {
     box->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     box->setCursorPosition(0);
     // The whole text stays visible: the window grows with a long address instead of hiding its end.
-    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(text) + 3 * box->fontMetrics().averageCharWidth());
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(text) +
+                         3 * box->fontMetrics().averageCharWidth());
     return box;
 }
 
@@ -54,12 +55,15 @@ QLineEdit* BorderlessText(const QString& text, const char* name) {
 
 QString VersionInfoText(const QString& regexLibraryFile, bool regexAvailable) {
     const QString lines[] = {
-        QStringLiteral("このプログラムは､大量にあるファイルに適切なファイル名をつけ､整理するためのプログラムです"),
-        QStringLiteral("特にマルチメディアファイル（MP3、MIDIなど）に関しては、タイトルやアーティスト情報などを取得し"),
+        QStringLiteral(
+            "このプログラムは､大量にあるファイルに適切なファイル名をつけ､整理するためのプログラムです"),
+        QStringLiteral(
+            "特にマルチメディアファイル（MP3、MIDIなど）に関しては、タイトルやアーティスト情報などを取得し"),
         QStringLiteral("ファイル名に付け替えることや､リストに登録されたファイルを連続再生することも可能です"),
         QString(),
         QStringLiteral("[プログラムの状態]"),
-        regexLibraryFile + QStringLiteral(" : ") + (regexAvailable ? QStringLiteral("TRUE") : QStringLiteral("FALSE")),
+        regexLibraryFile + QStringLiteral(" : ") +
+            (regexAvailable ? QStringLiteral("TRUE") : QStringLiteral("FALSE")),
     };
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
@@ -110,8 +114,9 @@ frmVerInfo::frmVerInfo(frmVerInfoPorts ports, QWidget* owner)
     int textWidth = 0;
     for (const QString& line : lines) textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const int chrome = 2 * (txtInfo->frameWidth() + static_cast<int>(txtInfo->document()->documentMargin()));
-    txtInfo->setFixedSize(textWidth + chrome + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + metrics.height(),
-                          (static_cast<int>(lines.size()) + 2) * metrics.lineSpacing() + chrome);
+    txtInfo->setFixedSize(
+        textWidth + chrome + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + metrics.height(),
+        (static_cast<int>(lines.size()) + 2) * metrics.lineSpacing() + chrome);
 
     txtURL = BorderlessText(ports_.homePage, "txtURL");
     txtURL->setCursor(Qt::PointingHandCursor);

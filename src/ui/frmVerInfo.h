@@ -40,7 +40,7 @@ struct frmVerInfoPorts {
 // regular-expression library was found, and the home page, which a click opens.
 class frmVerInfo : public QDialog {
     Q_OBJECT
-public:
+  public:
     frmVerInfo(frmVerInfoPorts ports, QWidget* owner);
     ~frmVerInfo() override;
 
@@ -54,13 +54,13 @@ public:
     QLineEdit* txtURL = nullptr;
     QLineEdit* txtCopyright = nullptr;
 
-public slots:
+  public slots:
     void OpenHomePage();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     frmVerInfoPorts ports_;
 };
 

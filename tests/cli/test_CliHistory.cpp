@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -19,7 +19,7 @@ using test::CliRun;
 
 // A folder of files, a settings file and a history file of the test's own.
 class CliHistory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         music_ = dir_.filePath(QStringLiteral("music"));
@@ -46,7 +46,9 @@ protected:
         env.insert(QStringLiteral("SAFFREL_HISTORY"), history_);
         return test::RunCli(QStringLiteral(SAFFREL_CLI), args, env);
     }
-    CliRun Apply() { return Run({QStringLiteral("rename"), QStringLiteral("--modify"), QStringLiteral("--apply"), music_}); }
+    CliRun Apply() {
+        return Run({QStringLiteral("rename"), QStringLiteral("--modify"), QStringLiteral("--apply"), music_});
+    }
     QStringList Listing() const { return QDir(music_).entryList(QDir::Files, QDir::Name); }
     static std::vector<QJsonObject> Objects(const QByteArray& out) { return test::JsonObjects(out); }
 
@@ -81,7 +83,8 @@ TEST_F(CliHistory, RenameKeepsAHistoryOnlyWhenTheSettingsSayOne) {
     EXPECT_TRUE(batches[0][QStringLiteral("time")].toString().endsWith(QLatin1Char('Z')));
 
     const CliRun table = Run({QStringLiteral("history")});
-    EXPECT_TRUE(QString::fromUtf8(table.out).contains(QStringLiteral("saffrel-cli rename --apply  ") + music_))
+    EXPECT_TRUE(
+        QString::fromUtf8(table.out).contains(QStringLiteral("saffrel-cli rename --apply  ") + music_))
         << table.out.toStdString();
 }
 
@@ -92,7 +95,8 @@ TEST_F(CliHistory, UndoTellsEachChangeAndADryRunTouchesNothing) {
     EXPECT_EQ(Listing(), (QStringList{"ONE.mp3", "TWO.mp3"}));
     const std::vector<QJsonObject> planned = Objects(dry.out);
     ASSERT_EQ(planned.size(), 2u);
-    EXPECT_EQ(planned[0][QStringLiteral("old_path")].toString(), Music(QStringLiteral("two.mp3"))) << "last first";
+    EXPECT_EQ(planned[0][QStringLiteral("old_path")].toString(), Music(QStringLiteral("two.mp3")))
+        << "last first";
     EXPECT_EQ(planned[0][QStringLiteral("result")].toString(), QStringLiteral("undone"));
     EXPECT_TRUE(planned[0][QStringLiteral("dry_run")].toBool());
 
@@ -102,7 +106,8 @@ TEST_F(CliHistory, UndoTellsEachChangeAndADryRunTouchesNothing) {
     const std::vector<QJsonObject> steps = Objects(undo.out);
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0][QStringLiteral("result")].toString(), QStringLiteral("conflict"));
-    EXPECT_EQ(steps[0][QStringLiteral("reason")].toString(), QStringLiteral("元の場所に同名のファイルがあります"));
+    EXPECT_EQ(steps[0][QStringLiteral("reason")].toString(),
+              QStringLiteral("元の場所に同名のファイルがあります"));
     EXPECT_EQ(steps[0][QStringLiteral("at")].toString(), Music(QStringLiteral("TWO.mp3")));
     EXPECT_EQ(steps[1][QStringLiteral("result")].toString(), QStringLiteral("undone"));
     EXPECT_EQ(Listing(), (QStringList{"TWO.mp3", "one.mp3", "two.mp3"}));
@@ -112,8 +117,9 @@ TEST_F(CliHistory, UndoTellsEachChangeAndADryRunTouchesNothing) {
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(again.out),
               QStringLiteral("undone       ") + Music(QStringLiteral("two.mp3")) + QStringLiteral(" <- ") +
-                  Music(QStringLiteral("TWO.mp3")) + QStringLiteral("\nskipped      ") + Music(QStringLiteral("one.mp3")) +
-                  QStringLiteral(" <- ") + Music(QStringLiteral("ONE.mp3")) + QStringLiteral("  [元に戻しました]\n"));
+                  Music(QStringLiteral("TWO.mp3")) + QStringLiteral("\nskipped      ") +
+                  Music(QStringLiteral("one.mp3")) + QStringLiteral(" <- ") +
+                  Music(QStringLiteral("ONE.mp3")) + QStringLiteral("  [元に戻しました]\n"));
     EXPECT_EQ(Listing(), (QStringList{"one.mp3", "two.mp3"}));
     const CliRun nothing = Run({QStringLiteral("undo")});
     EXPECT_EQ(nothing.exitCode, 1);
@@ -122,13 +128,16 @@ TEST_F(CliHistory, UndoTellsEachChangeAndADryRunTouchesNothing) {
 
 TEST_F(CliHistory, ABatchThatALaterOneBuiltOnIsRefused) {
     ASSERT_EQ(Apply().exitCode, 0);  // one → ONE
-    Settings("[Modify]\nReviceFlag=0\nReplaceFlag0=1\nReplaceObject0=ONE\nReplaceRepace0=UNO\n[Extension]\nHistory=1\n");
+    Settings(
+        "[Modify]\nReviceFlag=0\nReplaceFlag0=1\nReplaceObject0=ONE\nReplaceRepace0=UNO\n[Extension]"
+        "\nHistory=1\n");
     ASSERT_EQ(Apply().exitCode, 0);  // ONE → UNO
     ASSERT_EQ(Listing(), (QStringList{"TWO.mp3", "UNO.mp3"}));
     const CliRun refused = Run({QStringLiteral("undo"), QStringLiteral("1")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.startsWith("saffrel-cli undo: batch 2 (")) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.endsWith(" saffrel-cli rename --apply) changed the same files later; undo it first\n"));
+    EXPECT_TRUE(
+        refused.err.endsWith(" saffrel-cli rename --apply) changed the same files later; undo it first\n"));
     EXPECT_EQ(Listing(), (QStringList{"TWO.mp3", "UNO.mp3"}));
     EXPECT_EQ(Run({QStringLiteral("undo")}).exitCode, 0);
     EXPECT_EQ(Run({QStringLiteral("undo")}).exitCode, 0);
@@ -144,16 +153,20 @@ TEST_F(CliHistory, AHistoryThatCannotBeKeptIsAWarningNotAFailure) {
     EXPECT_EQ(Listing(), (QStringList{"ONE.mp3", "TWO.mp3"}));
     const QStringList lines = QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1) << run.err.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("saffrel-cli rename: 変更履歴を記録できません 履歴ファイルを作成できません: ")));
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("saffrel-cli rename: 変更履歴を記録できません 履歴ファイルを作成できません: ")));
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" 履歴なしで続けます")));
 }
 
 TEST_F(CliHistory, ArgumentsThatAreNoBatchAreUsageErrors) {
     const std::pair<QStringList, const char*> cases[] = {
-        {{QStringLiteral("undo"), QStringLiteral("first")}, "saffrel-cli undo: not a batch number: 'first'\n"},
-        {{QStringLiteral("undo"), QStringLiteral("1"), QStringLiteral("2")}, "saffrel-cli undo: unexpected argument '2'\n"},
+        {{QStringLiteral("undo"), QStringLiteral("first")},
+         "saffrel-cli undo: not a batch number: 'first'\n"},
+        {{QStringLiteral("undo"), QStringLiteral("1"), QStringLiteral("2")},
+         "saffrel-cli undo: unexpected argument '2'\n"},
         {{QStringLiteral("history"), QStringLiteral("x")}, "saffrel-cli history: unexpected argument 'x'\n"},
-        {{QStringLiteral("history"), QStringLiteral("--dry-run")}, "saffrel-cli history: Unknown option 'dry-run'.\n"},
+        {{QStringLiteral("history"), QStringLiteral("--dry-run")},
+         "saffrel-cli history: Unknown option 'dry-run'.\n"},
     };
     for (const auto& [args, first] : cases) {
         const CliRun run = Run(args);

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -6,10 +10,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -37,7 +37,8 @@ CliRun Cli(const QStringList& args) { return test::RunCli(QStringLiteral(SAFFREL
 // One parsed object per output line, by path.
 std::map<QString, QJsonObject> JsonLines(const QByteArray& out) {
     std::map<QString, QJsonObject> objects;
-    for (const QJsonObject& object : test::JsonObjects(out)) objects[object.value(QStringLiteral("path")).toString()] = object;
+    for (const QJsonObject& object : test::JsonObjects(out))
+        objects[object.value(QStringLiteral("path")).toString()] = object;
     return objects;
 }
 
@@ -47,7 +48,7 @@ std::set<QString> Keys(const QJsonObject& object) {
 }
 
 class CliInfo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Write(const QString& relative, const Bytes& bytes) {
         const QString path = dir_.filePath(relative);
@@ -62,8 +63,9 @@ protected:
 TEST_F(CliInfo, JsonCarriesTheRecordOfEveryReader) {
     const Bytes audio = test::FakeAudio(400);
     test::Id3v2Builder v2(3);
-    v2.Text("TIT2", 1, test::Utf16(U("曲名"), false, true)).Text("TPE1", 0, test::Ascii("Band  ")).Text("TYER", 0,
-                                                                                                      test::Ascii("2004"));
+    v2.Text("TIT2", 1, test::Utf16(U("曲名"), false, true))
+        .Text("TPE1", 0, test::Ascii("Band  "))
+        .Text("TYER", 0, test::Ascii("2004"));
     v2.Unsynchronised().Padding(16);
     test::Id3v1Fields v1;
     v1.title = test::Ascii("Old Song");
@@ -72,13 +74,13 @@ TEST_F(CliInfo, JsonCarriesTheRecordOfEveryReader) {
     v1.genre = 17;
     const QString v2Path = Write(U("v2.mp3"), Cat({v2.Build(), audio}));
     const QString v1Path = Write(U("v1.mp3"), Cat({audio, test::Id3v1Trailer(v1)}));
-    const QString riffPath = Write(U("riff.mp3"), test::Rmp3File({test::InfoText("INAM", B("R")),
-                                                                  test::InfoText("ICRD", B("2001"))}));
-    const QString midiPath = Write(
-        U("song.mid"),
-        test::MidiFile(1, 480, {Cat({test::MetaEvent(0x03, test::Cp932(U("曲名"))), test::MetaEvent(0x02, B("(C)")),
-                                     test::EndOfTrack()}),
-                                test::EndOfTrack()}));
+    const QString riffPath = Write(
+        U("riff.mp3"), test::Rmp3File({test::InfoText("INAM", B("R")), test::InfoText("ICRD", B("2001"))}));
+    const QString midiPath =
+        Write(U("song.mid"), test::MidiFile(1, 480,
+                                            {Cat({test::MetaEvent(0x03, test::Cp932(U("曲名"))),
+                                                  test::MetaEvent(0x02, B("(C)")), test::EndOfTrack()}),
+                                             test::EndOfTrack()}));
     const QString pagePath = Write(U("page.html"), B("<title>Page \"quoted\"\n</title>"));
     const QString textPath = Write(U("notes.txt"), B("text"));
 
@@ -87,7 +89,8 @@ TEST_F(CliInfo, JsonCarriesTheRecordOfEveryReader) {
     auto objects = JsonLines(run.out);
     ASSERT_EQ(objects.size(), 6u) << run.out.toStdString();
     for (const auto& [path, object] : objects)
-        EXPECT_EQ(Keys(object), (std::set<QString>{U("path"), U("kind"), U("title"), U("artist"), U("detail")}))
+        EXPECT_EQ(Keys(object),
+                  (std::set<QString>{U("path"), U("kind"), U("title"), U("artist"), U("detail")}))
             << path.toStdString();
 
     const QJsonObject& tag2 = objects[v2Path];
@@ -95,12 +98,28 @@ TEST_F(CliInfo, JsonCarriesTheRecordOfEveryReader) {
     EXPECT_EQ(tag2[U("title")].toString(), U("曲名"));
     EXPECT_EQ(tag2[U("artist")].toString(), U("Band"));
     const QJsonObject detail2 = tag2[U("detail")].toObject();
-    EXPECT_EQ(Keys(detail2),
-              (std::set<QString>{U("record"), U("MajorVersion"), U("Revision"), U("Unsynchronised"),
-                                 U("HasExtendedHeader"), U("Experimental"), U("HasCRC"), U("TagSize"), U("CRC"),
-                                 U("ContentGroup"), U("Title"), U("Subtitle"), U("Artist"), U("Band"), U("Conductor"),
-                                 U("Remixer"), U("Album"), U("Year"), U("CommentDescription"), U("Comment"),
-                                 U("Track"), U("Genre")}));
+    EXPECT_EQ(Keys(detail2), (std::set<QString>{U("record"),
+                                                U("MajorVersion"),
+                                                U("Revision"),
+                                                U("Unsynchronised"),
+                                                U("HasExtendedHeader"),
+                                                U("Experimental"),
+                                                U("HasCRC"),
+                                                U("TagSize"),
+                                                U("CRC"),
+                                                U("ContentGroup"),
+                                                U("Title"),
+                                                U("Subtitle"),
+                                                U("Artist"),
+                                                U("Band"),
+                                                U("Conductor"),
+                                                U("Remixer"),
+                                                U("Album"),
+                                                U("Year"),
+                                                U("CommentDescription"),
+                                                U("Comment"),
+                                                U("Track"),
+                                                U("Genre")}));
     EXPECT_EQ(detail2[U("record")].toString(), U("ID3v2Tag"));
     EXPECT_TRUE(detail2[U("Unsynchronised")].isBool());
     EXPECT_TRUE(detail2[U("Unsynchronised")].toBool());
@@ -115,8 +134,9 @@ TEST_F(CliInfo, JsonCarriesTheRecordOfEveryReader) {
 
     const QJsonObject detail1 = objects[v1Path][U("detail")].toObject();
     EXPECT_EQ(detail1[U("record")].toString(), U("ID3v1Tag"));
-    EXPECT_EQ(Keys(detail1), (std::set<QString>{U("record"), U("HasTrack"), U("Title"), U("Artist"), U("Album"),
-                                                U("Year"), U("Comment"), U("Track"), U("Genre")}));
+    EXPECT_EQ(Keys(detail1),
+              (std::set<QString>{U("record"), U("HasTrack"), U("Title"), U("Artist"), U("Album"), U("Year"),
+                                 U("Comment"), U("Track"), U("Genre")}));
     EXPECT_TRUE(detail1[U("HasTrack")].isDouble());
     EXPECT_EQ(detail1[U("HasTrack")].toInt(-1), 1);
     EXPECT_EQ(detail1[U("Track")].toInt(-1), 7);
@@ -124,7 +144,8 @@ TEST_F(CliInfo, JsonCarriesTheRecordOfEveryReader) {
     EXPECT_EQ(objects[v1Path][U("title")].toString(), U("Old Song"));
 
     const QJsonObject riff = objects[riffPath][U("detail")].toObject();
-    EXPECT_EQ(Keys(riff), (std::set<QString>{U("record"), U("Title"), U("Artist"), U("Album"), U("Date"), U("Comment")}));
+    EXPECT_EQ(Keys(riff),
+              (std::set<QString>{U("record"), U("Title"), U("Artist"), U("Album"), U("Date"), U("Comment")}));
     EXPECT_EQ(riff[U("record")].toString(), U("RIFFInfo"));
     EXPECT_EQ(riff[U("Date")].toString(), U("2001"));
     EXPECT_EQ(objects[riffPath][U("title")].toString(), U("R"));
@@ -134,8 +155,8 @@ TEST_F(CliInfo, JsonCarriesTheRecordOfEveryReader) {
     EXPECT_EQ(midi[U("title")].toString(), U("曲名"));
     EXPECT_EQ(midi[U("artist")].toString(), U("(C)"));
     const QJsonObject midiDetail = midi[U("detail")].toObject();
-    EXPECT_EQ(Keys(midiDetail),
-              (std::set<QString>{U("record"), U("Format"), U("Tracks"), U("Division"), U("Title"), U("Copyright")}));
+    EXPECT_EQ(Keys(midiDetail), (std::set<QString>{U("record"), U("Format"), U("Tracks"), U("Division"),
+                                                   U("Title"), U("Copyright")}));
     EXPECT_EQ(midiDetail[U("record")].toString(), U("MIDIInfo"));
     EXPECT_EQ(midiDetail[U("Division")].toInt(-1), 480);
     EXPECT_EQ(midiDetail[U("Tracks")].toInt(-1), 2);
@@ -216,15 +237,19 @@ TEST_F(CliInfo, FailedPathsGiveErrorObjectsAndStatusOne) {
 }
 
 TEST_F(CliInfo, TableShowsTheSameFields) {
-    const QString path = Write(U("song.mid"), test::MidiFile(0, 96, {Cat({test::MetaEvent(0x03, B("Song  ")),
-                                                                            test::EndOfTrack()})}));
+    const QString path =
+        Write(U("song.mid"),
+              test::MidiFile(0, 96, {Cat({test::MetaEvent(0x03, B("Song  ")), test::EndOfTrack()})}));
     const CliRun run = Cli({U("info"), path});
     EXPECT_EQ(run.exitCode, 0);
     const QString out = QString::fromUtf8(run.out);
     EXPECT_TRUE(out.startsWith(path + QLatin1Char('\n'))) << run.out.toStdString();
-    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  title +\"Song\"\n")))) << run.out.toStdString();
-    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  detail +MIDIInfo\n")))) << run.out.toStdString();
-    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n    Title +\"Song  \"\n")))) << run.out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  title +\"Song\"\n"))))
+        << run.out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  detail +MIDIInfo\n"))))
+        << run.out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n    Title +\"Song  \"\n"))))
+        << run.out.toStdString();
 }
 
 TEST_F(CliInfo, ExtraFormatsAreReadOnlyWithTheirOption) {
@@ -254,8 +279,8 @@ TEST_F(CliInfo, ExtraFormatsAreReadOnlyWithTheirOption) {
         EXPECT_EQ(object[U("title")].toString(), U("曲")) << path.toStdString();
         EXPECT_EQ(object[U("artist")].toString(), U("歌手")) << path.toStdString();
         const QJsonObject detail = object[U("detail")].toObject();
-        EXPECT_EQ(Keys(detail), (std::set<QString>{U("record"), U("title"), U("artist"), U("album"), U("comment"),
-                                                   U("year"), U("length_ms")}))
+        EXPECT_EQ(Keys(detail), (std::set<QString>{U("record"), U("title"), U("artist"), U("album"),
+                                                   U("comment"), U("year"), U("length_ms")}))
             << path.toStdString();
         EXPECT_EQ(detail[U("record")].toString(), U("TagLibDetails"));
         EXPECT_EQ(detail[U("album")].toString(), U("盤")) << path.toStdString();
@@ -267,8 +292,10 @@ TEST_F(CliInfo, ExtraFormatsAreReadOnlyWithTheirOption) {
     const CliRun table = Cli({U("info"), U("--extra-formats"), dir_.filePath(U("song.flac"))});
     EXPECT_EQ(table.exitCode, 0);
     const QString out = QString::fromUtf8(table.out);
-    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  detail +TagLibDetails\n")))) << table.out.toStdString();
-    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n    length_ms +185400\n")))) << table.out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n  detail +TagLibDetails\n"))))
+        << table.out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n    length_ms +185400\n"))))
+        << table.out.toStdString();
 }
 
 TEST_F(CliInfo, UsageErrorsGiveStatusTwo) {
@@ -290,10 +317,12 @@ TEST_F(CliInfo, UsageErrorsPrintTheMessageAndTheUsage) {
         {{U("frob")}, "saffrel-cli: unknown command 'frob'\n", "Usage: saffrel-cli COMMAND "},
         {{U("--frob")}, "saffrel-cli: unknown option '--frob'\n", "Usage: saffrel-cli COMMAND "},
         {{U("info")}, "saffrel-cli info: no path given\n", "Usage: saffrel-cli info [OPTION]... PATH...\n"},
-        {{U("info"), U("--frobnicate"), U("x")}, "saffrel-cli info: Unknown option 'frobnicate'.\n",
+        {{U("info"), U("--frobnicate"), U("x")},
+         "saffrel-cli info: Unknown option 'frobnicate'.\n",
          "Usage: saffrel-cli info [OPTION]... PATH...\n"},
         {{U("info"), U("--json=yes"), U("x")}, "saffrel-cli info: ", "Usage: saffrel-cli info "},
-        {{U("rename"), U("--bogus"), U("x")}, "saffrel-cli rename: Unknown option 'bogus'.\n",
+        {{U("rename"), U("--bogus"), U("x")},
+         "saffrel-cli rename: Unknown option 'bogus'.\n",
          "Usage: saffrel-cli rename [OPTION]... PATH...\n"},
     };
     for (const auto& c : cases) {
@@ -310,28 +339,32 @@ TEST_F(CliInfo, UsageErrorsPrintTheMessageAndTheUsage) {
 TEST_F(CliInfo, HelpAndVersionGoToStdoutWithStatusZero) {
     const CliRun version = Cli({U("--version")});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(QString::fromUtf8(version.out).contains(QRegularExpression(QStringLiteral("^saffrel-cli \\(Saffrel\\) [0-9]+\\.[0-9]+\\.[0-9]+\n"))))
+    EXPECT_TRUE(QString::fromUtf8(version.out)
+                    .contains(QRegularExpression(
+                        QStringLiteral("^saffrel-cli \\(Saffrel\\) [0-9]+\\.[0-9]+\\.[0-9]+\n"))))
         << version.out.toStdString();
 
     const struct {
         QStringList args;
         QStringList mentions;
     } cases[] = {
-        {{U("--help")}, {U("Usage: saffrel-cli COMMAND"), U("info"), U("rename"), U("--version"), U("Exit status:")}},
+        {{U("--help")},
+         {U("Usage: saffrel-cli COMMAND"), U("info"), U("rename"), U("--version"), U("Exit status:")}},
         {{U("help")}, {U("Usage: saffrel-cli COMMAND")}},
         {{U("info"), U("--help")},
-         {U("Usage: saffrel-cli info [OPTION]... PATH..."), U("      --json "), U("  -r, --recursive "), U("  -h, --help "),
-          U("reads only whether the extra formats are switched on")}},
+         {U("Usage: saffrel-cli info [OPTION]... PATH..."), U("      --json "), U("  -r, --recursive "),
+          U("  -h, --help "), U("reads only whether the extra formats are switched on")}},
         {{U("rename"), U("-h")},
-         {U("Usage: saffrel-cli rename [OPTION]... PATH..."), U("--to-title"), U("--modify"), U("--apply"), U("--json"),
-          U("-r, --recursive"), U("SAFFREL_SETTINGS")}},
+         {U("Usage: saffrel-cli rename [OPTION]... PATH..."), U("--to-title"), U("--modify"), U("--apply"),
+          U("--json"), U("-r, --recursive"), U("SAFFREL_SETTINGS")}},
     };
     for (const auto& c : cases) {
         const CliRun run = Cli(c.args);
         const QString out = QString::fromUtf8(run.out);
         EXPECT_EQ(run.exitCode, 0) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.isEmpty());
-        for (const QString& mention : c.mentions) EXPECT_TRUE(out.contains(mention)) << mention.toStdString() << "\n" << run.out.toStdString();
+        for (const QString& mention : c.mentions)
+            EXPECT_TRUE(out.contains(mention)) << mention.toStdString() << "\n" << run.out.toStdString();
     }
 }
 
@@ -339,15 +372,18 @@ TEST_F(CliInfo, HelpAndVersionGoToStdoutWithStatusZero) {
 // the entries of each folder by their names with letter case folded.
 TEST_F(CliInfo, RecursiveOrderFollowsTheFolderSearch) {
     const Bytes midi = test::MidiFile(0, 96, {test::EndOfTrack()});
-    const char* const names[] = {"b/deep/z.mid", "B.mid", "a.mid", "C/C2.mid", "b/b1.mid", "C/c1.mid", "_u.mid", "A/x.mid"};
+    const char* const names[] = {"b/deep/z.mid", "B.mid",    "a.mid",  "C/C2.mid",
+                                 "b/b1.mid",     "C/c1.mid", "_u.mid", "A/x.mid"};
     for (const char* name : names) Write(U(name), midi);
     const CliRun run = Cli({U("info"), U("--json"), U("-r"), Root()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     QStringList order;
     for (const QByteArray& line : run.out.split('\n'))
-        if (!line.isEmpty()) order << QJsonDocument::fromJson(line).object().value(U("path")).toString().mid(Root().size() + 1);
-    EXPECT_EQ(order, (QStringList{U("_u.mid"), U("a.mid"), U("B.mid"), U("A/x.mid"), U("b/b1.mid"), U("C/c1.mid"),
-                                  U("C/C2.mid"), U("b/deep/z.mid")}));
+        if (!line.isEmpty())
+            order << QJsonDocument::fromJson(line).object().value(U("path")).toString().mid(Root().size() +
+                                                                                            1);
+    EXPECT_EQ(order, (QStringList{U("_u.mid"), U("a.mid"), U("B.mid"), U("A/x.mid"), U("b/b1.mid"),
+                                  U("C/c1.mid"), U("C/C2.mid"), U("b/deep/z.mid")}));
 }
 
 // A folder that the user may not read is one error entry; the rest of the tree is still listed.
@@ -358,10 +394,12 @@ TEST_F(CliInfo, AnUnreadableSubfolderIsOneErrorAndTheRestIsListed) {
     Write(U("open/c.mid"), midi);
     const QByteArray locked = QFile::encodeName(dir_.filePath(U("locked")));
     ASSERT_EQ(::chmod(locked.constData(), 0), 0);
-    const CliRun run = test::RunCliBytes(QStringLiteral(SAFFREL_CLI), {"info", "--json", "--recursive", QFile::encodeName(Root())},
+    const CliRun run = test::RunCliBytes(QStringLiteral(SAFFREL_CLI),
+                                         {"info", "--json", "--recursive", QFile::encodeName(Root())},
                                          QProcessEnvironment::systemEnvironment(), true);
     ::chmod(locked.constData(), 0700);
-    if (run.exitCode == test::kNoPermissionBits) GTEST_SKIP() << "permission bits cannot be made to apply here";
+    if (run.exitCode == test::kNoPermissionBits)
+        GTEST_SKIP() << "permission bits cannot be made to apply here";
     EXPECT_EQ(run.exitCode, 1);
     auto objects = JsonLines(run.out);
     EXPECT_EQ(objects.size(), 3u) << run.out.toStdString();
@@ -389,10 +427,12 @@ TEST_F(CliInfo, AnArgumentThatIsNotUtf8IsRefusedNotDecoded) {
         if (json) {
             auto objects = JsonLines(run.out);
             ASSERT_EQ(objects.size(), 2u) << run.out.toStdString();
-            EXPECT_EQ(Keys(objects[shown]), (std::set<QString>{U("path"), U("error")})) << run.out.toStdString();
+            EXPECT_EQ(Keys(objects[shown]), (std::set<QString>{U("path"), U("error")}))
+                << run.out.toStdString();
             EXPECT_EQ(objects[good][U("kind")].toString(), U("MIDI"));
         } else {
-            EXPECT_TRUE(QString::fromUtf8(run.out).contains(shown + U("\n  error "))) << run.out.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(run.out).contains(shown + U("\n  error ")))
+                << run.out.toStdString();
         }
     }
 }

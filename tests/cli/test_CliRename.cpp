@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -27,7 +27,7 @@ using test::CliRun;
 
 // A folder of tagged files and a settings file of its own for every test.
 class CliRename : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         music_ = dir_.filePath(QStringLiteral("music"));
@@ -92,7 +92,8 @@ TEST_F(CliRename, DryRunProposesNamesAndTouchesNothing) {
         }
     }
 
-    const CliRun titled = Run({QStringLiteral("--to-title"), QStringLiteral("--json"), QStringLiteral("--recursive"), music_});
+    const CliRun titled =
+        Run({QStringLiteral("--to-title"), QStringLiteral("--json"), QStringLiteral("--recursive"), music_});
     items = Objects(titled.out);
     ASSERT_EQ(items.size(), 3u);
     // Subfolders come after the files of the root.
@@ -117,7 +118,8 @@ TEST_F(CliRename, ApplyRenamesAndNeverOverwrites) {
     TaggedV2(QStringLiteral("two.mp3"), QStringLiteral("Same"));
     TaggedV2(QStringLiteral("three.mp3"), QStringLiteral("Other"));
 
-    const CliRun run = Run({QStringLiteral("--to-title"), QStringLiteral("--apply"), QStringLiteral("--json"), music_});
+    const CliRun run =
+        Run({QStringLiteral("--to-title"), QStringLiteral("--apply"), QStringLiteral("--json"), music_});
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<QJsonObject> items = Objects(run.out);
     ASSERT_EQ(items.size(), 3u);
@@ -130,7 +132,8 @@ TEST_F(CliRename, ApplyRenamesAndNeverOverwrites) {
         } else {
             ++taken;
             EXPECT_EQ(result, 3);
-            EXPECT_EQ(o[QStringLiteral("reason")].toString(), QStringLiteral("リネーム名と同名のファイルが存在します"));
+            EXPECT_EQ(o[QStringLiteral("reason")].toString(),
+                      QStringLiteral("リネーム名と同名のファイルが存在します"));
         }
     }
     EXPECT_EQ(applied, 2);
@@ -142,8 +145,10 @@ TEST_F(CliRename, ApplyRenamesAndNeverOverwrites) {
 
 TEST_F(CliRename, ModifyRunsOnceEvenWithRenameModify) {
     TaggedV2(QStringLiteral("a.mp3"), QStringLiteral("Song"));
-    Settings("[Modify]\nReplaceFlag0=1\nReplaceObject0=S\nReplaceRepace0=xS\nUpper=1\n[Rename]\nRenameModify=1\n");
-    const CliRun run = Run({QStringLiteral("--to-title"), QStringLiteral("--modify"), QStringLiteral("--json"), music_});
+    Settings(
+        "[Modify]\nReplaceFlag0=1\nReplaceObject0=S\nReplaceRepace0=xS\nUpper=1\n[Rename]\nRenameModify=1\n");
+    const CliRun run =
+        Run({QStringLiteral("--to-title"), QStringLiteral("--modify"), QStringLiteral("--json"), music_});
     const std::vector<QJsonObject> items = Objects(run.out);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0][QStringLiteral("rename_name")].toString(), QStringLiteral("XSONG"));
@@ -152,8 +157,8 @@ TEST_F(CliRename, ModifyRunsOnceEvenWithRenameModify) {
 TEST_F(CliRename, FilesNamedDirectlyAreListedOnceWithoutTheFilter) {
     Plain(QStringLiteral("notes.txt"));
     Plain(QStringLiteral(".hidden.mp3"));
-    const CliRun run = Run({QStringLiteral("--json"), Music(QStringLiteral("notes.txt")), Music(QStringLiteral("notes.txt")),
-                            Music(QStringLiteral(".hidden.mp3"))});
+    const CliRun run = Run({QStringLiteral("--json"), Music(QStringLiteral("notes.txt")),
+                            Music(QStringLiteral("notes.txt")), Music(QStringLiteral(".hidden.mp3"))});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const std::vector<QJsonObject> items = Objects(run.out);
     ASSERT_EQ(items.size(), 2u);
@@ -194,7 +199,8 @@ TEST_F(CliRename, AnEmptyArgumentIsAPathThatDoesNotExist) {
     TaggedV2(QStringLiteral("a.mp3"), QStringLiteral("Song"));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(music_));
-    const CliRun run = Run({QStringLiteral("--to-title"), QStringLiteral("--apply"), QStringLiteral("--json"), QString()});
+    const CliRun run =
+        Run({QStringLiteral("--to-title"), QStringLiteral("--apply"), QStringLiteral("--json"), QString()});
     QDir::setCurrent(before);
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<QJsonObject> objects = Objects(run.out);
@@ -211,7 +217,8 @@ TEST_F(CliRename, AnArgumentThatIsNotUtf8IsRefusedAndNothingElseIsRenamed) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SAFFREL_SETTINGS"), ini_);
     const CliRun run = test::RunCliBytes(
-        QStringLiteral(SAFFREL_CLI), {"rename", "--to-title", "--apply", "--json", QFile::encodeName(music_) + "/\xFF.mp3"}, env);
+        QStringLiteral(SAFFREL_CLI),
+        {"rename", "--to-title", "--apply", "--json", QFile::encodeName(music_) + "/\xFF.mp3"}, env);
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<QJsonObject> objects = Objects(run.out);
     ASSERT_EQ(objects.size(), 1u) << run.out.toStdString();
@@ -229,15 +236,19 @@ TEST_F(CliRename, RelativeArgumentsInAWorkingFolderThatIsNotUtf8AreRefused) {
     test::WriteFile(twin + QStringLiteral("/Mine.MP3"), test::B("theirs"));
     test::ScopedWorkingFolder in(music_, QByteArray("x\xff"));
     ASSERT_TRUE(in.entered());
-    const auto exists = [&](const char* name) { return ::access(QByteArray(in.path() + '/' + name).constData(), F_OK) == 0; };
+    const auto exists = [&](const char* name) {
+        return ::access(QByteArray(in.path() + '/' + name).constData(), F_OK) == 0;
+    };
     std::FILE* mine = std::fopen("Mine.MP3", "wb");
     ASSERT_NE(mine, nullptr);
     std::fclose(mine);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SAFFREL_SETTINGS"), ini_);
-    const CliRun json = test::RunCliBytes(QStringLiteral(SAFFREL_CLI),
-                                          {"rename", "--apply", "--json", "Mine.MP3", QFile::encodeName(Music(QStringLiteral("Other.MP3")))}, env);
+    const CliRun json = test::RunCliBytes(
+        QStringLiteral(SAFFREL_CLI),
+        {"rename", "--apply", "--json", "Mine.MP3", QFile::encodeName(Music(QStringLiteral("Other.MP3")))},
+        env);
     EXPECT_EQ(json.exitCode, 1);
     const std::vector<QJsonObject> objects = Objects(json.out);
     ASSERT_EQ(objects.size(), 2u) << json.out.toStdString();
@@ -247,7 +258,8 @@ TEST_F(CliRename, RelativeArgumentsInAWorkingFolderThatIsNotUtf8AreRefused) {
     EXPECT_EQ(objects[1][QStringLiteral("result")].toInt(-1), 0);
     EXPECT_TRUE(QFile::exists(Music(QStringLiteral("Other.mp3"))));
 
-    const CliRun table = test::RunCliBytes(QStringLiteral(SAFFREL_CLI), {"rename", "--apply", "Mine.MP3"}, env);
+    const CliRun table =
+        test::RunCliBytes(QStringLiteral(SAFFREL_CLI), {"rename", "--apply", "Mine.MP3"}, env);
     EXPECT_EQ(table.exitCode, 1);
     EXPECT_TRUE(table.out.startsWith("Mine.MP3\n  error ")) << table.out.toStdString();
 
@@ -273,7 +285,8 @@ TEST_F(CliRename, ABrokenSettingsValueStopsTheCommand) {
     };
     for (const auto& c : cases) {
         Settings(c.text);
-        for (const QStringList& extra : {QStringList{QStringLiteral("--apply"), QStringLiteral("--to-title")}, QStringList{}}) {
+        for (const QStringList& extra :
+             {QStringList{QStringLiteral("--apply"), QStringLiteral("--to-title")}, QStringList{}}) {
             const CliRun run = Run(extra + QStringList{QStringLiteral("--json"), music_});
             EXPECT_EQ(run.exitCode, 2) << c.key;
             EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
@@ -293,7 +306,8 @@ TEST_F(CliRename, ABrokenSettingsValueStopsTheCommand) {
 TEST_F(CliRename, ModifyAppliesRegularExpressionPairs) {
     TaggedV2(QStringLiteral("a.mp3"), QStringLiteral("Track 12"));
     Settings("[Modify]\nFindCtrl=1\nReplaceFlag0=1\nReplaceObject0=(\\d+)\nReplaceRepace0=No.$1\n");
-    const QStringList args{QStringLiteral("--to-title"), QStringLiteral("--modify"), QStringLiteral("--json"), music_};
+    const QStringList args{QStringLiteral("--to-title"), QStringLiteral("--modify"), QStringLiteral("--json"),
+                           music_};
     std::vector<QJsonObject> items = Objects(Run(args).out);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0][QStringLiteral("rename_name")].toString(), QStringLiteral("Track No.12"));
@@ -301,7 +315,8 @@ TEST_F(CliRename, ModifyAppliesRegularExpressionPairs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SAFFREL_SETTINGS"), ini_);
     env.insert(QStringLiteral("SAFFREL_REGEX_LIBRARY"), dir_.filePath(QStringLiteral("no-such-library.so")));
-    items = Objects(test::RunCli(QStringLiteral(SAFFREL_CLI), QStringList{QStringLiteral("rename")} + args, env).out);
+    items = Objects(
+        test::RunCli(QStringLiteral(SAFFREL_CLI), QStringList{QStringLiteral("rename")} + args, env).out);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0][QStringLiteral("rename_name")].toString(), QStringLiteral("Track 12"));
 }

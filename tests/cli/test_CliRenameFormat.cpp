@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "support/AudioFileBuilder.h"
 #include "support/ByteFiles.h"
@@ -21,7 +21,7 @@ using test::CliRun;
 QString U(const char* s) { return QString::fromUtf8(s); }
 
 class CliRenameFormat : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         music_ = dir_.filePath(U("music"));
@@ -73,7 +73,8 @@ TEST_F(CliRenameFormat, TheOptionOverridesTheStoredFormat) {
     EXPECT_EQ(Names(Run({U("--to-title"), U("--json"), music_})), (QStringList{U("Song"), U("Other")}));
 
     StoredFormat("[%artist% - ]%title%");
-    EXPECT_EQ(Names(Run({U("--to-title"), U("--json"), music_})), (QStringList{U("Band - Song"), U("Other")}));
+    EXPECT_EQ(Names(Run({U("--to-title"), U("--json"), music_})),
+              (QStringList{U("Band - Song"), U("Other")}));
 
     const CliRun given = Run({U("--to-title"), U("--format"), U("[%track% ]%title%"), U("--json"), music_});
     EXPECT_EQ(given.exitCode, 0) << given.err.toStdString();
@@ -81,7 +82,8 @@ TEST_F(CliRenameFormat, TheOptionOverridesTheStoredFormat) {
     EXPECT_EQ(Names(Run({U("--to-title"), U("--format=%track1%.%title%"), U("--json"), music_})),
               (QStringList{U("4.Song"), U(".Other")}));
 
-    const CliRun applied = Run({U("--to-title"), U("--format"), U("[%track% ]%title%"), U("--apply"), music_});
+    const CliRun applied =
+        Run({U("--to-title"), U("--format"), U("[%track% ]%title%"), U("--apply"), music_});
     EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
     EXPECT_EQ(Listing(), (QStringList{U("04 Song.mp3"), U("Other.mp3")}));
 }

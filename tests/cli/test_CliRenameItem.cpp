@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 
 #include "cli/CliRenameItem.h"
 #include "filelist/MessageTexts.h"
@@ -14,7 +14,7 @@ using cli::RenamedItem;
 using cli::RenameItem;
 
 class CliRenameItem : public RenameFixture {
-protected:
+  protected:
     static QJsonObject Object(const RenamedItem& item) {
         EXPECT_TRUE(item.output.endsWith('\n'));
         const QJsonDocument doc = QJsonDocument::fromJson(item.output);
@@ -31,7 +31,8 @@ TEST_F(CliRenameItem, AFileLeftUnderATemporaryNameIsNamed) {
         const QString name = json ? QStringLiteral("SONG") : QStringLiteral("TUNE");
         const ItemIndex i = AddFile(name + QStringLiteral(".MP3"), name);
         HookedFileSystem hooked;
-        TakeTheNameDuringACaseChange(hooked, PathOf(name + QStringLiteral(".MP3")), PathOf(name + QStringLiteral(".mp3")));
+        TakeTheNameDuringACaseChange(hooked, PathOf(name + QStringLiteral(".MP3")),
+                                     PathOf(name + QStringLiteral(".mp3")));
         const RenamedItem item = RenameItem(session, i, true, json, hooked);
         const QString stranded = TemporaryName();
         ASSERT_TRUE(stranded.startsWith(name)) << Names().join(u' ').toStdString();
@@ -47,8 +48,8 @@ TEST_F(CliRenameItem, AFileLeftUnderATemporaryNameIsNamed) {
             EXPECT_EQ(object[QStringLiteral("stranded_at")].toString(), PathOf(stranded));
         } else {
             EXPECT_EQ(QString::fromUtf8(item.output), QStringLiteral("TUNE.MP3 -> TUNE.mp3  [") + reason +
-                                                          QStringLiteral("]  ") + StrandedLine(PathOf(stranded)) +
-                                                          QLatin1Char('\n'));
+                                                          QStringLiteral("]  ") +
+                                                          StrandedLine(PathOf(stranded)) + QLatin1Char('\n'));
         }
         QFile::remove(PathOf(stranded));
     }
@@ -79,9 +80,11 @@ TEST_F(CliRenameItem, OtherOutcomesNameNoTemporaryPath) {
                                                       QStringLiteral("result")}));
                 EXPECT_EQ(object[QStringLiteral("reason")].toString(), c.reason);
             } else {
-                const QString failure = c.reason.isEmpty() ? QString() : QStringLiteral("  [") + c.reason + QLatin1Char(']');
-                EXPECT_EQ(QString::fromUtf8(item.output),
-                          file + QStringLiteral(" -> ") + renameName + QStringLiteral(".mp3") + failure + QLatin1Char('\n'));
+                const QString failure =
+                    c.reason.isEmpty() ? QString() : QStringLiteral("  [") + c.reason + QLatin1Char(']');
+                EXPECT_EQ(QString::fromUtf8(item.output), file + QStringLiteral(" -> ") + renameName +
+                                                              QStringLiteral(".mp3") + failure +
+                                                              QLatin1Char('\n'));
             }
         }
     }

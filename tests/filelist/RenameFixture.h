@@ -21,7 +21,7 @@ namespace saffrel::test {
 // The real file system, except that a test may dictate the answer of every call that changes a
 // name, or the longest name a folder takes.
 class AnsweringFileSystem : public FileSystemOps {
-public:
+  public:
     int RenameNoReplace(const QByteArray& from, const QByteArray& to) override {
         ++changes;
         if (onChange) onChange();
@@ -44,9 +44,11 @@ public:
     int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
         return real.CreateExclusive(path, identity, version);
     }
-    int ListFolder(const QByteArray& folder, QByteArrayList& names) override { return real.ListFolder(folder, names); }
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
-                 FileIdentity& copy) override {
+    int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
+        return real.ListFolder(folder, names);
+    }
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
+                 FileVersion& sourceVersion, FileIdentity& copy) override {
         return real.CopyInto(from, to, source, sourceVersion, copy);
     }
     int SyncFolder(const QByteArray& folder) override { return real.SyncFolder(folder); }
@@ -63,14 +65,14 @@ public:
 // the old one are both taken then, and the file is left under its temporary name.
 inline void TakeTheNameDuringACaseChange(HookedFileSystem& fs, const QString& from, const QString& to) {
     fs.before = [from = QFile::encodeName(from), to = QFile::encodeName(to)](const std::string& call,
-                                                                           const QByteArray& path) {
+                                                                             const QByteArray& path) {
         return call == "noreplace" && (path == from || path == to) ? EEXIST : 0;
     };
 }
 
 // A session over a temporary folder of real files, with every message box recorded.
 class RenameFixture : public testing::Test {
-protected:
+  protected:
     // Creates the file (its content is its name) and lists it; the rename name starts as given.
     ItemIndex AddFile(const QString& fileName, const QString& renameName, bool checked = true,
                       const QString& title = {}) {
@@ -112,7 +114,8 @@ protected:
     };
     Applied Apply(ItemIndex i, FileSystemOps& ops = PosixFileSystem()) {
         const ApplyOutcome outcome = ApplyOne(session, i, ops);
-        const AfterApply after = TellApplyOutcome(session, outcome, ApplyPolicy::FromSettings(session.settings), reporter);
+        const AfterApply after =
+            TellApplyOutcome(session, outcome, ApplyPolicy::FromSettings(session.settings), reporter);
         return {outcome.result, after == AfterApply::Stop};
     }
     void Select(ItemIndex i) { session.list.SetSelected(i, true); }
@@ -141,6 +144,8 @@ protected:
     AnsweringFileSystem fs;
 };
 
-inline QString Lines(const QString& first, const QString& second) { return first + QStringLiteral("\r\n") + second; }
+inline QString Lines(const QString& first, const QString& second) {
+    return first + QStringLiteral("\r\n") + second;
+}
 
 }  // namespace saffrel::test

@@ -18,11 +18,12 @@ const QString kAuto = QStringLiteral("自動適応モード");
 const QString kManual = QStringLiteral("手動適応モード");
 const QString kOff = QStringLiteral("自動適応モードが無効になりました");
 const QString kOn = QStringLiteral("自動適応モードが有効になりました");
-const QString kPending = QStringLiteral("この設定は 次回起動時 または 「再読み込み」「リストクリア」 実行後に有効となります");
+const QString kPending =
+    QStringLiteral("この設定は 次回起動時 または 「再読み込み」「リストクリア」 実行後に有効となります");
 const QString kTitle = QStringLiteral("設定");
 
 class ApplyModeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         session_.SettingsFilePath = dir_.filePath(QStringLiteral("saffrel.ini"));
@@ -36,7 +37,8 @@ protected:
     }
     // The stored value, or nothing when the file has no such key.
     std::optional<QString> Stored() const {
-        return IniDocument::Load(session_.SettingsFilePath).Value(QStringLiteral("Update"), QStringLiteral("AutoUpdate"));
+        return IniDocument::Load(session_.SettingsFilePath)
+            .Value(QStringLiteral("Update"), QStringLiteral("AutoUpdate"));
     }
     void ExpectOneBox(const QString& prompt) {
         ASSERT_EQ(ui_.boxes.size(), 1u);
@@ -77,10 +79,12 @@ TEST_F(ApplyModeTest, PanelDoubleClick) {
         {"automatic to manual, empty list", kAuto, 0, 1, kManual, 0, QStringLiteral("0"), kOff},
         {"automatic to manual, items in the list", kAuto, 3, 1, kManual, 0, QStringLiteral("0"), kOff},
         {"manual to automatic, empty list", kManual, 0, 0, kAuto, 1, QStringLiteral("1"), kOn},
-        {"manual with items: only the file changes", kManual, 2, 0, kManual, 0, QStringLiteral("1"), kPending},
+        {"manual with items: only the file changes", kManual, 2, 0, kManual, 0, QStringLiteral("1"),
+         kPending},
         {"player panel", QStringLiteral("プレイヤー待機中..."), 0, 0, kManual, 0, std::nullopt, std::nullopt},
         {"count panel", QStringLiteral("チェック数： 3"), 1, 1, kManual, 1, std::nullopt, std::nullopt},
-        {"mode text with extra space", kAuto + QLatin1Char(' '), 0, 1, kManual, 1, std::nullopt, std::nullopt},
+        {"mode text with extra space", kAuto + QLatin1Char(' '), 0, 1, kManual, 1, std::nullopt,
+         std::nullopt},
         {"empty panel", QString(), 0, 0, kManual, 0, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -121,7 +125,8 @@ TEST_F(ApplyModeTest, PickUpPendingSwitch) {
         {"no file", 0, std::nullopt, 0, false},
         {"file says manual", 0, QByteArray("[Update]\nAutoUpdate=0\n"), 0, false},
         {"already automatic: the file is not asked", 1, QByteArray("[Update]\nAutoUpdate=0\n"), 1, false},
-        {"other stored value is taken but is not automatic", 0, QByteArray("[Update]\nAutoUpdate=2\n"), 2, false},
+        {"other stored value is taken but is not automatic", 0, QByteArray("[Update]\nAutoUpdate=2\n"), 2,
+         false},
         {"broken value counts as manual", 0, QByteArray("[Update]\nAutoUpdate=99999\n"), 0, false},
     };
     for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "RenameFixture.h"
 #include "filelist/ListCommands.h"
 #include "filelist/MessageTexts.h"
-#include "RenameFixture.h"
 
 namespace saffrel::test {
 namespace {
@@ -66,7 +66,8 @@ const OnDiskCase kOnDiskCases[] = {
     {"leading space stays, trailing goes", "a.mp3", " abc ", ApplyResult::Applied, " abc.mp3"},
     {"no extension, no dot", "README", "notes", ApplyResult::Applied, "notes"},
     {"255 bytes", "a.mp3", QString(251, u'x'), ApplyResult::Applied, QString(251, u'x') + ".mp3"},
-    {"255 bytes of kana", "a.mp3", Repeated("あ", 83) + "xx", ApplyResult::Applied, Repeated("あ", 83) + "xx.mp3"},
+    {"255 bytes of kana", "a.mp3", Repeated("あ", 83) + "xx", ApplyResult::Applied,
+     Repeated("あ", 83) + "xx.mp3"},
     // Not among the invalid characters, but a name on disk would carry them.
     {"line feed", "a.mp3", "a\nb", ApplyResult::BadName, "a.mp3"},
     {"tab", "a.mp3", "a\tb", ApplyResult::BadName, "a.mp3"},
@@ -146,10 +147,12 @@ TEST_F(ApplyOneTest, ErrorKindsOfTheSystem) {
         int error;
         ApplyResult result;
     } cases[] = {
-        {ENOENT, ApplyResult::BadName},    {ENOTDIR, ApplyResult::BadName},  {ENAMETOOLONG, ApplyResult::BadName},
-        {EINVAL, ApplyResult::BadName},    {EEXIST, ApplyResult::NameTaken}, {ENOTEMPTY, ApplyResult::NameTaken},
-        {EACCES, ApplyResult::NoAccess},   {EPERM, ApplyResult::NoAccess},   {EBUSY, ApplyResult::NoAccess},
-        {EROFS, ApplyResult::NoAccess},    {ETXTBSY, ApplyResult::NoAccess},
+        {ENOENT, ApplyResult::BadName},       {ENOTDIR, ApplyResult::BadName},
+        {ENAMETOOLONG, ApplyResult::BadName}, {EINVAL, ApplyResult::BadName},
+        {EEXIST, ApplyResult::NameTaken},     {ENOTEMPTY, ApplyResult::NameTaken},
+        {EACCES, ApplyResult::NoAccess},      {EPERM, ApplyResult::NoAccess},
+        {EBUSY, ApplyResult::NoAccess},       {EROFS, ApplyResult::NoAccess},
+        {ETXTBSY, ApplyResult::NoAccess},
     };
     const ItemIndex i = AddFile("a.mp3", "b");
     for (const auto& c : cases) {
@@ -173,8 +176,9 @@ TEST_F(ApplyOneTest, UnexpectedErrorIsReportedEvenWhenErrorsAreSkipped) {
     fs.answer = EIO;
     EXPECT_TRUE(Apply(i, fs).told);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, Lines(QString::number(EIO) + " " + QString::fromLocal8Bit(std::strerror(EIO)),
-                                        QStringLiteral("リネームに適応できませんでした")));
+    EXPECT_EQ(ui.boxes[0].prompt,
+              Lines(QString::number(EIO) + " " + QString::fromLocal8Bit(std::strerror(EIO)),
+                    QStringLiteral("リネームに適応できませんでした")));
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("ファイルに適応"));
 }
@@ -230,7 +234,8 @@ TEST_F(ApplyOneTest, ReleasesThePlayersHoldFirst) {
     fs.onChange = [&] { EXPECT_EQ(view.releasedPaths.back(), otherPath) << "released before the rename"; };
     EXPECT_EQ(Apply(failing).result, ApplyResult::InvalidChar);
     EXPECT_EQ(Apply(other).result, ApplyResult::Applied);
-    EXPECT_EQ(view.releasedPaths, (std::vector<QString>{failingPath, otherPath})) << "the path before the rename";
+    EXPECT_EQ(view.releasedPaths, (std::vector<QString>{failingPath, otherPath}))
+        << "the path before the rename";
 }
 
 TEST_F(ApplyOneTest, ReportedErrorShowsTheFailingItem) {
@@ -257,12 +262,9 @@ TEST(NewPath, ComposesFolderNameAndLowerCaseExtension) {
         const char* renameName;
         const char* newPath;
     } cases[] = {
-        {"/m/a.MP3", "Song ", "/m/Song.mp3"},
-        {"/m/a.tar.GZ", " x", "/m/ x.gz"},
-        {"/m/README", "notes", "/m/notes"},
-        {"/m.d/README", "n", "/m.d/n"},
-        {"/m/Ä.ÄÖ", "x", "/m/x.äö"},
-        {"/m/a.mp3", "tab\t", "/m/tab\t.mp3"},
+        {"/m/a.MP3", "Song ", "/m/Song.mp3"}, {"/m/a.tar.GZ", " x", "/m/ x.gz"},
+        {"/m/README", "notes", "/m/notes"},   {"/m.d/README", "n", "/m.d/n"},
+        {"/m/Ä.ÄÖ", "x", "/m/x.äö"},          {"/m/a.mp3", "tab\t", "/m/tab\t.mp3"},
     };
     for (const auto& c : cases) {
         FileItem item;
@@ -275,7 +277,7 @@ TEST(NewPath, ComposesFolderNameAndLowerCaseExtension) {
 // --- batches ---
 
 class ApplyItemsTest : public RenameFixture {
-protected:
+  protected:
     // Three checked items, the second with an invalid character.
     void AddThree() {
         AddFile("1.mp3", "one");
@@ -287,7 +289,8 @@ protected:
 TEST_F(ApplyItemsTest, SkippedErrorsLetTheBatchGoOn) {
     session.settings.ErrSkip = 1;
     AddThree();
-    const ApplyCounts counts = ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
+    const ApplyCounts counts =
+        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(counts.applied, 2);
     EXPECT_EQ(counts.skipped, 1);
     EXPECT_FALSE(counts.aborted);
@@ -323,7 +326,8 @@ TEST_F(ApplyItemsTest, ReportedErrorStopsTheBatch) {
     view.mainEnabled = true;
     bool disabledDuringBatch = false;
     fs.onChange = [&] { disabledDuringBatch = !view.mainEnabled && ui.busyDepth > 0; };
-    const ApplyCounts counts = ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, fs);
+    const ApplyCounts counts =
+        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, fs);
     EXPECT_TRUE(disabledDuringBatch);
     EXPECT_TRUE(counts.aborted);
     EXPECT_EQ(counts.applied, 1);
@@ -348,13 +352,15 @@ TEST_F(ApplyItemsTest, AStrandedFileIsToldEvenWhenErrorsAreSkipped) {
     AddFile("2.mp3", "two");
     HookedFileSystem hooked;
     TakeTheNameDuringACaseChange(hooked, PathOf("SONG.MP3"), PathOf("SONG.mp3"));
-    const ApplyCounts counts = ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, hooked);
+    const ApplyCounts counts =
+        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, hooked);
     const QString stranded = TemporaryName();
     ASSERT_FALSE(stranded.isEmpty()) << Names().join(u' ').toStdString();
     EXPECT_EQ(Names(), (QStringList{"2.mp3", stranded}));
     EXPECT_EQ(Item(song).Location, PathOf(stranded));
     EXPECT_EQ(Prompts(), std::vector<QString>{Lines(ApplyReasonLine(ApplyResult::NameTaken), kFailedToApply) +
-                                              QStringLiteral("\r\nファイルは次の名前で残っています: ") + PathOf(stranded)});
+                                              QStringLiteral("\r\nファイルは次の名前で残っています: ") +
+                                              PathOf(stranded)});
     EXPECT_TRUE(counts.aborted);
     EXPECT_EQ(counts.skipped, 0);
     EXPECT_TRUE(Item(song).Checked);
@@ -364,7 +370,8 @@ TEST_F(ApplyItemsTest, AbortBeforeAnySuccessShowsOnlyTheError) {
     AddFile("1.mp3", "");
     AddFile("2.mp3", "two");
     ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter);
-    EXPECT_EQ(Prompts(), std::vector<QString>{Lines(QStringLiteral("リネーム名が存在しません"), kFailedToApply)});
+    EXPECT_EQ(Prompts(),
+              std::vector<QString>{Lines(QStringLiteral("リネーム名が存在しません"), kFailedToApply)});
     EXPECT_EQ(Names(), (QStringList{"1.mp3", "2.mp3"}));
 }
 
@@ -376,7 +383,8 @@ TEST_F(ApplyItemsTest, SummaryTexts) {
     };
     const Case cases[] = {
         {{"a", "b"},
-         Lines(QStringLiteral("2 個のファイルを適応しました"), QStringLiteral("エラーでスキップされたファイルはありません")),
+         Lines(QStringLiteral("2 個のファイルを適応しました"),
+               QStringLiteral("エラーでスキップされたファイルはありません")),
          MsgIcon::Information},
         {{"a?", ""},
          Lines(QStringLiteral("正常に適応が完了したファイルはありません"),
@@ -398,7 +406,8 @@ TEST_F(ApplyItemsTest, SummaryTexts) {
 
 TEST_F(ApplyItemsTest, NothingToDoShowsNothing) {
     AddFile("1.mp3", "one", false);
-    const ApplyCounts counts = ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
+    const ApplyCounts counts =
+        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(counts.applied + counts.skipped, 0);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Names(), QStringList{"1.mp3"});
@@ -417,7 +426,8 @@ TEST_F(ApplyItemsTest, SwappingTwoNamesFailsRatherThanOverwriting) {
     session.settings.ErrSkip = 1;
     AddFile("a.mp3", "b");
     AddFile("b.mp3", "a");
-    const ApplyCounts counts = ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter);
+    const ApplyCounts counts =
+        ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(counts.skipped, 2);
     EXPECT_EQ(ContentOf("a.mp3"), "a.mp3");
     EXPECT_EQ(ContentOf("b.mp3"), "b.mp3");
@@ -434,7 +444,9 @@ TEST_F(ApplyCommandTest, ConfirmationsOfTheBatches) {
         QString firstLine;
         QStringList renamedWhenYes;
     } commands[] = {
-        {CmdApplyChecked, QStringLiteral("チェックアイテムのリネーム名をファイルに適応します"), {"2.mp3", "one.mp3"}},
+        {CmdApplyChecked,
+         QStringLiteral("チェックアイテムのリネーム名をファイルに適応します"),
+         {"2.mp3", "one.mp3"}},
         {CmdApplyAll, QStringLiteral("全アイテムのリネーム名をファイルに適応します"), {"one.mp3", "two.mp3"}},
     };
     for (const auto& cmd : commands) {
@@ -474,7 +486,8 @@ TEST_F(ApplyCommandTest, ApplyThisReportsEveryErrorAndKeepsErrSkip) {
     const ItemIndex i = AddFile("1.mp3", "bad?", false);
     Select(i);
     CmdApplyThis(session, reporter);
-    EXPECT_EQ(Prompts(), std::vector<QString>{Lines(QStringLiteral("リネーム名に不正な文字が含まれています"), kFailedToApply)});
+    EXPECT_EQ(Prompts(), std::vector<QString>{Lines(QStringLiteral("リネーム名に不正な文字が含まれています"),
+                                                    kFailedToApply)});
     EXPECT_EQ(session.settings.ErrSkip, 1);
     EXPECT_TRUE(Item(i).Checked);
     EXPECT_EQ(view.panels[2], QStringLiteral("チェック数： 1"));
@@ -523,8 +536,9 @@ TEST(ApplyFailureText, NamesWhereAStrandedFileNowIs) {
     outcome.result = ApplyResult::NameTaken;
     outcome.strandedAt = QStringLiteral("/m/SONG.saffrel-tmp-1.MP3");
     const MessageText text = ComposeMessage(outcome);
-    EXPECT_EQ(text.prompt, QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした\r\n"
-                                          "ファイルは次の名前で残っています: /m/SONG.saffrel-tmp-1.MP3"));
+    EXPECT_EQ(text.prompt,
+              QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした\r\n"
+                             "ファイルは次の名前で残っています: /m/SONG.saffrel-tmp-1.MP3"));
     EXPECT_EQ(text.icon, MsgIcon::Exclamation);
     outcome.strandedAt.clear();
     EXPECT_EQ(ComposeMessage(outcome).prompt,

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "filelist/DetailText.h"
 #include "filelist/FolderLoader.h"
@@ -22,7 +22,7 @@ namespace t = saffrel::test;
 namespace {
 
 class DetailTextTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir tmp;
     ScriptedInteraction ui;
     FakeMainView view;
@@ -73,7 +73,8 @@ t::Bytes Id3v1Mp3(std::size_t totalSize) {
 TEST_F(DetailTextTest, Id3v1FileShowsSizeKindAndItsFields) {
     ShowFile(QStringLiteral("song.mp3"), Id3v1Mp3(1234567));
     EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： 1,234,567 バイト / 種類： MP3 (ID3v1)"));
-    EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： Artist / アルバム： Album / コメント： --- / 年： 2004"));
+    EXPECT_EQ(view.details.FileDetail,
+              QStringLiteral("アーティスト： Artist / アルバム： Album / コメント： --- / 年： 2004"));
     EXPECT_EQ(view.details.FileName, tmp.path() + QStringLiteral("/song.mp3"));
     EXPECT_EQ(view.details.Title, QStringLiteral("Title"));
     EXPECT_EQ(view.details.AlterTitle, QStringLiteral("song"));
@@ -93,18 +94,21 @@ TEST_F(DetailTextTest, Id3v2FileUsesItsFramesAndZeroForAMissingYear) {
     trailer.year = t::Ascii("1999");
     ShowFile(QStringLiteral("v2.mp3"), t::Join({tag, t::FakeAudio(64), t::Id3v1Trailer(trailer)}));
     EXPECT_TRUE(view.details.FileInfo.endsWith(QStringLiteral(" バイト / 種類： MP3 (ID3v2)")));
-    EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： Band / アルバム： Record / コメント： nice / 年： 0"));
+    EXPECT_EQ(view.details.FileDetail,
+              QStringLiteral("アーティスト： Band / アルバム： Record / コメント： nice / 年： 0"));
 }
 
 TEST_F(DetailTextTest, Mp3WithoutTagsShowsRiffInfoOrNothing) {
     ShowFile(QStringLiteral("rmp.mp3"),
              t::Rmp3File({t::InfoText("IART", t::B("Singer")), t::InfoText("ICRD", t::B("2001-02"))}));
     EXPECT_TRUE(view.details.FileInfo.endsWith(QStringLiteral("種類： MP3 (RMP)")));
-    EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： Singer / アルバム： --- / コメント： --- / 年： 2001-02"));
+    EXPECT_EQ(view.details.FileDetail,
+              QStringLiteral("アーティスト： Singer / アルバム： --- / コメント： --- / 年： 2001-02"));
 
     ShowFile(QStringLiteral("bare.mp3"), t::FakeAudio(300));
     EXPECT_TRUE(view.details.FileInfo.endsWith(QStringLiteral(" バイト / 種類： MP3")));
-    EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： --- / アルバム： --- / コメント： --- / 年： ---"));
+    EXPECT_EQ(view.details.FileDetail,
+              QStringLiteral("アーティスト： --- / アルバム： --- / コメント： --- / 年： ---"));
 
     // A RIFF file whose INFO holds only a title still counts as having no details.
     ShowFile(QStringLiteral("named.mp3"), t::Rmp3File({t::InfoText("INAM", t::B("Only a name"))}));
@@ -112,8 +116,9 @@ TEST_F(DetailTextTest, Mp3WithoutTagsShowsRiffInfoOrNothing) {
 }
 
 TEST_F(DetailTextTest, MidiShowsFormatDivisionTracksAndMissingCopyright) {
-    const t::Bytes midi = t::MidiFile(1, 480, {t::Join({t::MetaEvent(0x03, t::B("Tune")), t::EndOfTrack()}),
-                                               t::Join({t::NoteEvents(), t::EndOfTrack()})});
+    const t::Bytes midi = t::MidiFile(1, 480,
+                                      {t::Join({t::MetaEvent(0x03, t::B("Tune")), t::EndOfTrack()}),
+                                       t::Join({t::NoteEvents(), t::EndOfTrack()})});
     ShowFile(QStringLiteral("tune.mid"), midi);
     EXPECT_EQ(view.details.FileInfo,
               QStringLiteral("サイズ： %1 バイト / 種類： MIDI (SMF Format 1)").arg(midi.size()));
@@ -144,7 +149,8 @@ TEST_F(DetailTextTest, ReadsTheFileAgainOnEveryShow) {
     const ItemIndex index = ShowFile(QStringLiteral("song.mp3"), Id3v1Mp3(1000));
     t::Id3v1Fields changed;
     changed.artist = t::Ascii("Someone else");
-    t::WriteFile(tmp.path() + QStringLiteral("/song.mp3"), t::Join({t::FakeAudio(872), t::Id3v1Trailer(changed)}));
+    t::WriteFile(tmp.path() + QStringLiteral("/song.mp3"),
+                 t::Join({t::FakeAudio(872), t::Id3v1Trailer(changed)}));
     ShowDetails(session, index);
     EXPECT_TRUE(view.details.FileDetail.startsWith(QStringLiteral("アーティスト： Someone else /")));
     // The size comes from the list, as loaded.
@@ -198,8 +204,8 @@ TEST_F(DetailTextTest, ShowingAnItemMakesItThePlayersSelectionAndAsksForItsPlayT
 }
 
 TEST_F(DetailTextTest, ExtraFormatsShowTheMp3LayoutWithTheirOwnPlayTime) {
-    const t::AudioTags tags{QStringLiteral("曲名"), QStringLiteral("歌手"), QStringLiteral("盤"), QStringLiteral("よい"),
-                            QStringLiteral("2004-05-01"), {}};
+    const t::AudioTags tags{QStringLiteral("曲名"), QStringLiteral("歌手"),       QStringLiteral("盤"),
+                            QStringLiteral("よい"), QStringLiteral("2004-05-01"), {}};
     const char* const kinds[] = {"FLAC", "OGG", "OPUS", "OGG", "M4A", "WMA", "AIFF"};
     session.settings.LoadTime = 1;
     view.playTime = QStringLiteral(" / 演奏時間： 9:99");  // a media device's answer, never asked for
@@ -209,10 +215,12 @@ TEST_F(DetailTextTest, ExtraFormatsShowTheMp3LayoutWithTheirOwnPlayTime) {
         const QString name = QStringLiteral("song.") + QString::fromLatin1(t::AudioExtension(format));
         ShowExtraFormatFile(name, bytes);
         const QString size = FormatSize(static_cast<qint64>(bytes.size()));
-        EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： ") + size + QStringLiteral(" バイト / 種類： ") +
-                                             QString::fromLatin1(kinds[k]) + QStringLiteral(" / 演奏時間： 3:05"))
+        EXPECT_EQ(view.details.FileInfo,
+                  QStringLiteral("サイズ： ") + size + QStringLiteral(" バイト / 種類： ") +
+                      QString::fromLatin1(kinds[k]) + QStringLiteral(" / 演奏時間： 3:05"))
             << name.toStdString();
-        EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： 歌手 / アルバム： 盤 / コメント： よい / 年： 2004"))
+        EXPECT_EQ(view.details.FileDetail,
+                  QStringLiteral("アーティスト： 歌手 / アルバム： 盤 / コメント： よい / 年： 2004"))
             << name.toStdString();
         EXPECT_EQ(view.details.Title, QStringLiteral("曲名")) << name.toStdString();
         EXPECT_EQ(view.selectedMedia, tmp.path() + QLatin1Char('/') + name);
@@ -223,8 +231,10 @@ TEST_F(DetailTextTest, ExtraFormatsShowTheMp3LayoutWithTheirOwnPlayTime) {
 }
 
 TEST_F(DetailTextTest, ExtraFormatsRoundThePlayTimeAndShowItOnlyWithLoadTimeOn) {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {2500, " / 演奏時間： 0:02"}, {3500, " / 演奏時間： 0:04"}, {59500, " / 演奏時間： 1:00"}, {7500000, " / 演奏時間： 125:00"}};
+    const std::pair<std::int64_t, const char*> cases[] = {{2500, " / 演奏時間： 0:02"},
+                                                          {3500, " / 演奏時間： 0:04"},
+                                                          {59500, " / 演奏時間： 1:00"},
+                                                          {7500000, " / 演奏時間： 125:00"}};
     session.settings.LoadTime = 1;
     for (const auto& [length, text] : cases) {
         ShowExtraFormatFile(QStringLiteral("t.flac"), t::AudioFile(t::AudioFormat::Flac, {}, length));
@@ -233,15 +243,18 @@ TEST_F(DetailTextTest, ExtraFormatsRoundThePlayTimeAndShowItOnlyWithLoadTimeOn) 
     }
     session.settings.LoadTime = 0;
     ShowExtraFormatFile(QStringLiteral("t.m4a"), t::AudioFile(t::AudioFormat::Mp4, {}, 185400));
-    EXPECT_TRUE(view.details.FileInfo.endsWith(QStringLiteral(" バイト / 種類： M4A"))) << view.details.FileInfo.toStdString();
-    EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： --- / アルバム： --- / コメント： --- / 年： 0"));
+    EXPECT_TRUE(view.details.FileInfo.endsWith(QStringLiteral(" バイト / 種類： M4A")))
+        << view.details.FileInfo.toStdString();
+    EXPECT_EQ(view.details.FileDetail,
+              QStringLiteral("アーティスト： --- / アルバム： --- / コメント： --- / 年： 0"));
 }
 
 TEST_F(DetailTextTest, AnExtraFormatFileThatCannotBeParsedShowsEmptyFieldsAndNoTime) {
     session.settings.LoadTime = 1;
     ShowExtraFormatFile(QStringLiteral("broken.wma"), t::B("not an ASF file"));
     EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： 15 バイト / 種類： WMA / 演奏時間： 0:00"));
-    EXPECT_EQ(view.details.FileDetail, QStringLiteral("アーティスト： --- / アルバム： --- / コメント： --- / 年： 0"));
+    EXPECT_EQ(view.details.FileDetail,
+              QStringLiteral("アーティスト： --- / アルバム： --- / コメント： --- / 年： 0"));
 }
 
 // With the switch off, a load gives them the kind of their extension and the detail of any
@@ -254,8 +267,9 @@ TEST_F(DetailTextTest, ExtraFormatsWithTheSwitchOffShowWhatTheyShowedBefore) {
         ShowFile(QStringLiteral("off.") + extension, bytes);
         EXPECT_EQ(session.list.Item(session.list.Count()).Kind, extension);
         EXPECT_EQ(session.list.Item(session.list.Count()).Title, QStringLiteral("---"));
-        EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： ") + FormatSize(static_cast<qint64>(bytes.size())) +
-                                             QStringLiteral(" バイト / 種類： ") + extension + QLatin1Char(' '));
+        EXPECT_EQ(view.details.FileInfo,
+                  QStringLiteral("サイズ： ") + FormatSize(static_cast<qint64>(bytes.size())) +
+                      QStringLiteral(" バイト / 種類： ") + extension + QLatin1Char(' '));
         EXPECT_EQ(view.details.FileDetail, QStringLiteral("---"));
         EXPECT_EQ(view.playTimeKinds.back(), extension);
     }

@@ -73,7 +73,10 @@ TEST(FileItemList, KeptCountsAgreeWithTheItemsAfterEveryKindOfChange) {
     list.SetChecked(1, false);
     list.SetSelected(4, true);
     expectConsistent("set");
-    list.Modify(3, [](FileItem& item) { item.Location = QStringLiteral("moved"); item.Checked = false; });
+    list.Modify(3, [](FileItem& item) {
+        item.Location = QStringLiteral("moved");
+        item.Checked = false;
+    });
     EXPECT_FALSE(list.ContainsLocation(QStringLiteral("3")));
     expectConsistent("modify");
     list.ModifyAll([](FileItem& item) { item.Checked = !item.Checked; });

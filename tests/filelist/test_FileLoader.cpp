@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "filelist/FileLoader.h"
 #include "filelist/ListCommands.h"
@@ -27,7 +27,7 @@ t::Bytes TaggedMp3(const char* title) {
 }
 
 class FileLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         session.settings.LoadChk = 1;
@@ -119,7 +119,8 @@ TEST_F(FileLoaderTest, FailureShowsCodeDescriptionAndTheLastWordsWithoutABreak) 
 TEST_F(FileLoaderTest, OpenDialogFilterListAndItsFirstPattern) {
     const std::vector<FileFilter> filters = OpenDialogFilters(session.settings);
     const std::pair<const char*, const char*> expected[] = {
-        {"ファイル (*.mid;*.midi;*.wav;*.mp3;*.mpg;*.mpeg;*.avi)", "*.mid;*.midi;*.wav;*.mp3;*.mpg;*.mpeg;*.avi"},
+        {"ファイル (*.mid;*.midi;*.wav;*.mp3;*.mpg;*.mpeg;*.avi)",
+         "*.mid;*.midi;*.wav;*.mp3;*.mpg;*.mpeg;*.avi"},
         {"すべてのメディアファイル", "*.mid;*.mp3;*.mpeg;*.mpe;*.mpg;*.avi;*.wav"},
         {"MIDIファイル", "*.mid"},
         {"MP3ファイル", "*.mp3"},
@@ -142,8 +143,9 @@ TEST_F(FileLoaderTest, OpenDialogFilterListAndItsFirstPattern) {
             EXPECT_EQ(extra[i].patterns, filters[i].patterns) << i;
         }
     }
-    EXPECT_EQ(extra[1].patterns, QStringLiteral("*.mid;*.mp3;*.mpeg;*.mpe;*.mpg;*.avi;*.wav;*.flac;*.ogg;*.oga;*.opus;"
-                                                "*.m4a;*.mp4;*.m4v;*.wma;*.aif;*.aiff"));
+    EXPECT_EQ(extra[1].patterns,
+              QStringLiteral("*.mid;*.mp3;*.mpeg;*.mpe;*.mpg;*.avi;*.wav;*.flac;*.ogg;*.oga;*.opus;"
+                             "*.m4a;*.mp4;*.m4v;*.wma;*.aif;*.aiff"));
     const std::vector<FileFilter> off = OpenDialogFilters(session.settings, false);
     for (size_t i = 0; i < filters.size(); ++i) EXPECT_EQ(off[i].patterns, filters[i].patterns) << i;
 
@@ -177,9 +179,10 @@ TEST_F(FileLoaderTest, OpenCommandLoadsTheChosenFileAndRemembersItsPath) {
 }
 
 class ReloadTest : public FileLoaderTest {
-protected:
+  protected:
     void LoadThree() {
-        for (const char* name : {"1.mp3", "2.mp3", "3.mp3"}) LoadFile(session, Write(QString::fromLatin1(name)), false, reporter);
+        for (const char* name : {"1.mp3", "2.mp3", "3.mp3"})
+            LoadFile(session, Write(QString::fromLatin1(name)), false, reporter);
     }
 };
 
@@ -215,7 +218,8 @@ TEST_F(ReloadTest, VanishedFilesDropOutTheRestKeepTheirOrderAndLoseTheirEdits) {
     session.settings.LoadChk = 0;
     QFile::remove(tmp.filePath(QStringLiteral("2.mp3")));
     ReloadAll(session, 0);
-    EXPECT_EQ(Locations(), (QStringList{tmp.filePath(QStringLiteral("3.mp3")), tmp.filePath(QStringLiteral("1.mp3"))}));
+    EXPECT_EQ(Locations(),
+              (QStringList{tmp.filePath(QStringLiteral("3.mp3")), tmp.filePath(QStringLiteral("1.mp3"))}));
     for (const FileItem& item : session.list.Items()) {
         EXPECT_EQ(item.RenameName, BaseName(item.Location));
         EXPECT_FALSE(item.Checked) << "LoadChk 0";
@@ -241,7 +245,8 @@ TEST_F(ReloadTest, CommandAsksResetsTheWindowAndPicksUpAPendingSwitch) {
     ui.Answer(MsgAnswer::Cancel);
     CmdReload(session, reporter, 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, QStringLiteral("再読み込みを行うと現在の編集内容はすべて失われます。実行しますか"));
+    EXPECT_EQ(ui.boxes[0].prompt,
+              QStringLiteral("再読み込みを行うと現在の編集内容はすべて失われます。実行しますか"));
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("再読み込み"));
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::OkCancel);
     EXPECT_EQ(view.progressWindowsCreated, 0) << "cancelled";

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "filelist/FolderLoader.h"
 #include "filelist/MessageTexts.h"
@@ -23,8 +23,8 @@ namespace t = saffrel::test;
 
 namespace {
 
-const QString kNoFilesPrompt = QStringLiteral("指定されたフォルダ内にファイルが見つかりませんでした") + QStringLiteral("\r\n") +
-                               QStringLiteral("別のフォルダを参照しますか");
+const QString kNoFilesPrompt = QStringLiteral("指定されたフォルダ内にファイルが見つかりませんでした") +
+                               QStringLiteral("\r\n") + QStringLiteral("別のフォルダを参照しますか");
 const QString kFolderTitle = QStringLiteral("フォルダ参照");
 
 t::Bytes TaggedMp3(const char* title, const char* artist) {
@@ -35,7 +35,7 @@ t::Bytes TaggedMp3(const char* title, const char* artist) {
 }
 
 class FolderLoaderTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir tmp;
     ScriptedInteraction ui;
     FakeMainView view;
@@ -57,7 +57,8 @@ protected:
     }
     void Load(bool showDialog) {
         const Settings& settings = session.settings;
-        LoadFolder(session, LoadPolicy{showDialog, settings.LoadRemove == 1, settings.SubFolder == 1, 0}, reporter);
+        LoadFolder(session, LoadPolicy{showDialog, settings.LoadRemove == 1, settings.SubFolder == 1, 0},
+                   reporter);
     }
     void LoadWithDialog(const QString& folder) {
         view.folderAnswers.push_back(folder);
@@ -81,8 +82,9 @@ protected:
 TEST_F(FolderLoaderTest, LoadsTheFoldersFilesWithEverythingAnItemHolds) {
     const QString mp3 = Write(QStringLiteral("Song.Mp3"), TaggedMp3("Title  ", "Artist"));
     const QString midi = Write(QStringLiteral("tune.mid"),
-                               t::MidiFile(1, 480, {t::Join({t::MetaEvent(0x03, t::B("Tune")), t::MetaEvent(0x02, t::B("(c) me")),
-                                                             t::EndOfTrack()})}));
+                               t::MidiFile(1, 480,
+                                           {t::Join({t::MetaEvent(0x03, t::B("Tune")),
+                                                     t::MetaEvent(0x02, t::B("(c) me")), t::EndOfTrack()})}));
     const QString readme = Write(QStringLiteral("README"), t::B("hello"));
     Write(QStringLiteral("notes.txt"), t::B("filtered out"));
     session.settings.DirPath = QStringLiteral("/somewhere/else/");
@@ -90,7 +92,8 @@ TEST_F(FolderLoaderTest, LoadsTheFoldersFilesWithEverythingAnItemHolds) {
     LoadWithDialog(tmp.path());
 
     ASSERT_EQ(view.folderDialogTitles.size(), 1u);
-    EXPECT_EQ(view.folderDialogTitles[0], QStringLiteral("リネームするファイルが格納されているフォルダを選択してください"));
+    EXPECT_EQ(view.folderDialogTitles[0],
+              QStringLiteral("リネームするファイルが格納されているフォルダを選択してください"));
     EXPECT_EQ(view.folderDialogInitial[0], QStringLiteral("/somewhere/else/"));
     EXPECT_EQ(session.settings.DirPath, Dir());
     EXPECT_TRUE(ui.boxes.empty());
@@ -135,7 +138,8 @@ TEST_F(FolderLoaderTest, ProgressCaptionsCountUpInWholePercent) {
     for (int i = 0; i < 3; ++i) Write(QStringLiteral("f%1.mp3").arg(i));
     QStringList captions;
     ui.onPump = [&] {
-        if (view.progress.caption.startsWith(QStringLiteral("ファイル情報解析中"))) captions << view.progress.caption;
+        if (view.progress.caption.startsWith(QStringLiteral("ファイル情報解析中")))
+            captions << view.progress.caption;
     };
     Load(false);  // DirPath is empty: nothing happens
     EXPECT_TRUE(captions.isEmpty());
@@ -163,7 +167,8 @@ TEST_F(FolderLoaderTest, AFolderAlreadyLoadedIsRefusedWithoutSubfolders) {
 
     LoadWithDialog(tmp.path() + QLatin1Char('/'));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, Dir() + QStringLiteral("\r\n\r\n") + QStringLiteral("既にこのフォルダは読み込まれています"));
+    EXPECT_EQ(ui.boxes[0].prompt,
+              Dir() + QStringLiteral("\r\n\r\n") + QStringLiteral("既にこのフォルダは読み込まれています"));
     EXPECT_EQ(ui.boxes[0].title, kFolderTitle);
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
@@ -216,7 +221,8 @@ TEST_F(FolderLoaderTest, NoFilesAsksForAnotherFolder) {
 
 TEST_F(FolderLoaderTest, WithoutTheDialogNothingFoundShowsNothing) {
     QDir().mkpath(Dir() + QStringLiteral("empty"));
-    for (const QString& folder : QStringList{Dir() + QStringLiteral("empty"), Dir() + QStringLiteral("missing")}) {
+    for (const QString& folder :
+         QStringList{Dir() + QStringLiteral("empty"), Dir() + QStringLiteral("missing")}) {
         LoadFolderFromArgument(session, folder, reporter, 0);
         EXPECT_TRUE(ui.boxes.empty()) << folder.toStdString();
         EXPECT_EQ(session.list.Count(), 0);
@@ -237,7 +243,8 @@ TEST_F(FolderLoaderTest, TrashFoldersAreNeverLoaded) {
     LoadFolderFromArgument(session, trash, reporter, 0);
     EXPECT_EQ(session.list.Count(), 0);
 
-    for (const char* path : {"/media/u/.Trash-1000/files/a.mp3", "/mnt/.trash/a.mp3", "/home/u/.LOCAL/share/trash/a"})
+    for (const char* path :
+         {"/media/u/.Trash-1000/files/a.mp3", "/mnt/.trash/a.mp3", "/home/u/.LOCAL/share/trash/a"})
         EXPECT_TRUE(IsTrashPath(QString::fromLatin1(path))) << path;
     for (const char* path : {"/home/u/Music/trash/a.mp3", "/mnt/.Trash-x/a.mp3", "/home/u/Trash.mp3"})
         EXPECT_FALSE(IsTrashPath(QString::fromLatin1(path))) << path;
@@ -301,7 +308,8 @@ TEST_F(FolderLoaderTest, CancelWhileSearchingAddsNothing) {
 TEST_F(FolderLoaderTest, CancelWhileReadingKeepsTheFilesReadSoFar) {
     for (int i = 0; i < 6; ++i) Write(QStringLiteral("f%1.mp3").arg(i));
     ui.onPump = [&] {
-        if (view.progress.caption.startsWith(QStringLiteral("ファイル情報解析中")) && view.progress.value == 3)
+        if (view.progress.caption.startsWith(QStringLiteral("ファイル情報解析中")) &&
+            view.progress.value == 3)
             *view.cancelFlag = true;
     };
     LoadWithDialog(tmp.path());
@@ -315,7 +323,8 @@ TEST_F(FolderLoaderTest, CancelWhileReadingKeepsTheFilesReadSoFar) {
 TEST_F(FolderLoaderTest, AFileThatVanishesBeforeItIsReadEndsTheLoad) {
     for (int i = 0; i < 4; ++i) Write(QStringLiteral("f%1.mp3").arg(i));
     ui.onPump = [&] {
-        if (view.progress.caption.startsWith(QStringLiteral("ファイル情報解析中")) && view.progress.value == 2)
+        if (view.progress.caption.startsWith(QStringLiteral("ファイル情報解析中")) &&
+            view.progress.value == 2)
             for (int i = 0; i < 4; ++i) QFile::remove(Dir() + QStringLiteral("f%1.mp3").arg(i));
     };
     LoadWithDialog(tmp.path());
@@ -363,8 +372,9 @@ TEST_F(FolderLoaderTest, AFailureDeeperInTheTreeGivesTheSecondMessageWithItsCode
     LoadWithDialog(tmp.path());
     RemoveTooDeep(::open(tmp.path().toUtf8().constData(), O_RDONLY | O_DIRECTORY), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, QStringLiteral("検索中にエラーが発生しました") + QStringLiteral("\r\n") +
-                                      QStringLiteral("ファイルの読み込みを中断しました (%1)").arg(ENAMETOOLONG));
+    EXPECT_EQ(ui.boxes[0].prompt,
+              QStringLiteral("検索中にエラーが発生しました") + QStringLiteral("\r\n") +
+                  QStringLiteral("ファイルの読み込みを中断しました (%1)").arg(ENAMETOOLONG));
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);
     EXPECT_EQ(session.list.Count(), 0);  // the search never got to reading
     EXPECT_EQ(session.settings.DirPath, QString());
@@ -378,9 +388,10 @@ TEST_F(FolderLoaderTest, ARootThatCannotBeReachedGivesTheFirstMessage) {
     session.settings.DirPath = Dir() + QString(300, QLatin1Char('n'));
     Load(false);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt,
-              QStringLiteral("指定されたパスにアクセスできません。メディアが挿入されているか確認してください") +
-                  QStringLiteral("\r\n") + QStringLiteral("ファイルを読み込めませんでした"));
+    EXPECT_EQ(
+        ui.boxes[0].prompt,
+        QStringLiteral("指定されたパスにアクセスできません。メディアが挿入されているか確認してください") +
+            QStringLiteral("\r\n") + QStringLiteral("ファイルを読み込めませんでした"));
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(ui.boxes[0].title, kFolderTitle);
     EXPECT_EQ(session.list.Count(), 1);
@@ -447,7 +458,9 @@ TEST_F(FolderLoaderTest, OddNamesAndLinkCyclesLoadExactlyOnce) {
     const QStringList names{QStringLiteral("new\nline.mp3"), QStringLiteral("\"quoted\".mp3"),
                             QStringLiteral("back\\slash.mp3"), QStringLiteral("c:olon.mp3")};
     for (const QString& name : names) Write(QStringLiteral("sub/") + name);
-    ASSERT_EQ(::symlink(tmp.path().toUtf8().constData(), (Dir() + QStringLiteral("sub/loop")).toUtf8().constData()), 0);
+    ASSERT_EQ(
+        ::symlink(tmp.path().toUtf8().constData(), (Dir() + QStringLiteral("sub/loop")).toUtf8().constData()),
+        0);
     session.settings.SubFolder = 1;
     LoadWithDialog(tmp.path());
     ASSERT_EQ(session.list.Count(), 4);

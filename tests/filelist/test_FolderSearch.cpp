@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstring>
@@ -69,7 +69,8 @@ TEST(MatchesExtensionList, ComparesWholeExtensionsIgnoringCase) {
         {"/a/song.mp3.bak", QStringLiteral("mp3"), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MatchesExtensionList(QString::fromUtf8(c.path), c.list), c.expected) << c.path << " / " << c.list.toStdString();
+        EXPECT_EQ(MatchesExtensionList(QString::fromUtf8(c.path), c.list), c.expected)
+            << c.path << " / " << c.list.toStdString();
 }
 
 TEST(AppendMissingExtensions, AddsOnlyWhatTheListLacksAndKeepsTheRest) {
@@ -94,28 +95,29 @@ TEST(AppendMissingExtensions, AddsOnlyWhatTheListLacksAndKeepsTheRest) {
         for (const QString& extension : kExtraFormatSearchExtensions)
             EXPECT_TRUE(MatchesExtensionList(QStringLiteral("/m/a.") + extension, got)) << c.list;
     }
-    EXPECT_EQ(AppendMissingExtensions(QStringLiteral("mp3"), {QStringLiteral("ogg"), QStringLiteral("OGG"), QString()}),
+    EXPECT_EQ(AppendMissingExtensions(QStringLiteral("mp3"),
+                                      {QStringLiteral("ogg"), QStringLiteral("OGG"), QString()}),
               QStringLiteral("mp3 ogg"));
 }
 
 TEST(IsValidUtf8, RefusesWhatWouldNotComeBackTheSame) {
     const std::pair<const char*, bool> cases[] = {
-        {"plain.mp3", true},
-        {"\xE6\x9B\xB2.mp3", true},          // 曲
-        {"\xF0\x9F\x8E\xB5", true},          // a four-byte character
-        {"\xFF.mp3", false},                 // never valid
-        {"\xC0\xAF", false},                 // overlong "/"
-        {"\xED\xA0\x80", false},             // a UTF-16 surrogate
-        {"\xE6\x9B", false},                 // cut short
-        {"\xF4\x90\x80\x80", false},         // past U+10FFFF
-        {"caf\xE9", false},                  // Latin-1
+        {"plain.mp3", true},         {"\xE6\x9B\xB2.mp3", true},  // 曲
+        {"\xF0\x9F\x8E\xB5", true},                               // a four-byte character
+        {"\xFF.mp3", false},                                      // never valid
+        {"\xC0\xAF", false},                                      // overlong "/"
+        {"\xED\xA0\x80", false},                                  // a UTF-16 surrogate
+        {"\xE6\x9B", false},                                      // cut short
+        {"\xF4\x90\x80\x80", false},                              // past U+10FFFF
+        {"caf\xE9", false},                                       // Latin-1
     };
-    for (const auto& [bytes, valid] : cases) EXPECT_EQ(IsValidUtf8(bytes, std::strlen(bytes)), valid) << bytes;
+    for (const auto& [bytes, valid] : cases)
+        EXPECT_EQ(IsValidUtf8(bytes, std::strlen(bytes)), valid) << bytes;
 }
 
 // A temporary tree and a search context that runs events at every chance.
 class FolderSearchTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir tmp;
     ScriptedInteraction ui;
     bool cancel = false;
@@ -157,8 +159,9 @@ TEST_F(FolderSearchTest, BreadthFirstLevelByLevel) {
     EXPECT_FALSE(out.cancelled);
     EXPECT_TRUE(out.unreadableFolders.empty());
     // The folders of a level follow their parents' sorted entries: a before B before C.
-    EXPECT_EQ(Relative(out), (QStringList{QStringLiteral("r.mp3"), QStringLiteral("a/a.mp3"), QStringLiteral("B/c.mp3"),
-                                          QStringLiteral("a/A1/b.mp3"), QStringLiteral("C/B1/d.mp3")}));
+    EXPECT_EQ(Relative(out),
+              (QStringList{QStringLiteral("r.mp3"), QStringLiteral("a/a.mp3"), QStringLiteral("B/c.mp3"),
+                           QStringLiteral("a/A1/b.mp3"), QStringLiteral("C/B1/d.mp3")}));
 
     EXPECT_EQ(Relative(Find(QString(), false)), QStringList{QStringLiteral("r.mp3")});
 }
@@ -167,22 +170,17 @@ TEST_F(FolderSearchTest, BreadthFirstLevelByLevel) {
 // folder's entries come by their names: code units after simple case folding, then the exact name.
 TEST_F(FolderSearchTest, EntriesOfAFolderComeSortedByFoldedName) {
     const QStringList sorted{
-        QStringLiteral("10.mp3"),
-        QStringLiteral("9.mp3"),
-        QStringLiteral("_x.mp3"),   // "_" sorts before the letters once they are folded to lower case
-        QStringLiteral("A.mp3"),    // equal to a.mp3 after folding: the exact names decide
-        QStringLiteral("a.mp3"),
-        QStringLiteral("b.mp3"),
-        QStringLiteral("C.mp3"),
-        QStringLiteral("ß.mp3"),    // simple folding keeps ß, where full folding would make it "ss"
-        QStringLiteral("ẞ.mp3"),    // capital sharp s folds to ß
-        QStringLiteral("Ä.mp3"),
-        QStringLiteral("ä.mp3"),
-        QStringLiteral("Σ.mp3"),    // Σ, ς and σ all fold to σ
-        QStringLiteral("ς.mp3"),
-        QStringLiteral("σ.mp3"),
+        QStringLiteral("10.mp3"), QStringLiteral("9.mp3"),
+        QStringLiteral("_x.mp3"),  // "_" sorts before the letters once they are folded to lower case
+        QStringLiteral("A.mp3"),   // equal to a.mp3 after folding: the exact names decide
+        QStringLiteral("a.mp3"),  QStringLiteral("b.mp3"), QStringLiteral("C.mp3"),
+        QStringLiteral("ß.mp3"),  // simple folding keeps ß, where full folding would make it "ss"
+        QStringLiteral("ẞ.mp3"),  // capital sharp s folds to ß
+        QStringLiteral("Ä.mp3"),  QStringLiteral("ä.mp3"),
+        QStringLiteral("Σ.mp3"),  // Σ, ς and σ all fold to σ
+        QStringLiteral("ς.mp3"),  QStringLiteral("σ.mp3"),
         QStringLiteral("𐐀.mp3"),   // U+10400 folds to U+10428, a surrogate pair below U+FF41 in code units
-        QStringLiteral("Ａ.mp3"),   // full-width A folds to full-width a (U+FF41)
+        QStringLiteral("Ａ.mp3"),  // full-width A folds to full-width a (U+FF41)
         QStringLiteral("ｱ.mp3"),
     };
     // Created in an order unlike the sorted one, with many more names around them.
@@ -208,7 +206,8 @@ TEST_F(FolderSearchTest, FilterAppliesToFilesNotToFolders) {
     Touch(QStringLiteral("sub.mp4/inner.mid"));
     QStringList found = Relative(Find(BuildFilterText(Settings{}), true));
     found.sort();
-    EXPECT_EQ(found, (QStringList{QStringLiteral("README"), QStringLiteral("SONG.MP3"), QStringLiteral("sub.mp4/inner.mid")}));
+    EXPECT_EQ(found, (QStringList{QStringLiteral("README"), QStringLiteral("SONG.MP3"),
+                                  QStringLiteral("sub.mp4/inner.mid")}));
 }
 
 TEST_F(FolderSearchTest, HiddenEntriesAndWhatIsNeitherFileNorFolderArePassedOver) {
@@ -239,8 +238,8 @@ TEST_F(FolderSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     Touch(QStringLiteral("a/in.mp3"));
-    Link(Root(), QStringLiteral("a/up"));                  // a cycle back to the root
-    Link(QStringLiteral(".."), QStringLiteral("a/parent"));  // the same cycle, relative
+    Link(Root(), QStringLiteral("a/up"));                         // a cycle back to the root
+    Link(QStringLiteral(".."), QStringLiteral("a/parent"));       // the same cycle, relative
     Link(Root() + QStringLiteral("a"), QStringLiteral("again"));  // a second way into "a"
     Link(outside.path(), QStringLiteral("elsewhere"));
     Link(Root() + QStringLiteral("a/in.mp3"), QStringLiteral("alias.mp3"));
@@ -272,7 +271,8 @@ TEST_F(FolderSearchTest, NamesAreKeptExactlyAndNonUtf8NamesArePassedOver) {
 
 TEST_F(FolderSearchTest, ARootThatIsNoFolderFindsNothingQuietly) {
     const QString file = Touch(QStringLiteral("file.mp3"));
-    for (const QString& root : QStringList{Root() + QStringLiteral("missing/"), file, file + QLatin1Char('/')}) {
+    for (const QString& root :
+         QStringList{Root() + QStringLiteral("missing/"), file, file + QLatin1Char('/')}) {
         const SearchOutcome out = Find(QString(), true, root);
         EXPECT_TRUE(out.files.empty()) << root.toStdString();
         EXPECT_FALSE(out.failure) << root.toStdString();
@@ -285,7 +285,7 @@ TEST_F(FolderSearchTest, UnreadableSubfoldersArePassedOverAndTheRootKeepsItsFail
     Touch(QStringLiteral("locked/x.mp3"));
     Touch(QStringLiteral("open/a.mp3"));
     Touch(QStringLiteral("open/closed/y.mp3"));
-    Touch(QStringLiteral("open/listonly/z.mp3"));   // names can be read, files not opened
+    Touch(QStringLiteral("open/listonly/z.mp3"));  // names can be read, files not opened
     Touch(QStringLiteral("open/ok/deep/v.mp3"));
     Touch(QStringLiteral("open/ok/u.mp3"));
     const auto mode = [this](const char* relative, mode_t bits) {
@@ -334,8 +334,11 @@ TEST_F(FolderSearchTest, ALinkIntoAClosedFolderIsPassedOver) {
     Touch(QStringLiteral("shut/x.mp3"));
     Touch(QStringLiteral("here/a.mp3"));
     Touch(QStringLiteral("here/sub/b.mp3"));
-    ASSERT_EQ(::symlink("../shut/x.mp3", (Root() + QStringLiteral("here/file-link.mp3")).toUtf8().constData()), 0);
-    ASSERT_EQ(::symlink("../../shut/x.mp3", (Root() + QStringLiteral("here/sub/deeper-link.mp3")).toUtf8().constData()), 0);
+    ASSERT_EQ(
+        ::symlink("../shut/x.mp3", (Root() + QStringLiteral("here/file-link.mp3")).toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink("../../shut/x.mp3",
+                        (Root() + QStringLiteral("here/sub/deeper-link.mp3")).toUtf8().constData()),
+              0);
     const QByteArray shut = (Root() + QStringLiteral("shut")).toUtf8();
     ASSERT_EQ(::chmod(shut.constData(), 0), 0);
     struct Restore {
@@ -351,14 +354,15 @@ TEST_F(FolderSearchTest, ALinkIntoAClosedFolderIsPassedOver) {
         EXPECT_FALSE(outcome.failure);
         QStringList found;
         for (const QString& path : outcome.files) found << path.mid(Root().size());
-        EXPECT_EQ(found, subFolders ? (QStringList{QStringLiteral("here/a.mp3"), QStringLiteral("here/sub/b.mp3")})
-                                    : (QStringList{QStringLiteral("here/a.mp3")}));
+        EXPECT_EQ(found, subFolders
+                             ? (QStringList{QStringLiteral("here/a.mp3"), QStringLiteral("here/sub/b.mp3")})
+                             : (QStringList{QStringLiteral("here/a.mp3")}));
     }
 }
 
 // Folders nested past the longest path the system takes: a failure that even root meets.
 class TooDeepTree {
-public:
+  public:
     static constexpr int kLevels = 24;  // 24 names of 200 bytes: far past 4096 bytes
 
     explicit TooDeepTree(const QString& root) : root_(root) {
@@ -379,7 +383,7 @@ public:
     ~TooDeepTree() { Remove(::open(root_.toUtf8().constData(), O_RDONLY | O_DIRECTORY), 0); }
     const QString& Deepest() const { return deepest_; }
 
-private:
+  private:
     static void Remove(int fd, int level) {
         const std::string name(200, 'd');
         if (level < kLevels) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "filelist/ListCommands.h"
 #include "support/FakeMainView.h"
@@ -24,16 +24,19 @@ FileItem Item(const QString& location, const QString& renameName, const QString&
 }
 
 class ListCommandsTest : public ::testing::Test {
-protected:
+  protected:
     ScriptedInteraction ui;
     FakeMainView view;
     Session session{ui, view};
     MessageBoxReporter reporter{ui};
 
     void Fill() {
-        session.list.Append(Item(QStringLiteral("/m/one.mp3"), QStringLiteral("edited one"), QStringLiteral("1"), true));
-        session.list.Append(Item(QStringLiteral("/m/two.tar.gz"), QStringLiteral("edited two"), QStringLiteral("2")));
-        session.list.Append(Item(QStringLiteral("/m/README"), QStringLiteral("edited three"), QStringLiteral("3"), true));
+        session.list.Append(
+            Item(QStringLiteral("/m/one.mp3"), QStringLiteral("edited one"), QStringLiteral("1"), true));
+        session.list.Append(
+            Item(QStringLiteral("/m/two.tar.gz"), QStringLiteral("edited two"), QStringLiteral("2")));
+        session.list.Append(
+            Item(QStringLiteral("/m/README"), QStringLiteral("edited three"), QStringLiteral("3"), true));
     }
     QStringList Names() const {
         QStringList names;
@@ -44,8 +47,8 @@ protected:
 
 TEST(FormatSize, GroupsThousandsWithCommas) {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "0"},           {5, "5"},           {512, "512"},           {999, "999"},
-        {1000, "1,000"},    {20480, "20,480"},  {1234567, "1,234,567"}, {12345678901LL, "12,345,678,901"},
+        {0, "0"},           {5, "5"},          {512, "512"},           {999, "999"},
+        {1000, "1,000"},    {20480, "20,480"}, {1234567, "1,234,567"}, {12345678901LL, "12,345,678,901"},
         {100000, "100,000"}};
     for (const auto& [bytes, text] : cases) EXPECT_EQ(FormatSize(bytes), QString::fromLatin1(text)) << bytes;
 }
@@ -69,7 +72,8 @@ TEST(PadSizeColumn, RightAlignsToTheLongestAndRepadsAfterALaterLoad) {
 
     list.Append(Item(QStringLiteral("/d"), {}, FormatSize(12345678)));
     PadSizeColumn(list);
-    for (const FileItem& item : list.Items()) EXPECT_EQ(item.SizeText.size(), 10) << item.Location.toStdString();
+    for (const FileItem& item : list.Items())
+        EXPECT_EQ(item.SizeText.size(), 10) << item.Location.toStdString();
     EXPECT_EQ(list.Item(1).SizeText, QStringLiteral("       512"));
     EXPECT_EQ(list.Item(4).SizeText, QStringLiteral("12,345,678"));
 }
@@ -106,8 +110,8 @@ TEST_F(ListCommandsTest, StatusCountsUseTheirExactLabels) {
 }
 
 TEST_F(ListCommandsTest, ClearDetailsEmptiesTheAreaAndDisablesTheRenameBox) {
-    view.details = {QStringLiteral("/m/one.mp3"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("t"),
-                    QStringLiteral("r"), true};
+    view.details = {QStringLiteral("/m/one.mp3"), QStringLiteral("x"), QStringLiteral("y"),
+                    QStringLiteral("t"),          QStringLiteral("r"), true};
     ClearDetails(session);
     EXPECT_EQ(view.details.FileName, QString());
     EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： --- バイト / 種類： ---"));
@@ -188,8 +192,12 @@ TEST_F(ListCommandsTest, RevertScopesTouchOnlyTheirItems) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"this item", [](Session& s, Reporter&) { RevertThisItem(s); }, {QStringLiteral("edited one"), QStringLiteral("two.tar"), QStringLiteral("edited three")}},
-        {"checked", RevertChecked, {QStringLiteral("one"), QStringLiteral("edited two"), QStringLiteral("README")}},
+        {"this item",
+         [](Session& s, Reporter&) { RevertThisItem(s); },
+         {QStringLiteral("edited one"), QStringLiteral("two.tar"), QStringLiteral("edited three")}},
+        {"checked",
+         RevertChecked,
+         {QStringLiteral("one"), QStringLiteral("edited two"), QStringLiteral("README")}},
         {"all", RevertAll, {QStringLiteral("one"), QStringLiteral("two.tar"), QStringLiteral("README")}},
     };
     for (const Case& c : cases) {
@@ -262,7 +270,8 @@ TEST_F(ListCommandsTest, RevertRunsAtOnceWithConfirmationsOff) {
     session.settings.Msgbox = 1;
     RevertAll(session, reporter);
     EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(Names(), (QStringList{QStringLiteral("one"), QStringLiteral("two.tar"), QStringLiteral("README")}));
+    EXPECT_EQ(Names(),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two.tar"), QStringLiteral("README")}));
 }
 
 }  // namespace

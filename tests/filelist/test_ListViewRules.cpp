@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "filelist/ListViewRules.h"
 #include "RenameFixture.h"
+#include "filelist/ListViewRules.h"
 
 namespace saffrel::test {
 namespace {
@@ -18,7 +18,8 @@ TEST_F(ListViewRulesTest, GuardRefusesClicksOnlyForAnEmptiedBoxInAutomaticMode) 
         bool holds;
     };
     const Case cases[] = {
-        {1, true, "", true}, {1, true, "x", false}, {1, false, "", false}, {0, true, "", false}, {2, true, "", false},
+        {1, true, "", true},  {1, true, "x", false}, {1, false, "", false},
+        {0, true, "", false}, {2, true, "", false},
     };
     for (const Case& c : cases) {
         session.settings.AutoUpdate = c.autoUpdate;
@@ -42,8 +43,10 @@ TEST_F(ListViewRulesTest, GuardRefusesClicksOnlyForAnEmptiedBoxInAutomaticMode) 
 }
 
 TEST_F(ListViewRulesTest, EveryHeaderClickFlipsTheOrderAndTheTextPicksTheColumn) {
-    const std::pair<const char*, const char*> files[] = {{"b.mp3", "Track 9"}, {"c.mp3", "Track 10"}, {"a.mp3", "Track 1"}};
-    for (const auto& [name, title] : files) AddFile(QString::fromLatin1(name), QStringLiteral("x"), true, QString::fromLatin1(title));
+    const std::pair<const char*, const char*> files[] = {
+        {"b.mp3", "Track 9"}, {"c.mp3", "Track 10"}, {"a.mp3", "Track 1"}};
+    for (const auto& [name, title] : files)
+        AddFile(QString::fromLatin1(name), QStringLiteral("x"), true, QString::fromLatin1(title));
     SortState state;
     const auto titles = [&] {
         QStringList out;
@@ -119,7 +122,8 @@ TEST_F(ListViewRulesTest, AutomaticModeRefusesOrAppliesAtOnce) {
     ui.boxes.clear();
     EXPECT_FALSE(EndInPlaceEdit(session, i, QStringLiteral("taken"), reporter));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, Lines("リネーム名と同名のファイルが存在します", "ファイルに適応できませんでした"));
+    EXPECT_EQ(ui.boxes[0].prompt,
+              Lines("リネーム名と同名のファイルが存在します", "ファイルに適応できませんでした"));
     EXPECT_EQ(Item(i).RenameName, QStringLiteral("a"));
     EXPECT_TRUE(Item(i).Checked);
     EXPECT_EQ(ContentOf("taken.mp3"), QByteArray("taken.mp3"));
@@ -128,7 +132,8 @@ TEST_F(ListViewRulesTest, AutomaticModeRefusesOrAppliesAtOnce) {
     ui.boxes.clear();
     EXPECT_FALSE(EndInPlaceEdit(session, i, QStringLiteral("two\nlines"), reporter));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, Lines("リネーム名が無効 または 長すぎます", "ファイルに適応できませんでした"));
+    EXPECT_EQ(ui.boxes[0].prompt,
+              Lines("リネーム名が無効 または 長すぎます", "ファイルに適応できませんでした"));
 
     EXPECT_TRUE(EndInPlaceEdit(session, i, QStringLiteral("new"), reporter));
     EXPECT_EQ(Item(i).Location, PathOf("new.mp3"));
@@ -148,14 +153,17 @@ TEST_F(ListViewRulesTest, DropAddsFilesAndFoldersAndNeverClearsTheList) {
     DropPaths(session, {dir.filePath("sub"), PathOf("one.mp3"), PathOf("two.mid")}, reporter);
     QStringList locations;
     for (const FileItem& item : session.list.Items()) locations << item.Location;
-    EXPECT_EQ(locations, (QStringList{PathOf("kept.mp3"), dir.filePath("sub/x.mp3"), PathOf("one.mp3"), PathOf("two.mid")}));
+    EXPECT_EQ(locations, (QStringList{PathOf("kept.mp3"), dir.filePath("sub/x.mp3"), PathOf("one.mp3"),
+                                      PathOf("two.mid")}));
     EXPECT_EQ(session.settings.LoadRemove, 1) << "the setting itself never changes";
     EXPECT_EQ(session.settings.DirPath, dir.filePath("sub") + QLatin1Char('/'));
     EXPECT_TRUE(ui.boxes.empty());
 
-    DropPaths(session, {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), PathOf("kept.mp3")}, reporter);
+    DropPaths(session, {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), PathOf("kept.mp3")},
+              reporter);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, QString::number(EINVAL) + QLatin1Char(' ') + QString::fromLocal8Bit(std::strerror(EINVAL)) +
+    EXPECT_EQ(ui.boxes[0].prompt, QString::number(EINVAL) + QLatin1Char(' ') +
+                                      QString::fromLocal8Bit(std::strerror(EINVAL)) +
                                       QStringLiteral("\r\nファイルが読み込めません"));
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("ファイル読み込み"));
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QObject>
 
+#include "RenameFixture.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ModifyItems.h"
-#include "RenameFixture.h"
 
 namespace saffrel::test {
 namespace {
 
 QString Caption(int percent) {
-    return QStringLiteral("ファイル名を編集中...  ") + QString::number(percent) + QStringLiteral("% 完了しました");
+    return QStringLiteral("ファイル名を編集中...  ") + QString::number(percent) +
+           QStringLiteral("% 完了しました");
 }
 
 class ModifyItemsTest : public RenameFixture {
-protected:
+  protected:
     ModifyItemsTest() {
         // A rule that visibly changes every name it touches.
         session.settings.Replace[0] = {1, QStringLiteral("old"), QStringLiteral("new")};
@@ -54,7 +55,8 @@ protected:
         EXPECT_EQ(view.progressWindowsCreated, 1);
         EXPECT_EQ(ui.busyDepth, 0);
         EXPECT_FALSE(session.CancelRequested);
-        EXPECT_EQ(view.panels[2], QStringLiteral("チェック数： ") + QString::number(session.list.CheckedCount()));
+        EXPECT_EQ(view.panels[2],
+                  QStringLiteral("チェック数： ") + QString::number(session.list.CheckedCount()));
     }
 };
 
@@ -87,7 +89,9 @@ TEST_F(ModifyItemsTest, EditsTheCheckedItemsOrAllOfThem) {
 
 TEST_F(ModifyItemsTest, ProgressAndOverlayTexts) {
     AddItems({true, true, true});
-    session.list.Modify(2, [](FileItem& item) { item.Location = QStringLiteral("/music/") + QString(60, u'x') + QStringLiteral(".mp3"); });
+    session.list.Modify(2, [](FileItem& item) {
+        item.Location = QStringLiteral("/music/") + QString(60, u'x') + QStringLiteral(".mp3");
+    });
     session.list.SetChecked(2, false);
     Run(false);
 
@@ -177,15 +181,16 @@ TEST_F(ModifyItemsTest, TheThirdItemFailingInAutomaticModeEndsTheBatch) {
         EXPECT_EQ(Checks(), (std::vector<bool>{false, false, c.thirdChecked, false, false}));
         if (c.reported) {
             ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_EQ(ui.boxes[0].prompt,
-                      Lines(QStringLiteral("リネーム名と同名のファイルが存在します"), QStringLiteral("ファイルに適応できませんでした")));
+            EXPECT_EQ(ui.boxes[0].prompt, Lines(QStringLiteral("リネーム名と同名のファイルが存在します"),
+                                                QStringLiteral("ファイルに適応できませんでした")));
         } else {
             EXPECT_TRUE(ui.boxes.empty());
         }
         EXPECT_EQ(view.listFocusCount, 1) << "the list takes the focus once it is shown again";
         EXPECT_EQ(view.progress.values, (std::vector<int>{1, 2})) << "the failed item ends the run at once";
         ExpectWindowRestored();
-        EXPECT_EQ(view.PanelText(3), QStringLiteral("チェック数： ") + QString::number(c.thirdChecked ? 1 : 0))
+        EXPECT_EQ(view.PanelText(3),
+                  QStringLiteral("チェック数： ") + QString::number(c.thirdChecked ? 1 : 0))
             << "the counts include the new check";
     }
 }

@@ -21,7 +21,7 @@ void SetPair(Settings& s, int index, const char* find, const char* replacement, 
 }
 
 class ModifyNameTest : public ::testing::Test {
-protected:
+  protected:
     // Runs the rules and checks the name was changed in place and no message was shown.
     QString Modify(const char* name, bool regexAvailable = false) {
         QString text = U(name);
@@ -37,9 +37,7 @@ protected:
     const RegexLibrary library{QString::fromLatin1(kRegexDefaultLibrary)};
 };
 
-TEST_F(ModifyNameTest, NoRulesLeaveTheName) {
-    EXPECT_EQ(Modify("a?b Ｃ ｶﾞ"), U("a?b Ｃ ｶﾞ"));
-}
+TEST_F(ModifyNameTest, NoRulesLeaveTheName) { EXPECT_EQ(Modify("a?b Ｃ ｶﾞ"), U("a?b Ｃ ｶﾞ")); }
 
 struct ReviceCase {
     qint16 flag;
@@ -165,7 +163,8 @@ TEST_F(ModifyNameTest, ProperCaseStartsEveryWord) {
     settings.Proper = 1;
     const std::pair<QString, QString> cases[] = {
         {U("the quick\tbrown\nfox\vjumps\fover\rthe"), U("The Quick\tBrown\nFox\vJumps\fOver\rThe")},
-        {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B")},
+        {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"),
+         QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B")},
         {U("mcDONALD's  3RD (live)"), U("Mcdonald's  3rd (live)")},
         // The ideographic space does not separate words.
         {U("ａｂ　ｃｄ ｅｆ"), U("Ａｂ　ｃｄ Ｅｆ")},

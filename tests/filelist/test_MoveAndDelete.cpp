@@ -4,17 +4,17 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
+#include "RenameFixture.h"
 #include "filelist/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
 #include "filelist/basFileControl.h"
 #include "platform/SystemError.h"
-#include "RenameFixture.h"
 
 namespace saffrel::test {
 namespace {
 
 class MoveTest : public RenameFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(destination.isValid());
         session.settings.MovePath = QStringLiteral("/start/here");
@@ -56,7 +56,8 @@ TEST_F(MoveTest, SelectedFileMovesAndItsRowFollowsRemainList) {
         EXPECT_EQ(session.settings.MovePath, destination.path() + QLatin1Char('/'));
         EXPECT_TRUE(QFile::exists(Target(QStringLiteral("s%1.mp3").arg(remain))));
         ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].prompt, destination.path() + QStringLiteral("/\r\n\r\nファイルの移動が完了しました"));
+        EXPECT_EQ(ui.boxes[0].prompt,
+                  destination.path() + QStringLiteral("/\r\n\r\nファイルの移動が完了しました"));
         EXPECT_EQ(ui.boxes[0].title, QStringLiteral("ファイル移動"));
         EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
         if (remain == 1) {
@@ -66,7 +67,8 @@ TEST_F(MoveTest, SelectedFileMovesAndItsRowFollowsRemainList) {
             EXPECT_EQ(session.list.Count(), 0);
             EXPECT_EQ(view.details.FileInfo, QStringLiteral("サイズ： --- バイト / 種類： ---"));
         }
-        EXPECT_EQ(view.releasedPaths.back(), PathOf(QStringLiteral("s%1.mp3").arg(remain))) << "released first";
+        EXPECT_EQ(view.releasedPaths.back(), PathOf(QStringLiteral("s%1.mp3").arg(remain)))
+            << "released first";
     }
     EXPECT_EQ(ui.busyDepth, 0);
 }
@@ -80,27 +82,30 @@ TEST_F(MoveTest, BatchMovesCheckedOrAllAndCountsThem) {
     EXPECT_EQ(DestinationNames(), (QStringList{"1.mp3", "3.mp3"}));
     EXPECT_EQ(Locations(), (QStringList{Target("1.mp3"), PathOf("2.mp3"), Target("3.mp3")}));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, destination.path() + QStringLiteral("/\r\n\r\n2 個のファイルの移動が完了しました"));
+    EXPECT_EQ(ui.boxes[0].prompt,
+              destination.path() + QStringLiteral("/\r\n\r\n2 個のファイルの移動が完了しました"));
 
     session.settings.RemainList = 0;
     Answer(destination.path());
     QFile::remove(Target("1.mp3"));
     QFile::remove(Target("3.mp3"));
-    for (ItemIndex i = 1; i <= 3; ++i) session.list.Modify(i, [&](FileItem& item) { item.Location = PathOf(FileName(item.Location)); });
+    for (ItemIndex i = 1; i <= 3; ++i)
+        session.list.Modify(i, [&](FileItem& item) { item.Location = PathOf(FileName(item.Location)); });
     QFile(PathOf("1.mp3")).open(QIODevice::WriteOnly);
     QFile(PathOf("3.mp3")).open(QIODevice::WriteOnly);
     MoveItemFiles(session, true, reporter);
     EXPECT_EQ(session.list.Count(), 0);
     EXPECT_EQ(DestinationNames(), (QStringList{"1.mp3", "2.mp3", "3.mp3"}));
-    EXPECT_EQ(ui.boxes.back().prompt, destination.path() + QStringLiteral("/\r\n\r\n3 個のファイルの移動が完了しました"));
+    EXPECT_EQ(ui.boxes.back().prompt,
+              destination.path() + QStringLiteral("/\r\n\r\n3 個のファイルの移動が完了しました"));
     EXPECT_EQ(view.panels[3], QStringLiteral("アイテム数：  0"));
 }
 
 TEST_F(MoveTest, SameNameAtTheDestinationStopsTheBatchAtThatItemInWalkOrder) {
     struct Case {
         qint16 remain;
-        QStringList movedNames;     // what arrived at the destination besides the blocker
-        QStringList rowsLeft;       // the file names of the rows that stayed
+        QStringList movedNames;  // what arrived at the destination besides the blocker
+        QStringList rowsLeft;    // the file names of the rows that stayed
     };
     const Case cases[] = {
         // First to last: the first moves, the second fails, the third is never tried.
@@ -126,7 +131,8 @@ TEST_F(MoveTest, SameNameAtTheDestinationStopsTheBatchAtThatItemInWalkOrder) {
         MoveItemFiles(session, false, reporter);
 
         ASSERT_EQ(ui.boxes.size(), 1u) << "no completion message";
-        EXPECT_EQ(ui.boxes[0].prompt, Lines("移動先に同名のファイルがあります", "ファイルが移動できませんでした"));
+        EXPECT_EQ(ui.boxes[0].prompt,
+                  Lines("移動先に同名のファイルがあります", "ファイルが移動できませんでした"));
         EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
         QStringList arrived = DestinationNames();
         arrived.removeOne("2.mp3");
@@ -147,8 +153,9 @@ TEST_F(MoveTest, SameNameAtTheDestinationStopsTheBatchAtThatItemInWalkOrder) {
 
 TEST(MoveErrorClasses, FromErrno) {
     const std::pair<int, FileErrorClass> moves[] = {
-        {EEXIST, FileErrorClass::SameName}, {EACCES, FileErrorClass::NoAccess}, {EPERM, FileErrorClass::NoAccess},
-        {EROFS, FileErrorClass::NoAccess},  {EBUSY, FileErrorClass::NoAccess},  {ETXTBSY, FileErrorClass::NoAccess},
+        {EEXIST, FileErrorClass::SameName}, {EACCES, FileErrorClass::NoAccess},
+        {EPERM, FileErrorClass::NoAccess},  {EROFS, FileErrorClass::NoAccess},
+        {EBUSY, FileErrorClass::NoAccess},  {ETXTBSY, FileErrorClass::NoAccess},
         {ENOSPC, FileErrorClass::Other},    {EIO, FileErrorClass::Other},
     };
     for (const auto& [error, kind] : moves) EXPECT_EQ(MoveErrorClass(error), kind) << error;
@@ -163,7 +170,7 @@ TEST(MoveErrorClasses, FromErrno) {
 }
 
 class DeleteTest : public RenameFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(trashHome.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(trashHome.path()));
@@ -180,7 +187,8 @@ TEST_F(DeleteTest, ForGoodAsksOnlyAsDelCompMsgSays) {
     ui.Answer(MsgAnswer::No);
     DeleteSelectedFile(session, reporter);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, PathOf("a.mp3") + QStringLiteral("\r\n\r\nこのファイルを完全に削除してもよろしいですか"));
+    EXPECT_EQ(ui.boxes[0].prompt,
+              PathOf("a.mp3") + QStringLiteral("\r\n\r\nこのファイルを完全に削除してもよろしいですか"));
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("ファイル削除"));
     EXPECT_EQ(Names(), QStringList{"a.mp3"});
@@ -247,7 +255,8 @@ TEST_F(DeleteTest, RemovingAndCheckingNeverTouchFiles) {
     RemoveUncheckedItems(session);
     EXPECT_EQ(session.list.Count(), 1);
     EXPECT_FALSE(view.details.AlterTitleEnabled) << "the shown item left the list";
-    EXPECT_EQ(view.releasedPaths, (std::vector<QString>{PathOf("3.mp3"), PathOf("2.mp3")})) << "last to first";
+    EXPECT_EQ(view.releasedPaths, (std::vector<QString>{PathOf("3.mp3"), PathOf("2.mp3")}))
+        << "last to first";
 
     AddFile("4.mp3", "4", false);
     InvertChecks(session);

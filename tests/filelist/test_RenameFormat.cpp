@@ -79,16 +79,19 @@ TEST(RenameFormat, WhatCountsAsEmptyInsideBrackets) {
         const char* expected;
     } cases[] = {
         {"empty artist", [](RenameFormatValues& v) { v.Artist.clear(); }, "[%artist% - ]%title%", "白い夏"},
-        {"artist of spaces", [](RenameFormatValues& v) { v.Artist = U("  "); }, "[%artist% - ]%title%", "白い夏"},
-        {"no reader's artist", [](RenameFormatValues& v) { v.Artist = U("---"); }, "[%artist% - ]%title%", "白い夏"},
-        {"\"---\" outside brackets stays", [](RenameFormatValues& v) { v.Title = U("---"); }, "%title%", "---"},
+        {"artist of spaces", [](RenameFormatValues& v) { v.Artist = U("  "); }, "[%artist% - ]%title%",
+         "白い夏"},
+        {"no reader's artist", [](RenameFormatValues& v) { v.Artist = U("---"); }, "[%artist% - ]%title%",
+         "白い夏"},
+        {"\"---\" outside brackets stays", [](RenameFormatValues& v) { v.Title = U("---"); }, "%title%",
+         "---"},
         {"year 0", [](RenameFormatValues& v) { v.Year = U("0"); }, "[%year% ]%title%", "白い夏"},
         {"year 0 outside brackets", [](RenameFormatValues& v) { v.Year = U("0"); }, "<%year%>", "<>"},
         {"track 0", [](RenameFormatValues& v) { v.Track = 0; }, "[%track1%. ]%title%", "白い夏"},
         {"disc 0", [](RenameFormatValues& v) { v.Disc = 0; }, "[%disc%-]%track%", "03"},
         {"track above 99", [](RenameFormatValues& v) { v.Track = 120; }, "%track% %track1%", "120 120"},
-        {"one empty field drops its whole section",
-         [](RenameFormatValues& v) { v.Album.clear(); }, "[%artist% - %album% - ]%title%", "白い夏"},
+        {"one empty field drops its whole section", [](RenameFormatValues& v) { v.Album.clear(); },
+         "[%artist% - %album% - ]%title%", "白い夏"},
     };
     for (const auto& c : cases) {
         RenameFormatValues v = Full();
@@ -103,8 +106,17 @@ TEST(RenameFormat, TheDefaultGivesTheTitleExactly) {
     const ParsedRenameFormat stored = ParseRenameFormat(Settings{}.RenameFormat);
     ASSERT_FALSE(stored.error);
     EXPECT_FALSE(stored.format.NeedsTags());
-    const QString titles[] = {U(""),   U("   "), U("---"), U(" a "), U("a/b"), U("a?b"), U("x\ty\r\n"),
-                              U("..") , U("％曲％"), U("[x]"), QString(5000, QChar(u'あ'))};
+    const QString titles[] = {U(""),
+                              U("   "),
+                              U("---"),
+                              U(" a "),
+                              U("a/b"),
+                              U("a?b"),
+                              U("x\ty\r\n"),
+                              U(".."),
+                              U("％曲％"),
+                              U("[x]"),
+                              QString(5000, QChar(u'あ'))};
     for (const QString& title : titles) {
         RenameFormatValues v = Full();
         v.Title = title;
@@ -115,8 +127,12 @@ TEST(RenameFormat, TheDefaultGivesTheTitleExactly) {
 
 TEST(RenameFormat, OnlyTagFieldsNeedTheFileReadAgain) {
     const std::pair<const char*, bool> cases[] = {
-        {"%title% %artist% %filename% %kind% 100%%", false}, {"[%album%]", true}, {"%year%", true},
-        {"%track%", true}, {"%track1%", true}, {"%disc%", true},
+        {"%title% %artist% %filename% %kind% 100%%", false},
+        {"[%album%]", true},
+        {"%year%", true},
+        {"%track%", true},
+        {"%track1%", true},
+        {"%disc%", true},
     };
     for (const auto& [format, needs] : cases) {
         const ParsedRenameFormat parsed = ParseRenameFormat(U(format));
@@ -164,7 +180,8 @@ TEST(RenameFormat, RefusalTexts) {
         RenameFormatError error;
         QString prompt;
     } cases[] = {
-        {{RenameFormatFault::UnknownField, U("%titel%")}, U("リネーム名の形式に不明な項目があります\r\n%titel%")},
+        {{RenameFormatFault::UnknownField, U("%titel%")},
+         U("リネーム名の形式に不明な項目があります\r\n%titel%")},
         {{RenameFormatFault::Brackets, {}}, U("リネーム名の形式の括弧が正しくありません")},
         {{RenameFormatFault::Percent, {}}, U("リネーム名の形式の % が正しくありません")},
     };
@@ -176,8 +193,8 @@ TEST(RenameFormat, RefusalTexts) {
         EXPECT_EQ(text.buttons, MsgButtons::Ok);
     }
     // A field as long as a whole format is shown by its start; a surrogate pair is never split.
-    const QString longField = QLatin1Char('%') + QString(38, QLatin1Char('x')) + U("𝄞") + QString(5000, QLatin1Char('y')) +
-                              QLatin1Char('%');
+    const QString longField = QLatin1Char('%') + QString(38, QLatin1Char('x')) + U("𝄞") +
+                              QString(5000, QLatin1Char('y')) + QLatin1Char('%');
     const ParsedRenameFormat parsed = ParseRenameFormat(longField);
     ASSERT_TRUE(parsed.error);
     EXPECT_EQ(parsed.error->field, longField);
@@ -196,19 +213,25 @@ TEST(RenameFormat, HugeFormatsAndOddValuesAreDeterministic) {
     odd.Album = U("a\nb");
     const QString once = parsed.format.Apply(odd);
     EXPECT_EQ(parsed.format.Apply(odd), once);
-    EXPECT_TRUE(once.startsWith(U("03 ../../etc/passwd/%a\nb\x01" "03 "))) << once.left(40).toStdString();
+    EXPECT_TRUE(
+        once.startsWith(U("03 ../../etc/passwd/%a\nb\x01"
+                          "03 ")))
+        << once.left(40).toStdString();
     // Values go into the name as they are: the invalid-character rules and the apply refuse them later.
-    EXPECT_EQ(Applied("%artist%", [] {
-                  RenameFormatValues v = Full();
-                  v.Artist = U("x/y\x7f");
-                  return v;
-              }()),
+    EXPECT_EQ(Applied("%artist%",
+                      [] {
+                          RenameFormatValues v = Full();
+                          v.Artist = U("x/y\x7f");
+                          return v;
+                      }()),
               U("x/y\x7f"));
 
     // A long unclosed field or a long text without any field costs one pass and refuses cleanly.
-    EXPECT_EQ(ParseRenameFormat(U("%") + QString(10000, QLatin1Char('a'))).error->fault, RenameFormatFault::Percent);
+    EXPECT_EQ(ParseRenameFormat(U("%") + QString(10000, QLatin1Char('a'))).error->fault,
+              RenameFormatFault::Percent);
     EXPECT_EQ(ParseRenameFormat(QString(10000, QLatin1Char('['))).error->fault, RenameFormatFault::Brackets);
-    EXPECT_EQ(ParseRenameFormat(QString(10000, QLatin1Char('z'))).format.Apply(Full()), QString(10000, QLatin1Char('z')));
+    EXPECT_EQ(ParseRenameFormat(QString(10000, QLatin1Char('z'))).format.Apply(Full()),
+              QString(10000, QLatin1Char('z')));
 }
 
 TEST(RenameFormat, TheSampleFillsEveryField) {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/RenameNameBox.h"
 #include "RenameFixture.h"
+#include "filelist/RenameNameBox.h"
 
 namespace saffrel::test {
 namespace {
 
 // The box as the widget behaves: a text that really changes runs the rules again at once.
 class FakeBox : public NameBox {
-public:
+  public:
     FakeBox(Session& session, Reporter& reporter) : session_(session), reporter_(reporter) {}
     QString Text() const override { return text; }
     void SetText(const QString& t) override {
@@ -39,13 +39,13 @@ public:
     int selectAlls = 0, focusTaken = 0;
     bool textSelected = false;  // as a line edit's selection: a new text drops it
 
-private:
+  private:
     Session& session_;
     Reporter& reporter_;
 };
 
 class NameBoxTest : public RenameFixture {
-protected:
+  protected:
     // Shows the item as the detail display does: the box gets its name, which only records it.
     void Show(ItemIndex i) {
         session.list.SelectOnly(i);
@@ -76,7 +76,8 @@ TEST_F(NameBoxTest, ManualModeCopiesEveryTextIntoTheSelectedItems) {
     EXPECT_EQ(Item(b).RenameName, QStringLiteral("x?"));
     EXPECT_EQ(Item(c).RenameName, QStringLiteral("c"));
     EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
-    EXPECT_EQ(session.LastGoodName, QStringLiteral("a")) << "manual mode keeps the name the item was shown with";
+    EXPECT_EQ(session.LastGoodName, QStringLiteral("a"))
+        << "manual mode keeps the name the item was shown with";
     EXPECT_EQ(ui.beeps, 0);
 }
 
@@ -106,7 +107,8 @@ TEST_F(NameBoxTest, AutomaticModeNameOfAnotherFileFallsBackAndNeverReplacesIt) {
     Show(a);
     box.Type(QStringLiteral("b"), 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, Lines("リネーム名と同名のファイルが存在します", "ファイルに適応できませんでした"));
+    EXPECT_EQ(ui.boxes[0].prompt,
+              Lines("リネーム名と同名のファイルが存在します", "ファイルに適応できませんでした"));
     EXPECT_EQ(box.text, QStringLiteral("a"));
     EXPECT_GE(box.selectAlls, 1);
     EXPECT_GE(box.focusTaken, 1);
@@ -144,7 +146,8 @@ TEST_F(NameBoxTest, AFailedApplyPutsTheLastGoodNameSelectedIntoEverySelectedItem
         EXPECT_EQ(box.text, QStringLiteral("a"));
         EXPECT_TRUE(box.textSelected) << "the name that came back is selected, ready to be typed over";
         EXPECT_EQ(Item(a).RenameName, QStringLiteral("a"));
-        EXPECT_EQ(Item(b).RenameName, QStringLiteral("a")) << "the second selected item took the refused name too";
+        EXPECT_EQ(Item(b).RenameName, QStringLiteral("a"))
+            << "the second selected item took the refused name too";
         EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3", "taken.mp3"}));
     }
 }

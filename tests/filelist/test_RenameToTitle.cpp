@@ -7,7 +7,7 @@ namespace {
 const QString kFailedToApply = QStringLiteral("ファイルに適応できませんでした");
 
 class RenameToTitleTest : public RenameFixture {
-protected:
+  protected:
     // Unchecked items with these titles, each with the rename name "old<n>".
     void AddTitled(const std::vector<QString>& titles, bool checked = false) {
         for (const QString& title : titles) {
@@ -26,11 +26,41 @@ TEST_F(RenameToTitleTest, OptionsInManualMode) {
         std::vector<bool> checks;
     };
     const Case cases[] = {
-        {"skip untitled", 1, 0, 0, 0, {"Song", "old2", "old3", "old4", "a?b"}, {false, false, false, false, false}},
-        {"skip and mark untitled", 1, 1, 0, 0, {"Song", "old2", "old3", "old4", "a?b"}, {false, true, true, true, false}},
-        {"take every title", 0, 1, 0, 0, {"Song", "---", "", "  ", "a?b"}, {false, false, false, false, false}},
-        {"mark invalid names", 0, 0, 0, 1, {"Song", "---", "", "  ", "a?b"}, {false, false, false, false, true}},
-        {"modify rules first", 0, 0, 1, 1, {"SONG", "---", "", "  ", "A_B"}, {false, false, false, false, false}},
+        {"skip untitled",
+         1,
+         0,
+         0,
+         0,
+         {"Song", "old2", "old3", "old4", "a?b"},
+         {false, false, false, false, false}},
+        {"skip and mark untitled",
+         1,
+         1,
+         0,
+         0,
+         {"Song", "old2", "old3", "old4", "a?b"},
+         {false, true, true, true, false}},
+        {"take every title",
+         0,
+         1,
+         0,
+         0,
+         {"Song", "---", "", "  ", "a?b"},
+         {false, false, false, false, false}},
+        {"mark invalid names",
+         0,
+         0,
+         0,
+         1,
+         {"Song", "---", "", "  ", "a?b"},
+         {false, false, false, false, true}},
+        {"modify rules first",
+         0,
+         0,
+         1,
+         1,
+         {"SONG", "---", "", "  ", "A_B"},
+         {false, false, false, false, false}},
     };
     session.settings.ReviceFlag = 1;
     session.settings.ReviceText = "_";
@@ -48,7 +78,8 @@ TEST_F(RenameToTitleTest, OptionsInManualMode) {
         EXPECT_EQ(ui.busyDepth, 0);
     }
     EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(Names(), (QStringList{"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3"})) << "manual mode touches no file";
+    EXPECT_EQ(Names(), (QStringList{"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3"}))
+        << "manual mode touches no file";
     EXPECT_EQ(view.panels[3], QStringLiteral("アイテム数：  5"));
 }
 
@@ -69,7 +100,8 @@ TEST_F(RenameToTitleTest, AutomaticModeAppliesEachAndStopsAtTheFirstFailure) {
     EXPECT_EQ(Names(), (QStringList{"---.mp3", "3.mp3", "4.mp3", "One.mp3"}));
     EXPECT_EQ(RenameNames(), (std::vector<QString>{"One", "---", "old3", "old4"}));
     EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, true})) << "applied items keep their marks";
-    EXPECT_EQ(Prompts(), std::vector<QString>{Lines(QStringLiteral("リネーム名が存在しません"), kFailedToApply)});
+    EXPECT_EQ(Prompts(),
+              std::vector<QString>{Lines(QStringLiteral("リネーム名が存在しません"), kFailedToApply)});
     EXPECT_EQ(Item(1).Location, PathOf("One.mp3"));
     EXPECT_EQ(ui.busyDepth, 0);
 }
@@ -109,9 +141,12 @@ TEST_F(RenameToTitleTest, ConfirmationsOfTheBatches) {
         QString prompt;
         std::vector<QString> namesWhenOk;
     } commands[] = {
-        {CmdRenameToTitleChecked, QStringLiteral("チェックアイテムのリネーム名を、それぞれのタイトルに変更します"),
+        {CmdRenameToTitleChecked,
+         QStringLiteral("チェックアイテムのリネーム名を、それぞれのタイトルに変更します"),
          {"One", "old2"}},
-        {CmdRenameToTitleAll, QStringLiteral("全アイテムのリネーム名を、それぞれのタイトルに変更します"), {"One", "Two"}},
+        {CmdRenameToTitleAll,
+         QStringLiteral("全アイテムのリネーム名を、それぞれのタイトルに変更します"),
+         {"One", "Two"}},
     };
     for (const auto& cmd : commands) {
         for (qint16 msgbox : {0, 1}) {
@@ -174,7 +209,8 @@ TEST_F(RenameToTitleTest, ThisItemInAutomaticMode) {
     session.list.SetSelected(2, false);
     Select(3);
     CmdRenameToTitleThis(session, reporter);
-    EXPECT_EQ(Prompts(), std::vector<QString>{Lines(QStringLiteral("リネーム名に不正な文字が含まれています"), kFailedToApply)});
+    EXPECT_EQ(Prompts(), std::vector<QString>{Lines(QStringLiteral("リネーム名に不正な文字が含まれています"),
+                                                    kFailedToApply)});
     EXPECT_TRUE(Item(3).Checked);
 }
 

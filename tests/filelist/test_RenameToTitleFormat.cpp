@@ -32,7 +32,7 @@ Bytes V1Mp3(const char* title, const char* artist, const char* year, std::uint8_
 
 // Files of every reader, loaded as a folder load adds them.
 class RenameToTitleFormatTest : public RenameFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         session.settings.NoTitleSkip = 0;
@@ -56,16 +56,24 @@ protected:
                                          .Text("TRCK", 0, Ascii("3/12"))
                                          .Text("TPOS", 0, Ascii("1/2"))
                                          .Build()));
-        Load(U("v22.mp3"), WithAudio(Id3v2Builder(2).Text("TT2", 0, Ascii("Old")).Text("TP1", 0, Ascii("Duo"))
-                                         .Text("TRK", 0, Ascii("7")).Build()));
+        Load(U("v22.mp3"), WithAudio(Id3v2Builder(2)
+                                         .Text("TT2", 0, Ascii("Old"))
+                                         .Text("TP1", 0, Ascii("Duo"))
+                                         .Text("TRK", 0, Ascii("7"))
+                                         .Build()));
         Load(U("v11.mp3"), V1Mp3("One", "Solo", "2005", 9));
-        Load(U("rmp.mp3"), Rmp3File({InfoText("INAM", B("Riff")), InfoText("IART", B("R")), InfoText("IPRT", B("12"))}));
-        Load(U("song.mid"), MidiFile(0, 480, {Cat({MetaEvent(0x03, B("Midi")), MetaEvent(0x02, B("(c) Me")), EndOfTrack()})}));
+        Load(U("rmp.mp3"),
+             Rmp3File({InfoText("INAM", B("Riff")), InfoText("IART", B("R")), InfoText("IPRT", B("12"))}));
+        Load(U("song.mid"),
+             MidiFile(0, 480,
+                      {Cat({MetaEvent(0x03, B("Midi")), MetaEvent(0x02, B("(c) Me")), EndOfTrack()})}));
         Load(U("page.html"), B("<html><head><title>Page</title></head></html>"));
         Load(U("notes.txt"), B("plain"));
     }
 
-    void RenameAll() { RenameToTitle(session, true, TitleRenamePolicy::FromSettings(session.settings), reporter); }
+    void RenameAll() {
+        RenameToTitle(session, true, TitleRenamePolicy::FromSettings(session.settings), reporter);
+    }
 };
 
 TEST_F(RenameToTitleFormatTest, FormatsOverFilesOfEveryReader) {
@@ -76,16 +84,20 @@ TEST_F(RenameToTitleFormatTest, FormatsOverFilesOfEveryReader) {
         std::vector<QString> names;
     } cases[] = {
         {"%title%", {U("白い夏"), U("Old"), U("One"), U("Riff"), U("Midi"), U("Page"), U("---")}},
-        {"[%track% ]%title%", {U("03 白い夏"), U("07 Old"), U("09 One"), U("12 Riff"), U("Midi"), U("Page"), U("---")}},
+        {"[%track% ]%title%",
+         {U("03 白い夏"), U("07 Old"), U("09 One"), U("12 Riff"), U("Midi"), U("Page"), U("---")}},
         {"[%artist% - ]%title%",
-         {U("Band - 白い夏"), U("Duo - Old"), U("Solo - One"), U("R - Riff"), U("(c) Me - Midi"), U("Page"), U("---")}},
+         {U("Band - 白い夏"), U("Duo - Old"), U("Solo - One"), U("R - Riff"), U("(c) Me - Midi"), U("Page"),
+          U("---")}},
         {"[%disc%-]%track1% %title%",
          {U("1-3 白い夏"), U("7 Old"), U("9 One"), U("12 Riff"), U(" Midi"), U(" Page"), U(" ---")}},
         {"[%album% ][(%year%) ]%title%",
          {U("Best (1999) 白い夏"), U("Old"), U("(2005) One"), U("Riff"), U("Midi"), U("Page"), U("---")}},
         {"%filename%_%kind%",
-         {U("v23_MP3"), U("v22_MP3"), U("v11_MP3"), U("rmp_MP3"), U("song_MIDI"), U("page_HTML"), U("notes_txt")}},
-        {"%%%title%%%", {U("%白い夏%"), U("%Old%"), U("%One%"), U("%Riff%"), U("%Midi%"), U("%Page%"), U("%---%")}},
+         {U("v23_MP3"), U("v22_MP3"), U("v11_MP3"), U("rmp_MP3"), U("song_MIDI"), U("page_HTML"),
+          U("notes_txt")}},
+        {"%%%title%%%",
+         {U("%白い夏%"), U("%Old%"), U("%One%"), U("%Riff%"), U("%Midi%"), U("%Page%"), U("%---%")}},
     };
     for (const auto& c : cases) {
         session.settings.RenameFormat = U(c.format);
@@ -106,9 +118,9 @@ TEST_F(RenameToTitleFormatTest, FormatsOverFilesOfTheExtraFormats) {
         const char* track;
         const char* disc;
     } files[] = {
-        {AudioFormat::Flac, "FlacTitle", "7/12", "2"},  {AudioFormat::OggVorbis, "Vorbis", "08", "1/2"},
-        {AudioFormat::OggOpus, "Opus", "9", "3"},        {AudioFormat::OggFlac, "OggFlac", "10", "4"},
-        {AudioFormat::Mp4, "Mp4", "11/20", "5/6"},       {AudioFormat::Asf, "Wma", "12", "6/9"},
+        {AudioFormat::Flac, "FlacTitle", "7/12", "2"}, {AudioFormat::OggVorbis, "Vorbis", "08", "1/2"},
+        {AudioFormat::OggOpus, "Opus", "9", "3"},      {AudioFormat::OggFlac, "OggFlac", "10", "4"},
+        {AudioFormat::Mp4, "Mp4", "11/20", "5/6"},     {AudioFormat::Asf, "Wma", "12", "6/9"},
         {AudioFormat::Aiff, "Aiff", "13/13", "7/7"},
     };
     for (const auto& f : files) {
@@ -130,8 +142,8 @@ TEST_F(RenameToTitleFormatTest, FormatsOverFilesOfTheExtraFormats) {
         std::vector<QString> names;
     } cases[] = {
         {"[%track% ]%title%",
-         {U("07 FlacTitle"), U("08 Vorbis"), U("09 Opus"), U("10 OggFlac"), U("11 Mp4"), U("12 Wma"), U("13 Aiff"),
-          U("Bare")}},
+         {U("07 FlacTitle"), U("08 Vorbis"), U("09 Opus"), U("10 OggFlac"), U("11 Mp4"), U("12 Wma"),
+          U("13 Aiff"), U("Bare")}},
         {"%album% - [%disc%-]%title%",
          {U("盤 - 2-FlacTitle"), U("盤 - 1-Vorbis"), U("盤 - 3-Opus"), U("盤 - 4-OggFlac"), U("盤 - 5-Mp4"),
           U("盤 - 6-Wma"), U("盤 - 7-Aiff"), U(" - Bare")}},
@@ -159,7 +171,8 @@ TEST_F(RenameToTitleFormatTest, FormatsOverFilesOfTheExtraFormats) {
 TEST_F(RenameToTitleFormatTest, TheTestsOnTheTitleStillReadTheTitle) {
     Load(U("untitled.mp3"), WithAudio(Id3v2Builder(3).Text("TPE1", 0, Ascii("Band")).Build()));
     Load(U("notes.txt"), B("plain"));
-    Load(U("titled.mp3"), WithAudio(Id3v2Builder(3).Text("TIT2", 0, Ascii("Song")).Text("TPE1", 0, Ascii("AC/DC")).Build()));
+    Load(U("titled.mp3"),
+         WithAudio(Id3v2Builder(3).Text("TIT2", 0, Ascii("Song")).Text("TPE1", 0, Ascii("AC/DC")).Build()));
     for (ItemIndex i = 1; i <= 3; ++i) session.list.SetChecked(i, false);
     session.settings.RenameFormat = U("%artist% - %filename%");
     session.settings.NoTitleSkip = 1;
@@ -168,7 +181,8 @@ TEST_F(RenameToTitleFormatTest, TheTestsOnTheTitleStillReadTheTitle) {
     RenameAll();
     EXPECT_EQ(RenameNames(), (std::vector<QString>{U("untitled"), U("notes"), U("AC/DC - titled")}))
         << "an item without a title is skipped whatever its format would give";
-    EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true})) << "skipped items and the invalid name are checked";
+    EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true}))
+        << "skipped items and the invalid name are checked";
 
     // The modify rules work on the whole new name, and the invalid-character test reads what they left.
     for (ItemIndex i = 1; i <= 3; ++i) session.list.SetChecked(i, false);
@@ -191,7 +205,9 @@ TEST_F(RenameToTitleFormatTest, NoValueTakesAFileOutOfItsFolder) {
         {"sub/inside", "リネーム名に不正な文字が含まれています"},
         {"..", "リネーム名が無効 または 長すぎます"},
         {".hidden", "リネーム名が無効 または 長すぎます"},
-        {"a\x01" "b", "リネーム名が無効 または 長すぎます"},
+        {"a\x01"
+         "b",
+         "リネーム名が無効 または 長すぎます"},
     };
     session.settings.AutoUpdate = 1;
     session.settings.RenameFormat = U("%artist%");
@@ -201,7 +217,8 @@ TEST_F(RenameToTitleFormatTest, NoValueTakesAFileOutOfItsFolder) {
         Load(U("victim.mp3"),
              WithAudio(Id3v2Builder(3).Text("TIT2", 0, Ascii("T")).Text("TPE1", 0, Ascii(c.artist)).Build()));
         RenameAll();
-        EXPECT_EQ(Prompts(), std::vector<QString>{Lines(U(c.reason), U("ファイルに適応できませんでした"))}) << c.artist;
+        EXPECT_EQ(Prompts(), std::vector<QString>{Lines(U(c.reason), U("ファイルに適応できませんでした"))})
+            << c.artist;
         EXPECT_EQ(Names(), QStringList{U("victim.mp3")}) << c.artist;
         EXPECT_TRUE(QDir(dir.filePath(U("sub"))).isEmpty());
         EXPECT_EQ(Item(1).Location, PathOf(U("victim.mp3")));
@@ -218,13 +235,15 @@ TEST_F(RenameToTitleFormatTest, AutomaticModeAppliesTheFormattedName) {
     session.list.SetChecked(7, false);
     RenameToTitle(session, false, TitleRenamePolicy::FromSettings(session.settings), reporter);
     EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(Names(), (QStringList{U("(c) Me - Midi.mid"), U("03 Band - 白い夏.mp3"), U("07 Duo - Old.mp3"),
-                                    U("09 Solo - One.mp3"), U("12 R - Riff.mp3"), U("notes.txt"), U("page.html")}));
+    EXPECT_EQ(Names(),
+              (QStringList{U("(c) Me - Midi.mid"), U("03 Band - 白い夏.mp3"), U("07 Duo - Old.mp3"),
+                           U("09 Solo - One.mp3"), U("12 R - Riff.mp3"), U("notes.txt"), U("page.html")}));
 }
 
 TEST_F(RenameToTitleFormatTest, ThisItemTakesTheFormattedName) {
     LoadEveryKind();
-    Load(U("untitled.mp3"), WithAudio(Id3v2Builder(3).Text("TPE1", 0, Ascii("Band")).Text("TRCK", 0, Ascii("5")).Build()));
+    Load(U("untitled.mp3"),
+         WithAudio(Id3v2Builder(3).Text("TPE1", 0, Ascii("Band")).Text("TRCK", 0, Ascii("5")).Build()));
     session.settings.RenameFormat = U("[%track% ]%artist%");
     session.settings.RenameModify = 1;  // plays no part for one item
     session.settings.Upper = 1;
@@ -260,7 +279,8 @@ TEST_F(RenameToTitleFormatTest, AStoredFormatThatIsRefusedChangesNothing) {
     } commands[] = {
         {"checked", [&] { CmdRenameToTitleChecked(session, reporter); }},
         {"all", [&] { CmdRenameToTitleAll(session, reporter); }},
-        {"this", [&] {
+        {"this",
+         [&] {
              session.list.SetSelected(1, true);
              CmdRenameToTitleThis(session, reporter);
          }},

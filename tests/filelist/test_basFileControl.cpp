@@ -56,8 +56,8 @@ TEST(PathParts, WindowsPaths) {
             {"", "", "", "", ""},
             // The slash stops the extension search only.
             {"C:\\x\\a.b/c", "", "a", "a.b/c", "C:\\x\\"},
-            {"C:\\x\\file.\xef\xbd\x8d\xef\xbd\x90\xef\xbc\x93", "\xef\xbc\xad\xef\xbc\xb0\xef\xbc\x93", "file",
-             "file.\xef\xbd\x8d\xef\xbd\x90\xef\xbc\x93", "C:\\x\\"},
+            {"C:\\x\\file.\xef\xbd\x8d\xef\xbd\x90\xef\xbc\x93", "\xef\xbc\xad\xef\xbc\xb0\xef\xbc\x93",
+             "file", "file.\xef\xbd\x8d\xef\xbd\x90\xef\xbc\x93", "C:\\x\\"},
         },
         kWin);
 }
@@ -77,7 +77,12 @@ TEST(PathParts, PosixTwins) {
             {"/x/a\\b.txt", "TXT", "a\\b", "a\\b.txt", "/x/"},
             {"/x/a.b\\c", "B\\C", "a", "a.b\\c", "/x/"},
             // Full case mapping: the sharp s becomes two letters, Greek and Cyrillic have case too.
-            {"/x/f.stra\xc3\x9f" "e", "STRAßE", "f", "f.stra\xc3\x9f" "e", "/x/"},
+            {"/x/f.stra\xc3\x9f"
+             "e",
+             "STRAßE", "f",
+             "f.stra\xc3\x9f"
+             "e",
+             "/x/"},
             {"/x/f.\xce\xb1\xd0\xb4", "\xce\x91\xd0\x94", "f", "f.\xce\xb1\xd0\xb4", "/x/"},
         },
         kPosix);

@@ -52,12 +52,14 @@ TEST(ReplaceText, ReplacesFromStartUpToCount) {
     };
     for (const ReplaceTextCase& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " / " + c.find + " from " + std::to_string(c.start));
-        EXPECT_EQ(ReplaceText(U(c.source), U(c.find), U(c.replacement), c.start, c.count, c.mode), U(c.expected));
+        EXPECT_EQ(ReplaceText(U(c.source), U(c.find), U(c.replacement), c.start, c.count, c.mode),
+                  U(c.expected));
     }
 }
 
 TEST(RegexCommandText, JoinsTheFieldsWithTheFlags) {
-    EXPECT_EQ(RegexCommandText(QStringLiteral("^(\\d+)"), QStringLiteral("$1 "), false), QStringLiteral("s/^(\\d+)/$1 /gk"));
+    EXPECT_EQ(RegexCommandText(QStringLiteral("^(\\d+)"), QStringLiteral("$1 "), false),
+              QStringLiteral("s/^(\\d+)/$1 /gk"));
     EXPECT_EQ(RegexCommandText(QStringLiteral("a"), QString(), true), QStringLiteral("s/a//gik"));
 }
 
@@ -110,7 +112,8 @@ TEST(RegexReplace, SubstitutesOrLeavesTheTargetOnError) {
     };
     for (const RegexReplaceCase& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(RegexReplace(library, U(c.target), U(c.pattern), U(c.replacement), c.ignoreCase), U(c.expected));
+        EXPECT_EQ(RegexReplace(library, U(c.target), U(c.pattern), U(c.replacement), c.ignoreCase),
+                  U(c.expected));
     }
 }
 

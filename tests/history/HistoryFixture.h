@@ -8,15 +8,17 @@
 #include <QVariant>
 
 #include "filelist/RenameFixture.h"
-#include "support/QStringPrinter.h"
 #include "history/SqliteChangeJournal.h"
+#include "support/QStringPrinter.h"
 
 namespace saffrel::test {
 
 // Points the desktop's trash into a folder of the test for its length.
 class TrashInTemp {
-public:
-    TrashInTemp() : old_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", QFile::encodeName(data_.path())); }
+  public:
+    TrashInTemp() : old_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data_.path()));
+    }
     ~TrashInTemp() {
         if (old_.isNull())
             qunsetenv("XDG_DATA_HOME");
@@ -25,14 +27,14 @@ public:
     }
     QString Files() const { return data_.filePath(QStringLiteral("Trash/files")); }
 
-private:
+  private:
     QTemporaryDir data_;
     QByteArray old_;
 };
 
 // A session over a folder of real files whose journal is an SQLite file of the test's own.
 class HistoryFixture : public RenameFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(state.isValid());
         OpenJournal();
@@ -55,7 +57,8 @@ protected:
     std::vector<std::vector<QVariant>> Rows(const QString& sql) {
         std::vector<std::vector<QVariant>> rows;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test-reader"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test-reader"));
             db.setDatabaseName(JournalPath());
             EXPECT_TRUE(db.open());
             QSqlQuery query(db);
@@ -71,7 +74,8 @@ protected:
     }
     void Execute(const QStringList& statements) {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test-writer"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test-writer"));
             db.setDatabaseName(JournalPath());
             EXPECT_TRUE(db.open());
             QSqlQuery query(db);

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <cerrno>
 
+#include "HistoryFixture.h"
 #include "filelist/ChangeSettlement.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListViewRules.h"
@@ -14,13 +15,12 @@
 #include "platform/ProcessTag.h"
 #include "platform/SystemError.h"
 #include "support/ScratchMount.h"
-#include "HistoryFixture.h"
 
 namespace saffrel::test {
 namespace {
 
 class JournalTest : public HistoryFixture {
-protected:
+  protected:
     QStringList Commands() {
         QStringList commands;
         for (const BatchRecord& b : Journal().Batches()) commands << b.command;
@@ -56,7 +56,8 @@ TEST_F(JournalTest, EveryKindOfChangeIsARowOfItsCommandsBatch) {
     session.list.SelectOnly(session.list.Count());
     DeleteSelectedFile(session, reporter);
 
-    EXPECT_EQ(Commands(), (QStringList{"delete-this", "delete-this", "move-checked", "apply-checked"})) << "newest first";
+    EXPECT_EQ(Commands(), (QStringList{"delete-this", "delete-this", "move-checked", "apply-checked"}))
+        << "newest first";
     const std::vector<BatchRecord> batches = Journal().Batches();
     ASSERT_EQ(batches.size(), 4u);
 
@@ -75,7 +76,8 @@ TEST_F(JournalTest, EveryKindOfChangeIsARowOfItsCommandsBatch) {
     EXPECT_EQ(moved[0].kind, ChangeKind::Move);
     EXPECT_EQ(moved[0].newPath, destination.filePath("A.mp3"));
     EXPECT_EQ(moved[0].state, ChangeState::Done);
-    EXPECT_EQ(batches[2].folder, destination.path() + QLatin1Char('/')) << "a move names where the files went";
+    EXPECT_EQ(batches[2].folder, destination.path() + QLatin1Char('/'))
+        << "a move names where the files went";
 
     const std::vector<ChangeRecord> trashed = Journal().Changes(batches[1].id);
     ASSERT_EQ(trashed.size(), 1u);
@@ -107,13 +109,12 @@ TEST_F(JournalTest, TheIntentIsOnDiskBeforeTheFileIsTouched) {
         AddFile(name, "x", true, planned ? QString() : QStringLiteral("title"));
         std::vector<std::vector<QVariant>> seen;
         fs.onChange = [&] {
-            seen = Rows(QStringLiteral("SELECT old_path, state FROM changes WHERE old_path = '") + PathOf(name) +
-                        QLatin1Char('\''));
+            seen = Rows(QStringLiteral("SELECT old_path, state FROM changes WHERE old_path = '") +
+                        PathOf(name) + QLatin1Char('\''));
         };
         if (planned)
             ApplyItems(session, true, ApplyPolicy{true}, reporter, fs);
-        else
-            {
+        else {
             TitleRenamePolicy policy;
             policy.autoApply = true;
             policy.apply = ApplyPolicy{true};
@@ -210,15 +211,18 @@ TEST(Settlement, ThreeOutcomesFromWhatTheDiskHolds) {
 }
 
 class SettlementTest : public JournalTest {
-protected:
+  protected:
     // A batch as a run that died left it, with its changes as given.
-    void LeaveOpen(const QString& owner, const std::vector<std::tuple<ChangeKind, ChangeState, QString, QString>>& changes) {
-        QStringList sql{QStringLiteral("INSERT INTO batches(time, command, owner) VALUES(%1, 'apply-all', '%2')")
-                            .arg(QDateTime::currentMSecsSinceEpoch())
-                            .arg(owner)};
+    void LeaveOpen(const QString& owner,
+                   const std::vector<std::tuple<ChangeKind, ChangeState, QString, QString>>& changes) {
+        QStringList sql{
+            QStringLiteral("INSERT INTO batches(time, command, owner) VALUES(%1, 'apply-all', '%2')")
+                .arg(QDateTime::currentMSecsSinceEpoch())
+                .arg(owner)};
         for (const auto& [kind, state, oldPath, newPath] : changes)
-            sql << QStringLiteral("INSERT INTO changes(batch, kind, old_path, new_path, trash_path, state) VALUES("
-                                  "(SELECT max(id) FROM batches), %1, '%2', '%3', '%3', %4)")
+            sql << QStringLiteral(
+                       "INSERT INTO changes(batch, kind, old_path, new_path, trash_path, state) VALUES("
+                       "(SELECT max(id) FROM batches), %1, '%2', '%3', '%3', %4)")
                        .arg(static_cast<int>(kind))
                        .arg(oldPath, newPath)
                        .arg(static_cast<int>(state));
@@ -254,7 +258,8 @@ TEST_F(SettlementTest, OpeningSettlesTheChangesADeadRunLeftOpen) {
     ASSERT_EQ(batches.size(), 2u);
     std::vector<ChangeState> states;
     for (const ChangeRecord& c : Journal().Changes(batches[1].id)) states.push_back(c.state);
-    EXPECT_EQ(states, (std::vector<ChangeState>{S::NotDone, S::Done, S::Unclear, S::Unclear, S::Undone, S::Done, S::Done}));
+    EXPECT_EQ(states, (std::vector<ChangeState>{S::NotDone, S::Done, S::Unclear, S::Unclear, S::Undone,
+                                                S::Done, S::Done}));
     EXPECT_EQ(batches[1].files, 6) << "every change but the one never done";
     EXPECT_EQ(batches[1].undoable, 3);
     EXPECT_EQ(batches[1].unclear, 2);
@@ -284,10 +289,11 @@ TEST_F(JournalTest, AJournalThatCannotBeOpenedNeverStopsARenameAndIsToldOnce) {
 
     const std::vector<RecordedBox> told = HistoryBoxes();
     ASSERT_EQ(told.size(), 1u) << "once per run";
-    EXPECT_EQ(told[0].prompt, Lines(Lines("変更履歴を記録できません",
-                                          QStringLiteral("履歴ファイルを作成できません: ") + path +
-                                              QStringLiteral(" (") + SystemErrorText(ENOTDIR) + QLatin1Char(')')),
-                                    "履歴なしで続けます"));
+    EXPECT_EQ(told[0].prompt,
+              Lines(Lines("変更履歴を記録できません", QStringLiteral("履歴ファイルを作成できません: ") +
+                                                          path + QStringLiteral(" (") +
+                                                          SystemErrorText(ENOTDIR) + QLatin1Char(')')),
+                    "履歴なしで続けます"));
     EXPECT_EQ(told[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(told[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(ui.boxes.front().title, kHistoryTitle) << "told at start-up, before any command";
@@ -312,8 +318,8 @@ TEST_F(JournalTest, ADamagedFileIsPutAsideNotDeleted) {
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << failure->detail.toStdString();
     EXPECT_EQ(aside.readAll(), QByteArray(8192, 'x'));
     EXPECT_EQ(ComposeMessage(HistoryUnavailable{*failure}).prompt,
-              Lines(Lines("変更履歴を記録できません",
-                          QStringLiteral("履歴ファイルが壊れていたため ") + failure->detail + QStringLiteral(" に移しました")),
+              Lines(Lines("変更履歴を記録できません", QStringLiteral("履歴ファイルが壊れていたため ") +
+                                                          failure->detail + QStringLiteral(" に移しました")),
                     "履歴なしで続けます"));
 
     AddFile("a.mp3", "A");
@@ -365,12 +371,14 @@ TEST_F(JournalTest, AFullDiskStopsTheHistoryNotTheRenames) {
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    for (int i = 0; i < 200; ++i) AddFile(QStringLiteral("long file name number %1.mp3").arg(i), QStringLiteral("renamed %1").arg(i));
+    for (int i = 0; i < 200; ++i)
+        AddFile(QStringLiteral("long file name number %1.mp3").arg(i), QStringLiteral("renamed %1").arg(i));
     ApplyItems(session, true, ApplyPolicy{true}, reporter);
     EXPECT_EQ(Names().filter(QStringLiteral("renamed")).size(), 200);
     const std::vector<RecordedBox> told = HistoryBoxes();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].prompt.split(QStringLiteral("\r\n")).at(1), QStringLiteral("ディスクに空きがありません: ") + path);
+    EXPECT_EQ(told[0].prompt.split(QStringLiteral("\r\n")).at(1),
+              QStringLiteral("ディスクに空きがありません: ") + path);
     session.journal.reset();
 }
 
@@ -389,7 +397,8 @@ TEST(HistorySwitch, SwitchedOffNothingOfTheHistoryExists) {
     qunsetenv("SAFFREL_HISTORY");
 
     QTemporaryDir files;
-    for (const char* name : {"a.mp3", "b.mp3"}) QFile(files.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+    for (const char* name : {"a.mp3", "b.mp3"})
+        QFile(files.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
     for (const char* name : {"a", "b"}) {
         FileItem item;
         item.Location = files.filePath(QString::fromLatin1(name) + QStringLiteral(".mp3"));
@@ -403,17 +412,20 @@ TEST(HistorySwitch, SwitchedOffNothingOfTheHistoryExists) {
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{"B.mp3"});
     EXPECT_FALSE(session.Journal().Recording());
     EXPECT_TRUE(session.Journal().Batches().empty());
-    EXPECT_TRUE(QDir(state.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty())
+    EXPECT_TRUE(
+        QDir(state.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty())
         << "no file, no folder";
     for (const RecordedBox& box : ui.boxes) EXPECT_NE(box.title, kHistoryTitle);
 }
 
 TEST(HistorySwitch, TheSettingsFileSwitchesItOnWithOneOnly) {
     const std::pair<const char*, bool> cases[] = {
-        {"[Extension]\nHistory=1\n", true},   {"[extension]\nhistory = 1\n", true}, {"[Extension]\nHistory=0\n", false},
-        {"[Extension]\nHistory=2\n", false}, {"[System]\nHistory=1\n", false},    {"", false},
+        {"[Extension]\nHistory=1\n", true},  {"[extension]\nhistory = 1\n", true},
+        {"[Extension]\nHistory=0\n", false}, {"[Extension]\nHistory=2\n", false},
+        {"[System]\nHistory=1\n", false},    {"", false},
     };
-    for (const auto& [text, on] : cases) EXPECT_EQ(HistorySwitchInFile(IniDocument::FromBytes(text)), on) << text;
+    for (const auto& [text, on] : cases)
+        EXPECT_EQ(HistorySwitchInFile(IniDocument::FromBytes(text)), on) << text;
 }
 
 TEST(HistoryFile, TheEnvironmentNamesIt) {
@@ -446,9 +458,11 @@ TEST_F(JournalTest, BatchesBeyondTheNewestThousandAreDroppedWhenAlsoOlderThanNin
         Execute({QStringLiteral("DELETE FROM changes"), QStringLiteral("DELETE FROM batches")});
         QStringList sql{QStringLiteral("BEGIN")};
         for (int i = 0; i < 1005; ++i) {
-            sql << QStringLiteral("INSERT INTO batches(time, command, files) VALUES(%1, 'apply-all', 1)").arg(now - age + i);
-            sql << QStringLiteral("INSERT INTO changes(batch, kind, old_path, new_path, state) VALUES("
-                                  "(SELECT max(id) FROM batches), 0, '/a%1', '/b%1', 1)")
+            sql << QStringLiteral("INSERT INTO batches(time, command, files) VALUES(%1, 'apply-all', 1)")
+                       .arg(now - age + i);
+            sql << QStringLiteral(
+                       "INSERT INTO changes(batch, kind, old_path, new_path, state) VALUES("
+                       "(SELECT max(id) FROM batches), 0, '/a%1', '/b%1', 1)")
                        .arg(i);
         }
         sql << QStringLiteral("COMMIT");
@@ -457,7 +471,8 @@ TEST_F(JournalTest, BatchesBeyondTheNewestThousandAreDroppedWhenAlsoOlderThanNin
         const std::vector<BatchRecord> batches = Journal().Batches();
         const size_t kept = age > 90 * day ? 1000 : 1005;
         ASSERT_EQ(batches.size(), kept);
-        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM changes")).at(0).at(0).toInt(), static_cast<int>(kept));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM changes")).at(0).at(0).toInt(),
+                  static_cast<int>(kept));
         EXPECT_EQ(Journal().Changes(batches.back().id).at(0).oldPath, QStringLiteral("/a%1").arg(1005 - kept))
             << "the oldest go";
     }

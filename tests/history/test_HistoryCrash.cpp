@@ -28,7 +28,7 @@ QString Name(int i) { return QStringLiteral("f%1.mp3").arg(i, 4, 10, QLatin1Char
 QString Renamed(int i) { return QStringLiteral("F%1.mp3").arg(i, 4, 10, QLatin1Char('0')); }
 
 class CrashTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(files.isValid() && state.isValid());
         for (int i = 0; i < kFiles; ++i) {
@@ -55,8 +55,8 @@ protected:
         child.setProcessEnvironment(env);
         // Nobody reads its listing while it runs: a full pipe must not hold it up.
         child.setStandardOutputFile(QProcess::nullDevice());
-        child.start(QStringLiteral(SAFFREL_CLI),
-                    {QStringLiteral("rename"), QStringLiteral("--modify"), QStringLiteral("--apply"), files.path()});
+        child.start(QStringLiteral(SAFFREL_CLI), {QStringLiteral("rename"), QStringLiteral("--modify"),
+                                                  QStringLiteral("--apply"), files.path()});
         EXPECT_TRUE(child.waitForStarted());
         const QString watched = files.filePath(Renamed(killAfter));
         // Without an event loop only a wait tells that the child has ended, and it tells it once.
@@ -89,7 +89,8 @@ TEST_F(CrashTest, AfterAKillTheHistoryAgreesWithTheDiskAndUndoGivesEveryNameBack
             const std::vector<BatchRecord> batches = journal->Batches();
             ASSERT_FALSE(batches.empty());
             const std::vector<ChangeRecord> changes = journal->Changes(batches.front().id);
-            EXPECT_EQ(changes.size(), static_cast<size_t>(kFiles)) << "every intent was written before the first rename";
+            EXPECT_EQ(changes.size(), static_cast<size_t>(kFiles))
+                << "every intent was written before the first rename";
             int done = 0;
             for (const ChangeRecord& change : changes) {
                 const bool oldThere = QFile::exists(change.oldPath);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "HistoryFixture.h"
 #include "filelist/DetailText.h"
 #include "filelist/HistoryUndo.h"
 #include "filelist/ListCommands.h"
@@ -11,13 +12,12 @@
 #include "filelist/MoveAndDelete.h"
 #include "support/ModelFileSystem.h"
 #include "support/ScratchMount.h"
-#include "HistoryFixture.h"
 
 namespace saffrel::test {
 namespace {
 
 class UndoTest : public HistoryFixture {
-protected:
+  protected:
     void Rename(ItemIndex i, const char* name) {
         session.list.SetRenameName(i, QString::fromLatin1(name));
         session.list.SelectOnly(i);
@@ -90,9 +90,10 @@ TEST_F(UndoTest, ConflictsAreNamedPerFileAndSkippedTheRestGoesBack) {
     CmdUndoBatch(session, batch, reporter);
     EXPECT_EQ(Names(), (QStringList{"B.mp3", "a.mp3", "b.mp3"}));
     EXPECT_EQ(ContentOf("b.mp3"), QByteArray("theirs")) << "never replaced";
-    EXPECT_EQ(LastBox().prompt, QStringLiteral("1 個の変更を元に戻しました\r\n次の 2 個のファイルは元に戻せませんでした\r\n") +
-                                    PathOf("C.mp3") + QStringLiteral(" (ファイルが見つかりません)\r\n") + PathOf("B.mp3") +
-                                    QStringLiteral(" (元の場所に同名のファイルがあります)"));
+    EXPECT_EQ(LastBox().prompt,
+              QStringLiteral("1 個の変更を元に戻しました\r\n次の 2 個のファイルは元に戻せませんでした\r\n") +
+                  PathOf("C.mp3") + QStringLiteral(" (ファイルが見つかりません)\r\n") + PathOf("B.mp3") +
+                  QStringLiteral(" (元の場所に同名のファイルがあります)"));
     EXPECT_EQ(LastBox().icon, MsgIcon::Exclamation);
     EXPECT_EQ(Item(1).Location, PathOf("a.mp3"));
     EXPECT_EQ(Item(2).Location, PathOf("B.mp3")) << "stayed, so its item stays too";
@@ -108,7 +109,8 @@ TEST_F(UndoTest, ConflictsAreNamedPerFileAndSkippedTheRestGoesBack) {
     QFile::remove(PathOf("b.mp3"));
     CmdUndoBatch(session, batch, reporter);
     EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3"}));
-    EXPECT_TRUE(LastBox().prompt.startsWith(QStringLiteral("1 個の変更を元に戻しました\r\n次の 1 個のファイル")));
+    EXPECT_TRUE(
+        LastBox().prompt.startsWith(QStringLiteral("1 個の変更を元に戻しました\r\n次の 1 個のファイル")));
 }
 
 TEST_F(UndoTest, AMoveAcrossFileSystemsComesBackByCopy) {
@@ -180,9 +182,10 @@ TEST_F(UndoTest, ALaterBatchOverTheSameFilesMustBeUndoneFirst) {
     Rename(2, "elsewhere");  // a later batch over another file blocks nothing
 
     CmdUndoBatch(session, first, reporter);
-    EXPECT_EQ(LastBox().prompt, Lines(QStringLiteral("後の変更 ") + HistoryTimeText(second.timeMs) +
-                                          QStringLiteral(" 「選択アイテムをファイルに適応」 が同じファイルを変更しています"),
-                                      "先にその変更を元に戻してください"));
+    EXPECT_EQ(LastBox().prompt,
+              Lines(QStringLiteral("後の変更 ") + HistoryTimeText(second.timeMs) +
+                        QStringLiteral(" 「選択アイテムをファイルに適応」 が同じファイルを変更しています"),
+                    "先にその変更を元に戻してください"));
     EXPECT_EQ(LastBox().icon, MsgIcon::Exclamation);
     EXPECT_EQ(Names(), (QStringList{"c.mp3", "elsewhere.mp3"})) << "nothing touched";
 
@@ -202,12 +205,14 @@ TEST_F(UndoTest, ADeletionForGoodIsListedButNeverUndoneAndBlocksNothing) {
     const BatchId deleted = Newest().id;
 
     CmdUndoBatch(session, deleted, reporter);
-    EXPECT_EQ(LastBox().prompt, Lines("元に戻した変更はありません", "1 個のファイルは完全に削除されたため元に戻せません"));
+    EXPECT_EQ(LastBox().prompt,
+              Lines("元に戻した変更はありません", "1 個のファイルは完全に削除されたため元に戻せません"));
     EXPECT_EQ(LastBox().icon, MsgIcon::Information);
 
     CmdUndoBatch(session, renamed, reporter);
-    EXPECT_EQ(LastBox().prompt, QStringLiteral("元に戻した変更はありません\r\n次の 1 個のファイルは元に戻せませんでした\r\n") +
-                                    PathOf("b.mp3") + QStringLiteral(" (ファイルが見つかりません)"));
+    EXPECT_EQ(LastBox().prompt,
+              QStringLiteral("元に戻した変更はありません\r\n次の 1 個のファイルは元に戻せませんでした\r\n") +
+                  PathOf("b.mp3") + QStringLiteral(" (ファイルが見つかりません)"));
 }
 
 TEST_F(UndoTest, ADryRunTellsWhatWouldHappenAndTouchesNothing) {
@@ -246,9 +251,11 @@ TEST_F(UndoTest, AChangeOfUnknownOutcomeIsNeverUndone) {
     WriteFile(PathOf("three.mp3"), "3");
     // A dead run left "one → two" open while both names exist, and "x → three" done.
     Execute({QStringLiteral("INSERT INTO batches(time, command, owner) VALUES(1, 'apply-all', '1:0')"),
-             QStringLiteral("INSERT INTO changes(batch, kind, old_path, new_path, state) VALUES(1, 0, '%1', '%2', 0)")
+             QStringLiteral(
+                 "INSERT INTO changes(batch, kind, old_path, new_path, state) VALUES(1, 0, '%1', '%2', 0)")
                  .arg(PathOf("one.mp3"), PathOf("two.mp3")),
-             QStringLiteral("INSERT INTO changes(batch, kind, old_path, new_path, state) VALUES(1, 0, '%1', '%2', 1)")
+             QStringLiteral(
+                 "INSERT INTO changes(batch, kind, old_path, new_path, state) VALUES(1, 0, '%1', '%2', 1)")
                  .arg(PathOf("x.mp3"), PathOf("three.mp3"))});
     OpenJournal();
     session.settings.Msgbox = 1;

@@ -2,10 +2,10 @@
 // Real files written by other programs, from the folder that SAFFREL_CORPUS names. Each case below was
 // chosen for one thing it exercises; every other file there must at least be read without harm.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include <set>
 
@@ -43,16 +43,17 @@ const CorpusCase kCases[] = {
      "v2.4 UTF-8, tag unsynchronisation flag, first of several NUL-separated values"},
     {"mp3/zsau-id3__non-latin-v2.4-utf8.mp3", "MP3", "白い夏と緑の自転車 赤い髪と黒いギター", "Mötley Crüe",
      "v2.4 encoding 3 (UTF-8) with Japanese text"},
-    {"mp3/zsau-id3__non-latin-v2.4-utf16-be.mp3", "MP3", "白い夏と緑の自転車 赤い髪と黒いギター", "Mötley Crüe",
-     "v2.4 encoding 2 (UTF-16 big-endian without mark)"},
+    {"mp3/zsau-id3__non-latin-v2.4-utf16-be.mp3", "MP3", "白い夏と緑の自転車 赤い髪と黒いギター",
+     "Mötley Crüe", "v2.4 encoding 2 (UTF-16 big-endian without mark)"},
     {"mp3/musicmetadata__bug-utf16bom-encoding.mp3", "MP3", "It's All Over You Know", "The Apers",
      "UTF-16 with a big-endian mark FE FF"},
-    {"mp3/hsaudiotag__v22.tag", "MP3", "Chanson de Nuit - Op. 15 No. 1", "Kennedy / Pettinger", "v2.2 TT2 and TP1"},
+    {"mp3/hsaudiotag__v22.tag", "MP3", "Chanson de Nuit - Op. 15 No. 1", "Kennedy / Pettinger",
+     "v2.2 TT2 and TP1"},
     {"mp3/tika__testMP3i18n.mp3", "MP3", "Une chason en Fran軋is", "Test Artist ⑨①",
      "encoding 0 is CP932 even for Latin-1 bytes (E7 61 is one kanji); UTF-16 symbols"},
     {"mp3/mutagen__apev2-lyricsv2.mp3", "MP3", "A song", "Auth", "trailing spaces of a real title removed"},
-    {"mp3/musicmetadata__Luomo_-_Tessio_Spektre_Remix_ID3v10.mp3", "MP3", "Luomo - Tessio (Spektre Remix)", "",
-     "ID3v1.0 only, 30-character title"},
+    {"mp3/musicmetadata__Luomo_-_Tessio_Spektre_Remix_ID3v10.mp3", "MP3", "Luomo - Tessio (Spektre Remix)",
+     "", "ID3v1.0 only, 30-character title"},
     {"mp3/musicmetadata__issue_69.mp3", "MP3", "Skupinove foto", "Pavel Dobes",
      "ID3v1 fields ended by NUL with garbage after it"},
     {"mp3/mutagen__emptyfile.mp3", "MP3", "", "", "empty file: no tag, no RIFF"},
@@ -65,14 +66,16 @@ const CorpusCase kCases[] = {
     {"html/tika__testHTML_utf8.html", "HTML", "Title : Tilte with UTF-8 chars ﾃｶﾃ､ﾃ･", "---",
      "undeclared UTF-8 is read as CP932, whose half-width katakana take one byte each"},
     {"html/tika__testHTML_charset_utf16le.html", "HTML", "Title", "---", "UTF-16LE with a byte-order mark"},
-    {"html/tika__tika434.html", "HTML", "Finger Lakes Vacation Rental | Breezy Cove Wonderful Finger Lakes Honey!",
-     "---", "a 46 KB real page declaring UTF-8"},
+    {"html/tika__tika434.html", "HTML",
+     "Finger Lakes Vacation Rental | Breezy Cove Wonderful Finger Lakes Honey!", "---",
+     "a 46 KB real page declaring UTF-8"},
     {"html/tika__testHTML_metadata.html", "HTML", "", "---", "no title element"},
-    {"riff/musicmetadata__riff-iprt-tag.wav", "WAVE", "---", "---", "a WAVE with INFO is not read for the list"},
+    {"riff/musicmetadata__riff-iprt-tag.wav", "WAVE", "---", "---",
+     "a WAVE with INFO is not read for the list"},
 };
 
 class Corpus : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (CorpusFolder().isEmpty()) GTEST_SKIP() << "SAFFREL_CORPUS is not set";
     }
@@ -98,7 +101,8 @@ TEST_F(Corpus, EveryFileIsReadByEveryReaderWithoutHarm) {
     QDirIterator it(CorpusFolder(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (path.contains(QLatin1StringView("/LICENSES/")) || path.endsWith(QLatin1StringView(".md"))) continue;
+        if (path.contains(QLatin1StringView("/LICENSES/")) || path.endsWith(QLatin1StringView(".md")))
+            continue;
         ++files;
         const QString kind = FileKindFromExtension(FileExtension(path));
         const ListInfoResult listed = ReadListInfo(path, kind);

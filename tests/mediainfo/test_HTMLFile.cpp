@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QFile>
+#include <QTemporaryDir>
 
-#include "support/ByteFiles.h"
 #include "mediainfo/ReaderFile.h"
 #include "mediainfo/basHTMLFile.h"
 #include "platform/CodePage.h"
+#include "support/ByteFiles.h"
 
 namespace saffrel {
 namespace {
@@ -52,16 +52,18 @@ const PageCase kLineAndTagCases[] = {
 
 const PageCase kEncodingCases[] = {
     {"UndeclaredIsCp932", Cat({B("<title>"), kCp932Title, B("</title>")}), U("日本語")},
-    {"Utf8ByteOrderMark", Cat({Hex({0xEF, 0xBB, 0xBF}), B("<title>"), kUtf8Title, B("</title>")}), U("日本語")},
+    {"Utf8ByteOrderMark", Cat({Hex({0xEF, 0xBB, 0xBF}), B("<title>"), kUtf8Title, B("</title>")}),
+     U("日本語")},
     {"Utf16LittleEndianMark",
-     Hex({0xFF, 0xFE, '<', 0, 't', 0, 'i', 0, 't', 0, 'l', 0, 'e', 0, '>', 0, 0xE5, 0x65, 0x2C, 0x67, 0x9E, 0x8A, '<',
-          0, '/', 0, 't', 0, 'i', 0, 't', 0, 'l', 0, 'e', 0, '>', 0}),
+     Hex({0xFF, 0xFE, '<',  0,   't', 0,   'i', 0,   't', 0,   'l', 0,   'e', 0,   '>', 0,   0xE5, 0x65, 0x2C,
+          0x67, 0x9E, 0x8A, '<', 0,   '/', 0,   't', 0,   'i', 0,   't', 0,   'l', 0,   'e', 0,    '>',  0}),
      U("日本語")},
     {"Utf16BigEndianMarkWithCrLf",
-     Hex({0xFE, 0xFF, 0, '<', 0, 't', 0, 'i', 0, 't', 0, 'l', 0, 'e', 0, '>', 0, 'a', 0, '\r', 0, '\n', 0, 'b',
-          0, '<', 0, '/', 0, 't', 0, 'i', 0, 't', 0, 'l', 0, 'e', 0, '>'}),
+     Hex({0xFE, 0xFF, 0, '<', 0, 't', 0, 'i', 0, 't', 0, 'l', 0, 'e', 0, '>', 0, 'a', 0, '\r',
+          0,    '\n', 0, 'b', 0, '<', 0, '/', 0, 't', 0, 'i', 0, 't', 0, 'l', 0, 'e', 0, '>'}),
      U("ab")},
-    {"MetaCharset", Cat({B("<head><meta charset=\"utf-8\"><title>"), kUtf8Title, B("</title>")}), U("日本語")},
+    {"MetaCharset", Cat({B("<head><meta charset=\"utf-8\"><title>"), kUtf8Title, B("</title>")}),
+     U("日本語")},
     {"MetaCharsetUnquotedUpperCase", Cat({B("<HEAD><META CHARSET=UTF-8><TITLE>"), kUtf8Title, B("</TITLE>")}),
      U("日本語")},
     {"MetaContentType",
@@ -75,16 +77,18 @@ const PageCase kEncodingCases[] = {
     {"MetaEucJp",
      Cat({B("<meta charset='euc-jp'><title>"), Hex({0xC6, 0xFC, 0xCB, 0xDC, 0xB8, 0xEC}), B("</title>")}),
      U("日本語")},
-    {"MetaLatin1ReadsAsWindows1252", Cat({B("<meta charset=iso-8859-1><title>caf"), Hex({0xE9, 0x80}), B("</title>")}),
-     U("café€")},
+    {"MetaLatin1ReadsAsWindows1252",
+     Cat({B("<meta charset=iso-8859-1><title>caf"), Hex({0xE9, 0x80}), B("</title>")}), U("café€")},
     // A declaration after the title comes too late; the page is CP932 like any undeclared one.
     {"MetaAfterTheTitleDoesNotCount", Cat({B("<title>"), kCp932Title, B("</title><meta charset=utf-8>")}),
      U("日本語")},
-    {"UnknownCharsetFallsBackToCp932", Cat({B("<meta charset=no-such-code><title>"), kCp932Title, B("</title>")}),
-     U("日本語")},
+    {"UnknownCharsetFallsBackToCp932",
+     Cat({B("<meta charset=no-such-code><title>"), kCp932Title, B("</title>")}), U("日本語")},
     {"CharsetInsideAnotherAttributeIsPassedOver",
-     Cat({B("<meta name=\"x-charset-info\" charset=\"utf-8\"><title>"), kUtf8Title, B("</title>")}), U("日本語")},
-    {"MetadataTagIsNoMeta", Cat({B("<metadata charset=utf-8><title>"), kCp932Title, B("</title>")}), U("日本語")},
+     Cat({B("<meta name=\"x-charset-info\" charset=\"utf-8\"><title>"), kUtf8Title, B("</title>")}),
+     U("日本語")},
+    {"MetadataTagIsNoMeta", Cat({B("<metadata charset=utf-8><title>"), kCp932Title, B("</title>")}),
+     U("日本語")},
 };
 
 class PageCases : public ::testing::TestWithParam<PageCase> {};
@@ -115,7 +119,7 @@ TEST(HTMLTitle, ManyUnclosedMetaTagsBeforeTheTitle) {
 }
 
 class HTMLFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QTemporaryDir dir_;

@@ -26,7 +26,7 @@ using test::Id3v2Builder;
 using test::Join;
 
 class ID3Files : public ::testing::Test {
-protected:
+  protected:
     QString Write(const QString& name, const Bytes& bytes) {
         const QString path = dir_.filePath(name);
         QFile file(path);
@@ -47,20 +47,22 @@ TEST_F(ID3Files, DetectLooksAtTheStartThenTheLast128Bytes) {
         ID3TagKind kind;
     };
     const std::vector<Case> cases = {
-        {"ID3v2 header and ID3v1 trailer", Join({Id3v2Builder(3).Text("TIT2", 0, Ascii("t")).Build(), FakeAudio(500), trailer}),
+        {"ID3v2 header and ID3v1 trailer",
+         Join({Id3v2Builder(3).Text("TIT2", 0, Ascii("t")).Build(), FakeAudio(500), trailer}),
          ID3TagKind::V2},
         {"ID3v1 trailer only", Join({FakeAudio(1000), trailer}), ID3TagKind::V1},
         {"exactly the 128-byte trailer", trailer, ID3TagKind::V1},
         {"127 bytes", Bytes(trailer.begin() + 1, trailer.end()), ID3TagKind::None},
         {"TAG not at length - 128", Join({trailer, Bytes(1, std::byte{0})}), ID3TagKind::None},
-        {"marks are case-sensitive", Join({Ascii("id3"), FakeAudio(200), Ascii("tag"), Bytes(125, std::byte{0})}),
-         ID3TagKind::None},
+        {"marks are case-sensitive",
+         Join({Ascii("id3"), FakeAudio(200), Ascii("tag"), Bytes(125, std::byte{0})}), ID3TagKind::None},
         {"ID3 alone", Ascii("ID3"), ID3TagKind::V2},
         {"two bytes", Ascii("ID"), ID3TagKind::None},
         {"empty file", {}, ID3TagKind::None},
         {"audio only", FakeAudio(4000), ID3TagKind::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(DetectID3Tag(Write(QStringLiteral("a.mp3"), c.bytes)), c.kind) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(DetectID3Tag(Write(QStringLiteral("a.mp3"), c.bytes)), c.kind) << c.what;
 }
 
 TEST_F(ID3Files, ReadersTakeTheirTagFromAWholeFile) {
@@ -90,7 +92,8 @@ TEST_F(ID3Files, FramesBeyondTheFirstReadWindowAreFound) {
     for (int i = 0; i < 2000; ++i) builder.Text("TXXX", 0, Ascii("filler filler"));
     builder.Frame("TIT2", test::TextData(3, test::Utf8(QStringLiteral("最後"))));
     builder.Frame("TPE1", test::TextData(0, Ascii(std::string(2000, 'x')), false), 0x02);
-    const QString path = Write(QStringLiteral("many.mp3"), Join({builder.Padding(100).Build(), FakeAudio(1000)}));
+    const QString path =
+        Write(QStringLiteral("many.mp3"), Join({builder.Padding(100).Build(), FakeAudio(1000)}));
     const ID3v2Tag tag = ReadID3v2Tag(path);
     EXPECT_EQ(tag.Title, QStringLiteral("最後"));
     EXPECT_EQ(tag.Artist, QString(2000, QLatin1Char('x')));
@@ -98,7 +101,8 @@ TEST_F(ID3Files, FramesBeyondTheFirstReadWindowAreFound) {
 
 TEST_F(ID3Files, WindowedReadsSeeTheBytesOfTheFile) {
     Bytes pattern(200000);
-    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::byte>((i * 7 + i / 251) & 0xFF);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<std::byte>((i * 7 + i / 251) & 0xFF);
     const QString path = Write(QStringLiteral("pattern.bin"), pattern);
     TagByteSource source(path);
     EXPECT_EQ(source.KnownEnd(), pattern.size());
@@ -107,20 +111,23 @@ TEST_F(ID3Files, WindowedReadsSeeTheBytesOfTheFile) {
         std::size_t length;
     };
     // Forward, across the first and later window edges, backwards, and over the end of the file.
-    const std::vector<Range> ranges = {{0, 10},     {4090, 20},     {4096, 1},   {30000, 8000}, {100, 5000},
-                                       {36860, 40}, {199990, 100},  {250000, 4}, {0, 200000},   {150000, 2047}};
+    const std::vector<Range> ranges = {{0, 10},     {4090, 20},    {4096, 1},     {30000, 8000},
+                                       {100, 5000}, {36860, 40},   {199990, 100}, {250000, 4},
+                                       {0, 200000}, {150000, 2047}};
     for (const Range& r : ranges) {
         Bytes got(r.length, std::byte{0x77});
         source.Copy(r.offset, got);
         for (std::size_t i = 0; i < r.length; ++i) {
             const std::uint64_t at = r.offset + i;
-            const std::byte expected = at < pattern.size() ? pattern[static_cast<std::size_t>(at)] : std::byte{0};
+            const std::byte expected =
+                at < pattern.size() ? pattern[static_cast<std::size_t>(at)] : std::byte{0};
             ASSERT_EQ(got[i], expected) << r.offset << "+" << i;
         }
     }
     for (std::uint64_t at : {std::uint64_t{5}, std::uint64_t{70000}, std::uint64_t{3}, std::uint64_t{199999},
                              std::uint64_t{200000}})
-        EXPECT_EQ(source.At(at), at < pattern.size() ? pattern[static_cast<std::size_t>(at)] : std::byte{0}) << at;
+        EXPECT_EQ(source.At(at), at < pattern.size() ? pattern[static_cast<std::size_t>(at)] : std::byte{0})
+            << at;
 }
 
 TEST_F(ID3Files, FileAndMemoryReadingAgree) {
@@ -138,7 +145,8 @@ TEST_F(ID3Files, FileAndMemoryReadingAgree) {
             .Text("TIT2", 3, test::Utf8(QStringLiteral("後ろ")))
             .Text("TDRC", 0, Ascii("2010"))
             .Build(),
-        Join({Id3v2Builder(4).Text("TIT2", 0, Ascii("t")).DeclaredTagSize(0x0FFFFFFF).Build(), FakeAudio(90000)}),
+        Join({Id3v2Builder(4).Text("TIT2", 0, Ascii("t")).DeclaredTagSize(0x0FFFFFFF).Build(),
+              FakeAudio(90000)}),
     };
     for (std::size_t i = 0; i < tags.size(); ++i) {
         const ID3v2Tag memory = ParseID3v2Tag(tags[i]);
@@ -157,7 +165,8 @@ TEST_F(ID3Files, WhatCannotBeReadGivesEmptyRecords) {
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString fifo = PathOf(QStringLiteral("fifo.mp3"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString unreadable = Write(QStringLiteral("locked.mp3"), Id3v2Builder(3).Text("TIT2", 0, Ascii("t")).Build());
+    const QString unreadable =
+        Write(QStringLiteral("locked.mp3"), Id3v2Builder(3).Text("TIT2", 0, Ascii("t")).Build());
     ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
     const bool isRoot = ::geteuid() == 0;
 
@@ -217,8 +226,8 @@ TEST(ID3Corpus, EveryFileReadsWithoutHarm) {
         const ID3v2Tag v2 = ReadID3v2Tag(path);
         const ID3v1Tag v1 = ReadID3v1Tag(path);
         // Every text ends at its terminator, so none can hold a NUL, whatever the bytes were.
-        for (const QString* text : {&v2.Title, &v2.Artist, &v2.Album, &v2.Comment, &v2.CommentDescription, &v2.Genre,
-                                    &v1.Title, &v1.Artist, &v1.Album, &v1.Comment})
+        for (const QString* text : {&v2.Title, &v2.Artist, &v2.Album, &v2.Comment, &v2.CommentDescription,
+                                    &v2.Genre, &v1.Title, &v1.Artist, &v1.Album, &v1.Comment})
             EXPECT_FALSE(text->contains(QChar(0))) << path.toStdString();
         EXPECT_LT(v2.TagSize, 1u << 28);
         EXPECT_EQ(DetectID3Tag(path), kind) << path.toStdString();
@@ -243,8 +252,8 @@ TEST(ID3Corpus, TagsOfChosenFiles) {
     if (root.isEmpty() || !QDir(root).exists()) GTEST_SKIP() << "SAFFREL_CORPUS not set";
     const std::vector<CorpusExpectation> cases = {
         // 2.4 with plain 32-bit frame sizes and a 36 KB picture before the text frames.
-        {"taglib__005411.id3", ID3TagKind::V2, 4, QStringLiteral("Sunshine Superman"), QStringLiteral("Donovan"),
-         QStringLiteral("Sunshine Superman"), 1966, QStringLiteral("1")},
+        {"taglib__005411.id3", ID3TagKind::V2, 4, QStringLiteral("Sunshine Superman"),
+         QStringLiteral("Donovan"), QStringLiteral("Sunshine Superman"), 1966, QStringLiteral("1")},
         {"hsaudiotag__v24_no_syncsafe.tag", ID3TagKind::V2, 4,
          QStringLiteral("Boccherini / Minuet (String Quartet in E major)"), QStringLiteral("Classic FM"),
          QStringLiteral("Smooth Classics - disk 1"), 2003, QStringLiteral("8")},
@@ -252,28 +261,32 @@ TEST(ID3Corpus, TagsOfChosenFiles) {
         {"taglib__unsynch.id3", ID3TagKind::V2, 3, QStringLiteral("My babe just cares for me"),
          QStringLiteral("Nina Simone"), QStringLiteral("100% Jazz"), 0, QStringLiteral("03")},
         // 2.4 frame-level unsynchronisation.
-        {"taglib__unsynch24.id3", ID3TagKind::V2, 4, QStringLiteral("Hi"), QString(), QString(), 0, QString()},
+        {"taglib__unsynch24.id3", ID3TagKind::V2, 4, QStringLiteral("Hi"), QString(), QString(), 0,
+         QString()},
         // 2.4 extended header with a CRC; texts without terminators; the year from TDRC.
-        {"taglib__extended-header.mp3", ID3TagKind::V2, 4, QStringLiteral("Druids"), QStringLiteral("Excelsis"),
-         QStringLiteral("Vo Chrieger U Drache"), 2013, QStringLiteral("03")},
+        {"taglib__extended-header.mp3", ID3TagKind::V2, 4, QStringLiteral("Druids"),
+         QStringLiteral("Excelsis"), QStringLiteral("Vo Chrieger U Drache"), 2013, QStringLiteral("03")},
         // 2.4 UTF-16BE without mark, and UTF-8.
-        {"zsau-id3__non-latin-v2.4-utf16-be.mp3", ID3TagKind::V2, 4, QStringLiteral("白い夏と緑の自転車 赤い髪と黒いギター"),
-         QStringLiteral("Mötley Crüe"), QString(), 0, QString()},
-        {"zsau-id3__non-latin-v2.4-utf8.mp3", ID3TagKind::V2, 4, QStringLiteral("白い夏と緑の自転車 赤い髪と黒いギター"),
-         QStringLiteral("Mötley Crüe"), QString(), 0, QString()},
+        {"zsau-id3__non-latin-v2.4-utf16-be.mp3", ID3TagKind::V2, 4,
+         QStringLiteral("白い夏と緑の自転車 赤い髪と黒いギター"), QStringLiteral("Mötley Crüe"), QString(), 0,
+         QString()},
+        {"zsau-id3__non-latin-v2.4-utf8.mp3", ID3TagKind::V2, 4,
+         QStringLiteral("白い夏と緑の自転車 赤い髪と黒いギター"), QStringLiteral("Mötley Crüe"), QString(), 0,
+         QString()},
         // 2.4 with the tag-wide flag, several artists (the first is taken), a large picture after the texts.
         {"musicmetadata__id3v2.4.mp3", ID3TagKind::V2, 4, QStringLiteral("Home"), QStringLiteral("Explo"),
          QStringLiteral("Friday Night Lights [Original Movie Soundtrack]"), 2004, QStringLiteral("5")},
         // 2.3 UTF-16 with the year in UTF-16.
         {"musicmetadata__id3v2-utf16.mp3", ID3TagKind::V2, 3,
-         QStringLiteral("Redial (Feat. LeafRunner and Nowacking)"), QStringLiteral("YourEnigma"), QString(), 2014,
-         QString()},
+         QStringLiteral("Redial (Feat. LeafRunner and Nowacking)"), QStringLiteral("YourEnigma"), QString(),
+         2014, QString()},
         // The header claims far more than the file holds.
-        {"tika__testMP3truncated.mp3", ID3TagKind::V2, 3, QStringLiteral("Girl you have no faith in medicine"),
-         QStringLiteral("The White Stripes"), QStringLiteral("Elephant"), 2003, QStringLiteral("13")},
+        {"tika__testMP3truncated.mp3", ID3TagKind::V2, 3,
+         QStringLiteral("Girl you have no faith in medicine"), QStringLiteral("The White Stripes"),
+         QStringLiteral("Elephant"), 2003, QStringLiteral("13")},
         // 2.3 with 3-character ids padded by a space, which name no frame of ours.
-        {"musicmetadata__issue-795.mp3", ID3TagKind::V2, 3, QStringLiteral("FDP (Clean Edit)"), QString(), QString(),
-         0, QString()},
+        {"musicmetadata__issue-795.mp3", ID3TagKind::V2, 3, QStringLiteral("FDP (Clean Edit)"), QString(),
+         QString(), 0, QString()},
     };
     for (const CorpusExpectation& c : cases) {
         const QString path = QDir(root).filePath(QStringLiteral("mp3/") + QString::fromLatin1(c.file));
@@ -316,7 +329,8 @@ TEST(ID3Corpus, TagsOfChosenFiles) {
         EXPECT_EQ(tag.Track, c.track) << c.file;
         EXPECT_EQ(tag.Genre, c.genre) << c.file;
     }
-    EXPECT_EQ(DetectID3Tag(QDir(root).filePath(QStringLiteral("mp3/hsaudiotag__id3v1_003_basic_F.mp3"))), ID3TagKind::None);
+    EXPECT_EQ(DetectID3Tag(QDir(root).filePath(QStringLiteral("mp3/hsaudiotag__id3v1_003_basic_F.mp3"))),
+              ID3TagKind::None);
 }
 
 }  // namespace

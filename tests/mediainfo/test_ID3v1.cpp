@@ -88,7 +88,8 @@ TEST(ParseID3v1Tag, YearIsTheNumericValueOfAllFourBytes) {
     };
     for (const Case& c : cases) {
         const ID3v1Tag tag = ParseID3v1Tag(Id3v1Trailer({.year = c.year}));
-        EXPECT_EQ(tag.Year, c.value) << std::string(reinterpret_cast<const char*>(c.year.data()), c.year.size());
+        EXPECT_EQ(tag.Year, c.value) << std::string(reinterpret_cast<const char*>(c.year.data()),
+                                                    c.year.size());
     }
 }
 

@@ -27,7 +27,9 @@ Bytes Of(std::initializer_list<unsigned> values) {
     return out;
 }
 
-Bytes Filler(std::size_t count, std::uint8_t value = 0x55) { return Bytes(count, static_cast<std::byte>(value)); }
+Bytes Filler(std::size_t count, std::uint8_t value = 0x55) {
+    return Bytes(count, static_cast<std::byte>(value));
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Primitives
@@ -46,7 +48,8 @@ TEST(ReadTagBytes, UndoesUnsynchronisationAndCountsTheResult) {
         {"FF 00 kept when not unsynchronised", Of({0xFF, 0x00, 7}), 2, false, Of({0xFF, 0x00}), 2},
         {"FF 00 gives FF and moves two", Of({0xFF, 0x00, 7}), 2, true, Of({0xFF, 7}), 3},
         {"pair at the very end is consumed", Of({7, 0xFF, 0x00}), 2, true, Of({7, 0xFF}), 3},
-        {"only the 00 right after an FF goes", Of({0xFF, 0xFF, 0x00, 0x00}), 3, true, Of({0xFF, 0xFF, 0x00}), 4},
+        {"only the 00 right after an FF goes", Of({0xFF, 0xFF, 0x00, 0x00}), 3, true, Of({0xFF, 0xFF, 0x00}),
+         4},
         {"FF without 00 stays", Of({0xFF, 0xE0}), 2, true, Of({0xFF, 0xE0}), 2},
         {"past the end reads as zeros", Of({9}), 3, true, Of({9, 0, 0}), 3},
         {"count 0", Of({1}), 0, true, {}, 0},
@@ -88,7 +91,8 @@ TEST(DecodeFrameText, MovesTheIndexPastEachTextAndItsTerminator) {
     EXPECT_EQ(index, data.size());
     EXPECT_EQ(DecodeFrameText(data, index, 0), QString());
 
-    const Bytes utf16 = Join({Utf16(QStringLiteral("ab"), false, true), Of({0, 0}), Utf16(QStringLiteral("c"), true, true)});
+    const Bytes utf16 =
+        Join({Utf16(QStringLiteral("ab"), false, true), Of({0, 0}), Utf16(QStringLiteral("c"), true, true)});
     index = 0;
     EXPECT_EQ(DecodeFrameText(utf16, index, 1), QStringLiteral("ab"));
     EXPECT_EQ(index, 8u);
@@ -122,12 +126,16 @@ TEST(ParseID3v2Tag, Version3TextEncodings) {
         {"half-width katakana", TextData(0, Cp932(QStringLiteral("ｶﾞｯｺｳ"))), QStringLiteral("ｶﾞｯｺｳ")},
         {"UTF-16 little-endian", TextData(1, Utf16(japanese, false, true)), japanese},
         {"UTF-16 big-endian", TextData(1, Utf16(japanese, true, true)), japanese},
-        {"UTF-16 without terminator", TextData(1, Utf16(QStringLiteral("ab"), false, true), false), QStringLiteral("ab")},
-        {"UTF-16 odd byte dropped", Join({TextData(1, Utf16(QStringLiteral("ab"), true, true), false), Of({0x41})}),
+        {"UTF-16 without terminator", TextData(1, Utf16(QStringLiteral("ab"), false, true), false),
          QStringLiteral("ab")},
-        {"UTF-16 surrogate pair", TextData(1, Utf16(QStringLiteral("𠮷野家"), false, true)), QStringLiteral("𠮷野家")},
+        {"UTF-16 odd byte dropped",
+         Join({TextData(1, Utf16(QStringLiteral("ab"), true, true), false), Of({0x41})}),
+         QStringLiteral("ab")},
+        {"UTF-16 surrogate pair", TextData(1, Utf16(QStringLiteral("𠮷野家"), false, true)),
+         QStringLiteral("𠮷野家")},
         {"UTF-16 mark only", TextData(1, Utf16(QString(), false, true)), QString()},
-        {"UTF-16 little-endian, a second mark", TextData(1, Utf16(QChar(0xFEFF) + japanese, false, true)), japanese},
+        {"UTF-16 little-endian, a second mark", TextData(1, Utf16(QChar(0xFEFF) + japanese, false, true)),
+         japanese},
         {"UTF-16 big-endian, two more marks",
          TextData(1, Utf16(QString(2, QChar(0xFEFF)) + japanese, true, true)), japanese},
         {"UTF-16 mark inside the text stays", TextData(1, Utf16(QStringLiteral("a\uFEFFb"), false, true)),
@@ -138,7 +146,8 @@ TEST(ParseID3v2Tag, Version3TextEncodings) {
         {"empty data", {}, QString()},
     };
     for (const EncodingCase& c : cases) {
-        const Bytes tag = Id3v2Builder(3).Frame("TIT2", c.frameData).Text("TPE1", 0, Ascii("after")).Padding(20).Build();
+        const Bytes tag =
+            Id3v2Builder(3).Frame("TIT2", c.frameData).Text("TPE1", 0, Ascii("after")).Padding(20).Build();
         const ID3v2Tag parsed = ParseID3v2Tag(tag);
         EXPECT_EQ(parsed.Title, c.title) << c.what;
         EXPECT_EQ(parsed.Artist, QStringLiteral("after")) << c.what;
@@ -191,7 +200,8 @@ TEST(ParseID3v2Tag, Version2UsesThreeByteIdsAndSizes) {
                           .Text("TP1", 1, Utf16(QStringLiteral("人"), true, true))
                           .Text("TAL", 0, Ascii("LP"))
                           .Text("TYE", 0, Ascii("1970"))
-                          .Frame("COM", CommentData(1, Utf16(QStringLiteral("d"), false, true), Utf16(QStringLiteral("c"), true, true)))
+                          .Frame("COM", CommentData(1, Utf16(QStringLiteral("d"), false, true),
+                                                    Utf16(QStringLiteral("c"), true, true)))
                           .Text("TRK", 0, Ascii("1"))
                           .Text("TCO", 0, Ascii("Pop"))
                           .Text("TIT2", 0, Ascii("not a 2.2 frame"))
@@ -240,7 +250,7 @@ TEST(ParseID3v2Tag, FramesOfUpTo2047BytesAreReadAndLargerOnesSkippedWhole) {
         bool titleRead;
     };
     const std::vector<Case> cases = {
-        {2, 2047, true}, {2, 2048, false}, {3, 2047, true}, {3, 2048, false},
+        {2, 2047, true}, {2, 2048, false}, {3, 2047, true},   {3, 2048, false},
         {4, 2047, true}, {4, 2048, false}, {3, 70000, false}, {4, 70000, false},
     };
     for (const Case& c : cases) {
@@ -298,10 +308,11 @@ TEST(ParseID3v2Tag, Version3EncryptionAndGroupBytesPrecedeTheData) {
     };
     const std::vector<Case> cases = {{0x40, Of({0x80})}, {0x20, Of({0x07})}, {0x60, Of({0x80, 0x07})}};
     for (const Case& c : cases) {
-        const ID3v2Tag t = ParseID3v2Tag(Id3v2Builder(3)
-                                             .Frame("TIT2", Join({c.extra, TextData(0, Ascii("text"))}), c.flags)
-                                             .Text("TPE1", 0, Ascii("next"))
-                                             .Build());
+        const ID3v2Tag t =
+            ParseID3v2Tag(Id3v2Builder(3)
+                              .Frame("TIT2", Join({c.extra, TextData(0, Ascii("text"))}), c.flags)
+                              .Text("TPE1", 0, Ascii("next"))
+                              .Build());
         EXPECT_EQ(t.Title, QStringLiteral("text")) << int(c.flags);
         EXPECT_EQ(t.Artist, QStringLiteral("next")) << int(c.flags);
     }
@@ -355,18 +366,18 @@ TEST(ParseID3v2Tag, Version3ExtendedHeader) {
 }
 
 TEST(ParseID3v2Tag, WalkStopsAtPaddingAndAtTheDeclaredEnd) {
-    const Bytes afterPadding = Id3v2Builder(3)
-                                   .Text("TIT2", 0, Ascii("title"))
-                                   .Padding(12)
-                                   .Text("TPE1", 0, Ascii("hidden"))
-                                   .Build();
+    const Bytes afterPadding =
+        Id3v2Builder(3).Text("TIT2", 0, Ascii("title")).Padding(12).Text("TPE1", 0, Ascii("hidden")).Build();
     const ID3v2Tag padded = ParseID3v2Tag(afterPadding);
     EXPECT_EQ(padded.Title, QStringLiteral("title"));
     EXPECT_EQ(padded.Artist, QString());
 
     // A tag that declares less than it holds: the first frame is still read, the rest is not.
-    const ID3v2Tag shortTag = ParseID3v2Tag(
-        Id3v2Builder(3).DeclaredTagSize(4).Text("TIT2", 0, Ascii("title")).Text("TPE1", 0, Ascii("artist")).Build());
+    const ID3v2Tag shortTag = ParseID3v2Tag(Id3v2Builder(3)
+                                                .DeclaredTagSize(4)
+                                                .Text("TIT2", 0, Ascii("title"))
+                                                .Text("TPE1", 0, Ascii("artist"))
+                                                .Build());
     EXPECT_EQ(shortTag.TagSize, 4u);
     EXPECT_EQ(shortTag.Title, QStringLiteral("title"));
     EXPECT_EQ(shortTag.Artist, QString());
@@ -417,22 +428,28 @@ TEST(ParseID3v2Tag, Version4TextEncodingsAndValueLists) {
         {"UTF-16 with mark", TextData(1, Utf16(japanese, false, true)), japanese},
         {"UTF-16BE without mark", TextData(2, Utf16(japanese, true, false)), japanese},
         {"UTF-16 with a second mark", TextData(1, Utf16(QChar(0xFEFF) + japanese, true, true)), japanese},
-        {"UTF-16BE with a mark after all", TextData(2, Utf16(QChar(0xFEFF) + japanese, true, false)), japanese},
-        {"UTF-8 with two marks", TextData(3, Join({Utf8(QString(QChar(0xFEFF))), Utf8(QChar(0xFEFF) + japanese)})),
+        {"UTF-16BE with a mark after all", TextData(2, Utf16(QChar(0xFEFF) + japanese, true, false)),
          japanese},
-        {"UTF-16BE unterminated", TextData(2, Utf16(QStringLiteral("ab"), true, false), false), QStringLiteral("ab")},
+        {"UTF-8 with two marks",
+         TextData(3, Join({Utf8(QString(QChar(0xFEFF))), Utf8(QChar(0xFEFF) + japanese)})), japanese},
+        {"UTF-16BE unterminated", TextData(2, Utf16(QStringLiteral("ab"), true, false), false),
+         QStringLiteral("ab")},
         {"UTF-8", TextData(3, Utf8(japanese)), japanese},
         {"UTF-8 unterminated", TextData(3, Utf8(japanese), false), japanese},
-        {"first of several CP932 values", TextData(0, Join({Ascii("one"), Of({0}), Ascii("two")})), QStringLiteral("one")},
-        {"first of several UTF-8 values", TextData(3, Join({Utf8(QStringLiteral("一")), Of({0}), Utf8(QStringLiteral("二"))})),
+        {"first of several CP932 values", TextData(0, Join({Ascii("one"), Of({0}), Ascii("two")})),
+         QStringLiteral("one")},
+        {"first of several UTF-8 values",
+         TextData(3, Join({Utf8(QStringLiteral("一")), Of({0}), Utf8(QStringLiteral("二"))})),
          QStringLiteral("一")},
         {"first of several UTF-16 values",
-         TextData(1, Join({Utf16(QStringLiteral("x"), false, true), Of({0, 0}), Utf16(QStringLiteral("y"), false, true)})),
+         TextData(1, Join({Utf16(QStringLiteral("x"), false, true), Of({0, 0}),
+                           Utf16(QStringLiteral("y"), false, true)})),
          QStringLiteral("x")},
         {"unknown encoding", TextData(4, Ascii("x")), QString()},
     };
     for (const EncodingCase& c : cases) {
-        const ID3v2Tag t = ParseID3v2Tag(Id3v2Builder(4).Frame("TIT2", c.frameData).Text("TPE1", 3, Ascii("next")).Build());
+        const ID3v2Tag t =
+            ParseID3v2Tag(Id3v2Builder(4).Frame("TIT2", c.frameData).Text("TPE1", 3, Ascii("next")).Build());
         EXPECT_EQ(t.Title, c.title) << c.what;
         EXPECT_EQ(t.Artist, QStringLiteral("next")) << c.what;
     }
@@ -467,8 +484,14 @@ TEST(ParseID3v2Tag, Version4PlainSizeWinsOverZerosInsideTheFrame) {
 
 TEST(ParseID3v2Tag, Version4YearComesFromTdrcUnlessThereIsATyer) {
     EXPECT_EQ(ParseID3v2Tag(Id3v2Builder(4).Text("TDRC", 0, Ascii("2004-05-06T10:00")).Build()).Year, 2004);
-    EXPECT_EQ(ParseID3v2Tag(Id3v2Builder(4).Text("TDRC", 3, Ascii("1999")).Text("TYER", 0, Ascii("2001")).Build()).Year, 2001);
-    EXPECT_EQ(ParseID3v2Tag(Id3v2Builder(4).Text("TYER", 0, Ascii("2001")).Text("TDRC", 0, Ascii("1999")).Build()).Year, 2001);
+    EXPECT_EQ(
+        ParseID3v2Tag(Id3v2Builder(4).Text("TDRC", 3, Ascii("1999")).Text("TYER", 0, Ascii("2001")).Build())
+            .Year,
+        2001);
+    EXPECT_EQ(
+        ParseID3v2Tag(Id3v2Builder(4).Text("TYER", 0, Ascii("2001")).Text("TDRC", 0, Ascii("1999")).Build())
+            .Year,
+        2001);
     // TDRC is a 2.4 frame only.
     EXPECT_EQ(ParseID3v2Tag(Id3v2Builder(3).Text("TDRC", 0, Ascii("1999")).Build()).Year, 0);
 }
@@ -476,7 +499,8 @@ TEST(ParseID3v2Tag, Version4YearComesFromTdrcUnlessThereIsATyer) {
 TEST(ParseID3v2Tag, Version4ExtendedHeader) {
     // size 12 (counting itself), one flag byte, CRC flag, length 5, five synchsafe bytes.
     const Bytes withCrc = Join({Synchsafe(12), Of({1, 0x20, 5}), Of({0x0F, 0x7F, 0x7F, 0x7F, 0x7F})});
-    const ID3v2Tag crc = ParseID3v2Tag(Id3v2Builder(4).ExtendedHeader(withCrc).Text("TIT2", 3, Ascii("t")).Build());
+    const ID3v2Tag crc =
+        ParseID3v2Tag(Id3v2Builder(4).ExtendedHeader(withCrc).Text("TIT2", 3, Ascii("t")).Build());
     EXPECT_TRUE(crc.HasExtendedHeader);
     EXPECT_TRUE(crc.HasCRC);
     EXPECT_EQ(crc.CRC, 0xFFFFFFFFu);
@@ -484,13 +508,15 @@ TEST(ParseID3v2Tag, Version4ExtendedHeader) {
 
     // Update flag (no data) before the CRC, restrictions after it.
     const Bytes all = Join({Synchsafe(15), Of({1, 0x70, 0, 5}), Of({0, 0, 0, 0x02, 0x01}), Of({1, 0x00})});
-    const ID3v2Tag flags = ParseID3v2Tag(Id3v2Builder(4).ExtendedHeader(all).Text("TIT2", 3, Ascii("t")).Build());
+    const ID3v2Tag flags =
+        ParseID3v2Tag(Id3v2Builder(4).ExtendedHeader(all).Text("TIT2", 3, Ascii("t")).Build());
     EXPECT_TRUE(flags.HasCRC);
     EXPECT_EQ(flags.CRC, 0x101u);
     EXPECT_EQ(flags.Title, QStringLiteral("t"));
 
     const Bytes none = Join({Synchsafe(6), Of({1, 0x00})});
-    const ID3v2Tag plain = ParseID3v2Tag(Id3v2Builder(4).ExtendedHeader(none).Text("TIT2", 3, Ascii("t")).Build());
+    const ID3v2Tag plain =
+        ParseID3v2Tag(Id3v2Builder(4).ExtendedHeader(none).Text("TIT2", 3, Ascii("t")).Build());
     EXPECT_FALSE(plain.HasCRC);
     EXPECT_EQ(plain.Title, QStringLiteral("t"));
 }
@@ -510,8 +536,8 @@ TEST(ParseID3v2Tag, Version4FrameFlags) {
         {"all of them, in their order", 0x47, Join({Of({0xFF}), Of({0x01}), Synchsafe(9), text})},
     };
     for (const Case& c : cases) {
-        const ID3v2Tag t =
-            ParseID3v2Tag(Id3v2Builder(4).Frame("TIT2", c.data, c.flags).Text("TPE1", 0, Ascii("next")).Build());
+        const ID3v2Tag t = ParseID3v2Tag(
+            Id3v2Builder(4).Frame("TIT2", c.data, c.flags).Text("TPE1", 0, Ascii("next")).Build());
         EXPECT_EQ(t.Title, QStringLiteral("ÿx")) << c.what;
         EXPECT_EQ(t.Artist, QStringLiteral("next")) << c.what;
     }
@@ -539,7 +565,9 @@ TEST(ParseID3v2Tag, Version4TagWideUnsynchronisationCoversFrameDataOnly) {
 
 TEST(ParseID3v2Tag, Version4CommentFrame) {
     const ID3v2Tag t = ParseID3v2Tag(
-        Id3v2Builder(4).Frame("COMM", CommentData(3, Utf8(QStringLiteral("説明")), Utf8(QStringLiteral("本文")))).Build());
+        Id3v2Builder(4)
+            .Frame("COMM", CommentData(3, Utf8(QStringLiteral("説明")), Utf8(QStringLiteral("本文"))))
+            .Build());
     EXPECT_EQ(t.CommentDescription, QStringLiteral("説明"));
     EXPECT_EQ(t.Comment, QStringLiteral("本文"));
 }

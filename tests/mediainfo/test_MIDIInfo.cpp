@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include "mediainfo/ReaderFile.h"
+#include "mediainfo/basMIDIInfo.h"
 #include "support/ByteFiles.h"
 #include "support/MidiBuilder.h"
 #include "support/RiffBuilder.h"
-#include "mediainfo/ReaderFile.h"
-#include "mediainfo/basMIDIInfo.h"
 
 namespace saffrel {
 namespace {
@@ -32,48 +32,55 @@ struct MidiCase {
 void PrintTo(const MidiCase& c, std::ostream* os) { *os << c.name; }
 
 MIDIInfo Info(int format, int tracks, int division, const char* title, const char* copyright) {
-    return {static_cast<std::int16_t>(format), static_cast<std::int16_t>(tracks), static_cast<std::int16_t>(division),
-            QString::fromUtf8(title), QString::fromUtf8(copyright)};
+    return {static_cast<std::int16_t>(format), static_cast<std::int16_t>(tracks),
+            static_cast<std::int16_t>(division), QString::fromUtf8(title), QString::fromUtf8(copyright)};
 }
 
 const MIDIInfo kEmpty{};
 
 const MidiCase kCases[] = {
     {"NameAndCopyrightOfTheFirstTrack",
-     MidiFile(1, 480, {Cat({MetaEvent(0x03, B("Song")), MetaEvent(0x02, B("(C) X")), EndOfTrack()}),
-                       Cat({MetaEvent(0x03, B("Piano")), NoteEvents(), EndOfTrack()})}),
+     MidiFile(1, 480,
+              {Cat({MetaEvent(0x03, B("Song")), MetaEvent(0x02, B("(C) X")), EndOfTrack()}),
+               Cat({MetaEvent(0x03, B("Piano")), NoteEvents(), EndOfTrack()})}),
      Info(1, 2, 480, "Song", "(C) X")},
     {"TextEventBeforeTheNameWins",
-     MidiFile(1, 96, {Cat({MetaEvent(0x01, B("text first")), MetaEvent(0x03, B("name")), EndOfTrack()}),
-                      EndOfTrack()}),
+     MidiFile(
+         1, 96,
+         {Cat({MetaEvent(0x01, B("text first")), MetaEvent(0x03, B("name")), EndOfTrack()}), EndOfTrack()}),
      Info(1, 2, 96, "text first", "")},
     {"NameBeforeTheTextWins",
-     MidiFile(1, 96, {Cat({MetaEvent(0x03, B("name")), MetaEvent(0x01, B("text")), EndOfTrack()}), EndOfTrack()}),
+     MidiFile(1, 96,
+              {Cat({MetaEvent(0x03, B("name")), MetaEvent(0x01, B("text")), EndOfTrack()}), EndOfTrack()}),
      Info(1, 2, 96, "name", "")},
     {"EventsOfTheSecondTrackDoNotCount",
-     MidiFile(1, 480, {Cat({NoteEvents(), EndOfTrack()}),
-                       Cat({MetaEvent(0x03, B("Late")), MetaEvent(0x02, B("(C) Late")), EndOfTrack()})}),
+     MidiFile(1, 480,
+              {Cat({NoteEvents(), EndOfTrack()}),
+               Cat({MetaEvent(0x03, B("Late")), MetaEvent(0x02, B("(C) Late")), EndOfTrack()})}),
      Info(1, 2, 480, "", "")},
     // Without a second "MTrk" everything after the first counts, even bytes past the track's end.
     {"SingleTrackCountsToTheEndOfTheFile",
      Cat({MidiFile(0, 480, {Cat({NoteEvents(), EndOfTrack()})}), MetaEvent(0x03, B("Tail"))}),
      Info(0, 1, 480, "Tail", "")},
     {"RiffWrappedFile",
-     test::RiffList("RIFF", "RMID",
-                    {test::RiffChunk("data", MidiFile(0, 240, {Cat({MetaEvent(0x03, B("Wrapped")), EndOfTrack()})}))}),
+     test::RiffList(
+         "RIFF", "RMID",
+         {test::RiffChunk("data", MidiFile(0, 240, {Cat({MetaEvent(0x03, B("Wrapped")), EndOfTrack()})}))}),
      Info(0, 1, 240, "Wrapped", "")},
     // E7 28: 25 frames per second in SMPTE timing, bit 15 set.
     {"SmpteDivisionGivesTheEmptyResult",
-     Cat({MidiHeader(1, 1, 0xE728), MidiTrack(Cat({MetaEvent(0x03, B("Song")), MetaEvent(0x02, B("C"))}))}), kEmpty},
-    {"TrackCountAbove32767GivesTheEmptyResult", Cat({MidiHeader(1, 40000, 96), MidiTrack(MetaEvent(0x03, B("S")))}),
+     Cat({MidiHeader(1, 1, 0xE728), MidiTrack(Cat({MetaEvent(0x03, B("Song")), MetaEvent(0x02, B("C"))}))}),
      kEmpty},
+    {"TrackCountAbove32767GivesTheEmptyResult",
+     Cat({MidiHeader(1, 40000, 96), MidiTrack(MetaEvent(0x03, B("S")))}), kEmpty},
     {"LargestNumbersThatFit", Cat({MidiHeader(32767, 32767, 32767), MidiTrack(EndOfTrack())}),
      Info(32767, 32767, 32767, "", "")},
     {"ZeroLengthText", MidiFile(0, 96, {Cat({MetaEvent(0x03, {}), MetaEvent(0x02, B("c")), EndOfTrack()})}),
      Info(0, 1, 96, "", "c")},
     {"HeaderWithoutTrack", MidiHeader(0, 1, 96), kEmpty},
     {"HeaderTooShortForItsNumbers", Cat({B("MThd"), Hex({0, 0, 0, 6, 0, 1, 0})}), kEmpty},
-    {"MarkerAnywhere", Cat({B("junk before the header "), MidiFile(0, 120, {Cat({MetaEvent(0x03, B("S")), EndOfTrack()})})}),
+    {"MarkerAnywhere",
+     Cat({B("junk before the header "), MidiFile(0, 120, {Cat({MetaEvent(0x03, B("S")), EndOfTrack()})})}),
      Info(0, 1, 120, "S", "")},
     {"NoHeader", Cat({B("MTrk"), MetaEvent(0x03, B("S"))}), kEmpty},
     {"Empty", {}, kEmpty},
@@ -81,13 +88,15 @@ const MidiCase kCases[] = {
     {"PairInsideOtherDataCounts",
      MidiFile(0, 96, {Cat({Hex({0x00, 0xF0, 0x05, 0xFF, 0x03, 0x02, 'H', 'i', 0xF7}), EndOfTrack()})}),
      Info(0, 1, 96, "Hi", "")},
-    {"TextCutByTheEndOfTheFile", Cat({MidiHeader(0, 1, 96), B("MTrk"), Hex({0, 0, 0, 9, 0, 0xFF, 0x03, 10}), B("abc")}),
+    {"TextCutByTheEndOfTheFile",
+     Cat({MidiHeader(0, 1, 96), B("MTrk"), Hex({0, 0, 0, 9, 0, 0xFF, 0x03, 10}), B("abc")}),
      Info(0, 1, 96, "abc", "")},
-    {"LengthByteCutByTheEndOfTheFile", Cat({MidiHeader(0, 1, 96), B("MTrk"), Hex({0, 0, 0, 3, 0, 0xFF, 0x03})}),
-     Info(0, 1, 96, "", "")},
+    {"LengthByteCutByTheEndOfTheFile",
+     Cat({MidiHeader(0, 1, 96), B("MTrk"), Hex({0, 0, 0, 3, 0, 0xFF, 0x03})}), Info(0, 1, 96, "", "")},
     {"Cp932Texts",
-     MidiFile(0, 480, {Cat({MetaEvent(0x03, Hex({0x8B, 0xC8, 0x96, 0xBC})), MetaEvent(0x02, Hex({0xB6, 0xDE})),
-                            EndOfTrack()})}),
+     MidiFile(0, 480,
+              {Cat({MetaEvent(0x03, Hex({0x8B, 0xC8, 0x96, 0xBC})), MetaEvent(0x02, Hex({0xB6, 0xDE})),
+                    EndOfTrack()})}),
      Info(0, 1, 480, "曲名", "ｶﾞ")},
 };
 
@@ -107,14 +116,15 @@ INSTANTIATE_TEST_SUITE_P(Files, MidiCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class MidiFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QTemporaryDir dir_;
 };
 
 TEST_F(MidiFiles, ReadsAFileAndGivesTheEmptyResultForAMissingOne) {
-    test::WriteFile(Path("a.mid"), MidiFile(1, 480, {Cat({MetaEvent(0x03, B("Song")), EndOfTrack()}), EndOfTrack()}));
+    test::WriteFile(Path("a.mid"),
+                    MidiFile(1, 480, {Cat({MetaEvent(0x03, B("Song")), EndOfTrack()}), EndOfTrack()}));
     const MIDIInfo got = ReadMIDIInfo(Path("a.mid"));
     EXPECT_EQ(got.Tracks, 2);
     EXPECT_EQ(got.Title, QStringLiteral("Song"));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "filelist/basFileControl.h"
 #include "mediainfo/basMediaInfo.h"
@@ -27,9 +27,10 @@ TEST(FileKind, FromTheUpperCasedExtension) {
         const char* extension;
         const char* kind;
     } cases[] = {
-        {"MID", "MIDI"},  {"MIDI", "MIDI"}, {"MP3", "MP3"},   {"AVI", "AVI"},    {"MPEG", "MPEG"}, {"MPG", "MPEG"},
-        {"MPE", "MPEG"},  {"WAV", "WAVE"},  {"WAVE", "WAVE"}, {"HTM", "HTML"},   {"HTML", "HTML"}, {"TXT", "txt"},
-        {"", ""},         {"MP4", "mp4"},   {"Ｍ４Ａ", "ｍ４ａ"}, {"Mp3", "MP3"},    {"MIDI2", "midi2"},
+        {"MID", "MIDI"},  {"MIDI", "MIDI"},   {"MP3", "MP3"},  {"AVI", "AVI"},   {"MPEG", "MPEG"},
+        {"MPG", "MPEG"},  {"MPE", "MPEG"},    {"WAV", "WAVE"}, {"WAVE", "WAVE"}, {"HTM", "HTML"},
+        {"HTML", "HTML"}, {"TXT", "txt"},     {"", ""},        {"MP4", "mp4"},   {"Ｍ４Ａ", "ｍ４ａ"},
+        {"Mp3", "MP3"},   {"MIDI2", "midi2"},
     };
     for (const auto& c : cases) EXPECT_EQ(FileKindFromExtension(U(c.extension)), U(c.kind)) << c.extension;
 }
@@ -39,8 +40,8 @@ TEST(FileKind, OfPathsThroughFileExtension) {
         const char* path;
         const char* kind;
     } cases[] = {
-        {"/music/SONG.Mp3", "MP3"}, {"/music/song.mp3", "MP3"},      {"clip.mpe", "MPEG"},
-        {"tune.midi", "MIDI"},      {"/music.old/readme", ""},       {"page.HTML", "HTML"},
+        {"/music/SONG.Mp3", "MP3"}, {"/music/song.mp3", "MP3"},    {"clip.mpe", "MPEG"},
+        {"tune.midi", "MIDI"},      {"/music.old/readme", ""},     {"page.HTML", "HTML"},
         {"a.txt", "txt"},           {"/dir/archive.tar.GZ", "gz"},
     };
     for (const auto& c : cases)
@@ -50,7 +51,8 @@ TEST(FileKind, OfPathsThroughFileExtension) {
 TEST(FileKind, MediaKindsAreExactlyTheFivePlayedOnes) {
     EXPECT_EQ(MediaKinds(), (QStringList{U("MP3"), U("MIDI"), U("AVI"), U("MPEG"), U("WAVE")}));
     for (const char* kind : {"MP3", "MIDI", "AVI", "MPEG", "WAVE"}) EXPECT_TRUE(IsMediaKind(U(kind))) << kind;
-    for (const char* kind : {"HTML", "mp3", "midi", "wav", "", "txt"}) EXPECT_FALSE(IsMediaKind(U(kind))) << kind;
+    for (const char* kind : {"HTML", "mp3", "midi", "wav", "", "txt"})
+        EXPECT_FALSE(IsMediaKind(U(kind))) << kind;
 }
 
 TEST(FileKind, TheExtraFormatsNameTheirKindsOnlyWhenSwitchedOn) {
@@ -59,18 +61,34 @@ TEST(FileKind, TheExtraFormatsNameTheirKindsOnlyWhenSwitchedOn) {
         const char* on;
         const char* off;
     } cases[] = {
-        {"FLAC", "FLAC", "flac"}, {"Flac", "FLAC", "flac"}, {"OGG", "OGG", "ogg"},    {"OGA", "OGG", "oga"},
-        {"OPUS", "OPUS", "opus"}, {"M4A", "M4A", "m4a"},    {"MP4", "MP4", "mp4"},    {"M4V", "MP4", "m4v"},
-        {"WMA", "WMA", "wma"},    {"AIF", "AIFF", "aif"},   {"AIFF", "AIFF", "aiff"},
+        {"FLAC", "FLAC", "flac"},
+        {"Flac", "FLAC", "flac"},
+        {"OGG", "OGG", "ogg"},
+        {"OGA", "OGG", "oga"},
+        {"OPUS", "OPUS", "opus"},
+        {"M4A", "M4A", "m4a"},
+        {"MP4", "MP4", "mp4"},
+        {"M4V", "MP4", "m4v"},
+        {"WMA", "WMA", "wma"},
+        {"AIF", "AIFF", "aif"},
+        {"AIFF", "AIFF", "aiff"},
         // Neighbours that stay outside, and the kinds of the Parts, keep their rule either way.
-        {"AIFC", "aifc", "aifc"}, {"M4B", "m4b", "m4b"},    {"OGV", "ogv", "ogv"},    {"WMV", "wmv", "wmv"},
-        {"MP3", "MP3", "MP3"},    {"MID", "MIDI", "MIDI"},  {"WAV", "WAVE", "WAVE"},  {"HTM", "HTML", "HTML"},
-        {"TXT", "txt", "txt"},    {"", "", ""},
+        {"AIFC", "aifc", "aifc"},
+        {"M4B", "m4b", "m4b"},
+        {"OGV", "ogv", "ogv"},
+        {"WMV", "wmv", "wmv"},
+        {"MP3", "MP3", "MP3"},
+        {"MID", "MIDI", "MIDI"},
+        {"WAV", "WAVE", "WAVE"},
+        {"HTM", "HTML", "HTML"},
+        {"TXT", "txt", "txt"},
+        {"", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileKindFromExtension(U(c.extension), true), U(c.on)) << c.extension;
         EXPECT_EQ(FileKindFromExtension(U(c.extension), false), U(c.off)) << c.extension;
-        EXPECT_EQ(FileKindFromExtension(U(c.extension), false), FileKindFromExtension(U(c.extension))) << c.extension;
+        EXPECT_EQ(FileKindFromExtension(U(c.extension), false), FileKindFromExtension(U(c.extension)))
+            << c.extension;
     }
 }
 
@@ -93,7 +111,7 @@ TEST(FileKind, TheExtraKindsArePlayedOnlyWhenSwitchedOn) {
 }
 
 class ListInfo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Write(const char* name, const Bytes& bytes) {
         const QString path = dir_.filePath(U(name));
@@ -128,10 +146,12 @@ Bytes Id3v1(const char* title, const char* artist) {
 
 TEST_F(ListInfo, EachKindGoesToItsReader) {
     const Bytes audio = test::FakeAudio(600);
-    const Bytes rmp3 = test::Rmp3File({test::InfoText("INAM", B("Riff Song")), test::InfoText("IART", B("Riff Band"))});
-    const Bytes midi = test::MidiFile(
-        1, 480, {Cat({test::MetaEvent(0x03, B("Midi Song")), test::MetaEvent(0x02, B("(C) Someone")), test::EndOfTrack()}),
-                 test::EndOfTrack()});
+    const Bytes rmp3 =
+        test::Rmp3File({test::InfoText("INAM", B("Riff Song")), test::InfoText("IART", B("Riff Band"))});
+    const Bytes midi = test::MidiFile(1, 480,
+                                      {Cat({test::MetaEvent(0x03, B("Midi Song")),
+                                            test::MetaEvent(0x02, B("(C) Someone")), test::EndOfTrack()}),
+                                       test::EndOfTrack()});
     const struct {
         const char* name;
         Bytes bytes;
@@ -142,14 +162,16 @@ TEST_F(ListInfo, EachKindGoesToItsReader) {
         {"v2.mp3", Cat({Id3v2("V2 Song", "V2 Band"), audio}), "MP3", "V2 Song", "V2 Band"},
         {"v1.mp3", Cat({audio, Id3v1("V1 Song", "V1 Band")}), "MP3", "V1 Song", "V1 Band"},
         // The ID3v2 header wins even when only the trailer has a title.
-        {"both.mp3", Cat({Id3v2(nullptr, "V2 Band"), audio, Id3v1("V1 Song", "V1 Band")}), "MP3", "", "V2 Band"},
+        {"both.mp3", Cat({Id3v2(nullptr, "V2 Band"), audio, Id3v1("V1 Song", "V1 Band")}), "MP3", "",
+         "V2 Band"},
         {"riff.mp3", rmp3, "MP3", "Riff Song", "Riff Band"},
         {"plain.mp3", audio, "MP3", "", ""},
         {"song.mid", midi, "MIDI", "Midi Song", "(C) Someone"},
         {"page.htm", B("<title>Page</title>"), "HTML", "Page", "---"},
         // The kind, never the content, picks the reader.
         {"clip.mpg", Cat({Id3v2("V2 Song", "V2 Band"), audio}), "MPEG", "---", "---"},
-        {"sound.wav", test::RiffList("RIFF", "WAVE", {test::RiffList("LIST", "INFO", {test::InfoText("INAM", B("W"))})}),
+        {"sound.wav",
+         test::RiffList("RIFF", "WAVE", {test::RiffList("LIST", "INFO", {test::InfoText("INAM", B("W"))})}),
          "WAVE", "---", "---"},
         {"film.avi", B("RIFF"), "AVI", "---", "---"},
         {"notes.txt", B("<title>Text</title>"), "txt", "---", "---"},
@@ -176,10 +198,10 @@ TEST_F(ListInfo, TrailingSpacesGoOtherWhiteSpaceStays) {
         {"全角　", "x", "全角　", "x"},
     };
     for (const auto& c : cases) {
-        const Bytes midi = test::MidiFile(
-            0, 96,
-            {Cat({test::MetaEvent(0x03, test::Cp932(U(c.title))), test::MetaEvent(0x02, test::Cp932(U(c.copyright))),
-                  test::EndOfTrack()})});
+        const Bytes midi =
+            test::MidiFile(0, 96,
+                           {Cat({test::MetaEvent(0x03, test::Cp932(U(c.title))),
+                                 test::MetaEvent(0x02, test::Cp932(U(c.copyright))), test::EndOfTrack()})});
         const MediaInfo got = Read(Write("spaces.mid", midi), "MIDI");
         EXPECT_EQ(got.Title, U(c.expectedTitle)) << c.title;
         EXPECT_EQ(got.Artist, U(c.expectedArtist)) << c.title;
@@ -198,9 +220,9 @@ TEST_F(ListInfo, NonFilesWithMediaNames) {
         const char* name;
         const char* kind;
     } cases[] = {
-        {"dir.mp3", "MP3"},      {"dir.mid", "MIDI"},      {"dir.html", "HTML"},  {"fifo.mp3", "MP3"},
-        {"fifo.mid", "MIDI"},    {"fifo.html", "HTML"},    {"gone.mp3", "MP3"},   {"gone.mid", "MIDI"},
-        {"gone.html", "HTML"},
+        {"dir.mp3", "MP3"},  {"dir.mid", "MIDI"},  {"dir.html", "HTML"},
+        {"fifo.mp3", "MP3"}, {"fifo.mid", "MIDI"}, {"fifo.html", "HTML"},
+        {"gone.mp3", "MP3"}, {"gone.mid", "MIDI"}, {"gone.html", "HTML"},
     };
     for (const auto& c : cases) {
         const ListInfoResult got = ReadListInfo(Path(c.name), U(c.kind));

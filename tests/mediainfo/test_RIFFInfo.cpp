@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
 
+#include "mediainfo/basRIFFInfo.h"
 #include "support/ByteFiles.h"
 #include "support/RiffBuilder.h"
-#include "mediainfo/basRIFFInfo.h"
 
 namespace saffrel {
 namespace {
 
 using test::B;
-using test::Cat;
 using test::Bytes;
+using test::Cat;
 using test::Hex;
 using test::InfoText;
 using test::RiffChunk;
@@ -42,9 +42,10 @@ TEST_P(RiffCases, ReadsTheInfoTexts) {
     EXPECT_EQ(got.Comment, c.expected.Comment);
 }
 
-RIFFInfo Info(const char* title, const char* artist, const char* album, const char* date, const char* comment) {
-    return {QString::fromUtf8(title), QString::fromUtf8(artist), QString::fromUtf8(album), QString::fromUtf8(date),
-            QString::fromUtf8(comment)};
+RIFFInfo Info(const char* title, const char* artist, const char* album, const char* date,
+              const char* comment) {
+    return {QString::fromUtf8(title), QString::fromUtf8(artist), QString::fromUtf8(album),
+            QString::fromUtf8(date), QString::fromUtf8(comment)};
 }
 
 const RiffCase kCases[] = {
@@ -55,8 +56,7 @@ const RiffCase kCases[] = {
                InfoText("IART", B("A")), InfoText("IPRD", B("Alb")), InfoText("ICMT", B("C")),
                InfoText("ICRD", B("2001"))}),
      Info("T", "A", "Alb", "2001", "C")},
-    {"WaveFormIsNotRead",
-     RiffList("RIFF", "WAVE", {RiffList("LIST", "INFO", {InfoText("INAM", B("Song"))})}),
+    {"WaveFormIsNotRead", RiffList("RIFF", "WAVE", {RiffList("LIST", "INFO", {InfoText("INAM", B("Song"))})}),
      Info("", "", "", "", "")},
     {"OnlyComment", Rmp3File({InfoText("ICMT", B("just a note"))}), Info("", "", "", "", "just a note")},
     {"ArtistBeforeTitleHidesTheArtist", Rmp3File({InfoText("IART", B("Band")), InfoText("INAM", B("Song"))}),
@@ -65,24 +65,28 @@ const RiffCase kCases[] = {
      Info("", "", "", "", "c")},
     {"NotARiffFile", Cat({B("ID4"), Hex({0xFF, 0xFB, 0x90, 0x00}), test::Repeat(std::byte{0}, 200)}),
      Info("", "", "", "", "")},
-    {"NoInfoList", RiffList("RIFF", "RMP3", {RiffChunk("data", Hex({1, 2, 3, 4}))}), Info("", "", "", "", "")},
+    {"NoInfoList", RiffList("RIFF", "RMP3", {RiffChunk("data", Hex({1, 2, 3, 4}))}),
+     Info("", "", "", "", "")},
     {"OtherListTypeIsSkipped",
      RiffList("RIFF", "RMP3",
               {RiffList("LIST", "adtl", {InfoText("INAM", B("wrong"))}),
                RiffList("LIST", "INFO", {InfoText("INAM", B("right"))})}),
      Info("right", "", "", "", "")},
     {"TextAfterTheInfoListIsNotInIt",
-     RiffList("RIFF", "RMP3", {RiffList("LIST", "INFO", {InfoText("IART", B("in"))}), InfoText("INAM", B("out"))}),
+     RiffList("RIFF", "RMP3",
+              {RiffList("LIST", "INFO", {InfoText("IART", B("in"))}), InfoText("INAM", B("out"))}),
      Info("", "in", "", "", "")},
     {"OddSizedChunksAreSkippedWithTheirPad",
      Rmp3File({RiffChunk("ISFT", B("abc")), RiffChunk("INAM", B("odd")), InfoText("IART", B("x"))}),
      Info("odd", "x", "", "", "")},
-    {"EmptyTextChunk", Rmp3File({RiffChunk("INAM", {}), InfoText("IART", B("A"))}), Info("", "A", "", "", "")},
+    {"EmptyTextChunk", Rmp3File({RiffChunk("INAM", {}), InfoText("IART", B("A"))}),
+     Info("", "A", "", "", "")},
     // Every NUL goes, not only the terminator; the rest is CP932, whose half-width katakana take one
     // byte each, so no byte may be paired with the next one just for being 0x80 or above.
     {"NulsInsideTheTextVanish", Rmp3File({RiffChunk("INAM", B(std::string_view("So\0ng\0\0", 7)))}),
      Info("Song", "", "", "", "")},
-    {"Cp932Kanji", Rmp3File({InfoText("INAM", Hex({0x8B, 0xC8, 0x96, 0xBC})), InfoText("IART", Hex({0x95, 0x5C}))}),
+    {"Cp932Kanji",
+     Rmp3File({InfoText("INAM", Hex({0x8B, 0xC8, 0x96, 0xBC})), InfoText("IART", Hex({0x95, 0x5C}))}),
      Info("曲名", "表", "", "", "")},
     {"HalfWidthKatakana", Rmp3File({InfoText("INAM", Hex({0xB6, 0xDE, 0xB2, 0xC4, 0xDE}))}),
      Info("ｶﾞｲﾄﾞ", "", "", "", "")},
@@ -99,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Files, RiffCases, ::testing::ValuesIn(kCases),
 // A missing text costs nothing else: the position stays where its search began, so the texts after
 // it in the search order are still found.
 TEST(RIFFInfo, MissingTextKeepsThePositionForTheNext) {
-    const RIFFInfo got =
-        ParseRIFFInfo(Rmp3File({InfoText("INAM", B("T")), InfoText("ICMT", B("C")), InfoText("ICRD", B("D"))}));
+    const RIFFInfo got = ParseRIFFInfo(
+        Rmp3File({InfoText("INAM", B("T")), InfoText("ICMT", B("C")), InfoText("ICRD", B("D"))}));
     EXPECT_EQ(got.Title, u"T");
     EXPECT_EQ(got.Artist, u"");
     EXPECT_EQ(got.Album, u"");
@@ -114,9 +118,10 @@ TEST(RIFFInfo, FileWithLargeChunksReadsLikeMemory) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const Bytes bigText(70000, std::byte{'x'});
-    const Bytes file = RiffList("RIFF", "RMP3",
-                                {RiffChunk("data", Bytes(150001, std::byte{0x55})),
-                                 RiffList("LIST", "INFO", {InfoText("INAM", bigText), InfoText("IART", B("Band"))})});
+    const Bytes file =
+        RiffList("RIFF", "RMP3",
+                 {RiffChunk("data", Bytes(150001, std::byte{0x55})),
+                  RiffList("LIST", "INFO", {InfoText("INAM", bigText), InfoText("IART", B("Band"))})});
     const QString path = dir.filePath(QStringLiteral("big.mp3"));
     test::WriteFile(path, file);
 
@@ -135,7 +140,8 @@ TEST(RIFFInfo, OneWalkFindsWhatSearchingTextByTextFinds) {
     std::size_t tried = 0;
     const std::function<void()> tryLists = [&] {
         std::vector<Bytes> chunks;
-        for (std::size_t i = 0; i < list.size(); ++i) chunks.push_back(InfoText(kIds[list[i]], B(std::to_string(i))));
+        for (std::size_t i = 0; i < list.size(); ++i)
+            chunks.push_back(InfoText(kIds[list[i]], B(std::to_string(i))));
         std::array<QString, 5> expected;
         std::size_t position = 0;
         for (int text = 0; text < 5; ++text) {
@@ -167,8 +173,8 @@ TEST(RIFFInfo, CraftedHugeListIsWalkedOnceAndOnlyAtItsStart) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("crafted.mp3"));
-    Bytes head = Cat({B("RIFF"), Hex({0xF0, 0xFF, 0xFF, 0xFF}), B("RMP3LIST"), Hex({0xE0, 0xFF, 0xFF, 0xFF}), B("INFO"),
-                      InfoText("INAM", B("Song"))});
+    Bytes head = Cat({B("RIFF"), Hex({0xF0, 0xFF, 0xFF, 0xFF}), B("RMP3LIST"), Hex({0xE0, 0xFF, 0xFF, 0xFF}),
+                      B("INFO"), InfoText("INAM", B("Song"))});
     test::WriteFile(path, head);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -196,20 +202,23 @@ TEST(RIFFInfo, NothingPastTheLimitIsRead) {
     const std::uint64_t limit = kReaderByteLimit;
     struct Case {
         const char* name;
-        Bytes head;           // at the start of the file
-        std::uint64_t at;     // where tail goes
+        Bytes head;        // at the start of the file
+        std::uint64_t at;  // where tail goes
         Bytes tail;
         const char* title;
     };
     const Bytes riff = Cat({B("RIFF"), size32(0xFFFFFFF0u), B("RMP3")});
     const Case cases[] = {
-        {"a list just inside the limit is read", Cat({riff, B("data"), size32(limit - 12 - 8 - 24)}), limit - 24,
-         RiffList("LIST", "INFO", {InfoText("INAM", B("in"))}), "in"},
+        {"a list just inside the limit is read", Cat({riff, B("data"), size32(limit - 12 - 8 - 24)}),
+         limit - 24, RiffList("LIST", "INFO", {InfoText("INAM", B("in"))}), "in"},
         {"a list past the limit is not seen", Cat({riff, B("data"), size32(limit)}), limit + 20,
          RiffList("LIST", "INFO", {InfoText("INAM", B("out"))}), ""},
         {"a text running over the limit breaks the file off",
-         Cat({riff, B("LIST"), size32(0xFFFFFFE0u), B("INFO"), InfoText("INAM", B("T")), B("IART"), size32(limit)}), 0,
-         {}, ""},
+         Cat({riff, B("LIST"), size32(0xFFFFFFE0u), B("INFO"), InfoText("INAM", B("T")), B("IART"),
+              size32(limit)}),
+         0,
+         {},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,8 +228,9 @@ TEST(RIFFInfo, NothingPastTheLimitIsRead) {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         if (!c.tail.empty()) {
             ASSERT_TRUE(file.seek(static_cast<qint64>(c.at)));
-            ASSERT_EQ(file.write(reinterpret_cast<const char*>(c.tail.data()), static_cast<qint64>(c.tail.size())),
-                      static_cast<qint64>(c.tail.size()));
+            ASSERT_EQ(
+                file.write(reinterpret_cast<const char*>(c.tail.data()), static_cast<qint64>(c.tail.size())),
+                static_cast<qint64>(c.tail.size()));
         }
         ASSERT_TRUE(file.resize(static_cast<qint64>(limit) + 4096));
         file.close();

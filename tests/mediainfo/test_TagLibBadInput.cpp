@@ -2,14 +2,14 @@
 // Broken, hostile and odd inputs of the TagLib reader: empty texts, never a crash, a hang or a read
 // without bound. The deep nestings below overflow the stack of a plain TagLib reading.
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -37,7 +37,7 @@ const AudioTags kTags{U("Title"), U("Artist"), U("Album"), U("Comment"), U("2001
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 class TagLibBadInput : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Write(const QString& name, const Bytes& bytes) {
         const QString path = dir_.filePath(name);
@@ -69,7 +69,8 @@ protected:
 };
 
 TEST_F(TagLibBadInput, EmptyFilesOfEveryKind) {
-    for (const char* name : {"e.flac", "e.ogg", "e.oga", "e.opus", "e.m4a", "e.mp4", "e.m4v", "e.wma", "e.aif", "e.aiff"})
+    for (const char* name :
+         {"e.flac", "e.ogg", "e.oga", "e.opus", "e.m4a", "e.mp4", "e.m4v", "e.wma", "e.aif", "e.aiff"})
         ExpectNothing(name, {});
 }
 
@@ -77,7 +78,8 @@ TEST_F(TagLibBadInput, EmptyFilesOfEveryKind) {
 TEST_F(TagLibBadInput, EveryTruncationOfEveryFormat) {
     for (AudioFormat format : test::kAllAudioFormats) {
         const Bytes whole = AudioFile(format, kTags);
-        const QString kind = FileKindFromExtension(QString::fromLatin1(test::AudioExtension(format)).toUpper(), true);
+        const QString kind =
+            FileKindFromExtension(QString::fromLatin1(test::AudioExtension(format)).toUpper(), true);
         for (std::size_t cut = 0; cut < whole.size(); ++cut) {
             const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
             const QString path = Write(U("cut.") + QString::fromLatin1(test::AudioExtension(format)), part);
@@ -96,7 +98,8 @@ TEST_F(TagLibBadInput, RandomDamageToEveryFormat) {
     std::mt19937 random(20240501);
     for (AudioFormat format : test::kAllAudioFormats) {
         const Bytes whole = AudioFile(format, kTags);
-        const QString kind = FileKindFromExtension(QString::fromLatin1(test::AudioExtension(format)).toUpper(), true);
+        const QString kind =
+            FileKindFromExtension(QString::fromLatin1(test::AudioExtension(format)).toUpper(), true);
         for (int round = 0; round < 300; ++round) {
             Bytes damaged = whole;
             const int flips = 1 + static_cast<int>(random() % 8);
@@ -107,7 +110,8 @@ TEST_F(TagLibBadInput, RandomDamageToEveryFormat) {
                 damaged[at] = static_cast<std::byte>(pick == 0 ? 0xFF : pick == 1 ? 0x00 : random() & 0xFF);
             }
             TagLibReadCount count;
-            ReadTagLibDetails(Write(U("hurt.") + QString::fromLatin1(test::AudioExtension(format)), damaged), kind, &count);
+            ReadTagLibDetails(Write(U("hurt.") + QString::fromLatin1(test::AudioExtension(format)), damaged),
+                              kind, &count);
             ExpectBounded(test::AudioExtension(format), damaged.size(), count);
             ParseTagLibDetails(damaged, kind, true);
         }
@@ -214,18 +218,23 @@ Bytes NestedChapterTag(int depth) {
     PutText(inner, "TIT2");
     PutBE(inner, 2, 4);
     PutBE(inner, 0, 2);
-    PutText(inner, "\x03" "x");
+    PutText(inner,
+            "\x03"
+            "x");
     Bytes frames;
     PutText(frames, "TIT2");
     PutBE(frames, 7, 4);
     PutBE(frames, 0, 2);
-    PutText(frames, "\x03" "Before");
+    PutText(frames,
+            "\x03"
+            "Before");
     Append(frames, inner);
     Bytes tag;
     PutText(tag, "ID3");
     PutBE(tag, 0x0300, 2);
     tag.push_back(std::byte{0});
-    for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(static_cast<std::byte>((frames.size() >> shift) & 0x7F));
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag.push_back(static_cast<std::byte>((frames.size() >> shift) & 0x7F));
     Append(tag, frames);
     return tag;
 }
@@ -320,7 +329,8 @@ TEST_F(TagLibBadInput, CountsAndSizesThatPromiseTooMuch) {
 TEST_F(TagLibBadInput, GarbageUnderEveryName) {
     Bytes garbage(1 << 20, std::byte{0x20});
     for (std::size_t i = 0; i < garbage.size(); i += 4099) garbage[i] = std::byte{0xFF};
-    for (const char* name : {"g.flac", "g.ogg", "g.opus", "g.m4a", "g.wma", "g.aiff"}) ExpectNothing(name, garbage);
+    for (const char* name : {"g.flac", "g.ogg", "g.opus", "g.m4a", "g.wma", "g.aiff"})
+        ExpectNothing(name, garbage);
 }
 
 // A FIFO is never opened, so a writer waiting on it is not let through; folders and missing

@@ -2,10 +2,10 @@
 // Files from real encoders and muxers, made with GStreamer when it is installed: the reader must
 // take what the programs out there write, not only what our own builder writes.
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "filelist/basFileControl.h"
 #include "mediainfo/ExtraMediaFields.h"
@@ -21,13 +21,15 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 bool HasElement(const QString& inspect, const QString& element) {
     QProcess process;
     process.start(inspect, {U("--exists"), element});
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 TEST(TagLibEncoded, FilesOfGStreamersEncodersAndMuxers) {
     const QString launch = QStandardPaths::findExecutable(U("gst-launch-1.0"));
     const QString inspect = QStandardPaths::findExecutable(U("gst-inspect-1.0"));
-    if (launch.isEmpty() || inspect.isEmpty()) GTEST_SKIP() << "gst-launch-1.0 is not installed: no encoded files to read";
+    if (launch.isEmpty() || inspect.isEmpty())
+        GTEST_SKIP() << "gst-launch-1.0 is not installed: no encoded files to read";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
@@ -52,16 +54,26 @@ TEST(TagLibEncoded, FilesOfGStreamersEncodersAndMuxers) {
     for (const auto& c : cases) {
         bool available = true;
         for (const char* element : c.elements)
-            if (QLatin1StringView(element) != QLatin1StringView("!")) available = available && HasElement(inspect, U(element));
+            if (QLatin1StringView(element) != QLatin1StringView("!"))
+                available = available && HasElement(inspect, U(element));
         if (!available) {
             std::printf("skipped %s: a GStreamer element it needs is missing\n", c.name);
             continue;
         }
         const QString path = dir.filePath(U(c.name));
         // Five seconds of a test tone.
-        QStringList args{U("-q"), U("audiotestsrc"), U("num-buffers=50"), U("samplesperbuffer=4410"), U("!"),
-                         U("audio/x-raw,rate=44100,channels=2"), U("!"), U("audioconvert"), U("!"), U("taginject"),
-                         U("tags=title=(string)\"春の曲\",artist=(string)\"歌い手\",album=(string)\"盤\",track-number=(uint)7,"
+        QStringList args{U("-q"),
+                         U("audiotestsrc"),
+                         U("num-buffers=50"),
+                         U("samplesperbuffer=4410"),
+                         U("!"),
+                         U("audio/x-raw,rate=44100,channels=2"),
+                         U("!"),
+                         U("audioconvert"),
+                         U("!"),
+                         U("taginject"),
+                         U("tags=title=(string)\"春の曲\",artist=(string)\"歌い手\",album=(string)\"盤\","
+                           "track-number=(uint)7,"
                            "track-count=(uint)12,album-disc-number=(uint)2,datetime=(GstDateTime)2004-05-01"),
                          U("!")};
         for (const char* element : c.elements) args << U(element);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <variant>
@@ -27,7 +27,7 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 std::string Name(AudioFormat format) { return test::AudioExtension(format); }
 
 class TagLibFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Write(const QString& name, const Bytes& bytes) {
         const QString path = dir_.filePath(name);
@@ -90,9 +90,10 @@ TEST_F(TagLibFiles, DetailsCarryAlbumCommentYearAndThePlayTime) {
 
 TEST_F(TagLibFiles, YearIsTheLeadingNumberOfTheDate) {
     const std::pair<const char*, int> cases[] = {{"1999", 1999}, {"2004-05-01", 2004}, {"1960s", 1960},
-                                                 {"unknown", 0},  {"２００４", 0},      {"0", 0}};
+                                                 {"unknown", 0}, {"２００４", 0},      {"0", 0}};
     for (const auto& [date, year] : cases) {
-        const QString path = Write(AudioFormat::Flac, AudioFile(AudioFormat::Flac, {U("T"), {}, {}, {}, U(date), {}}));
+        const QString path =
+            Write(AudioFormat::Flac, AudioFile(AudioFormat::Flac, {U("T"), {}, {}, {}, U(date), {}}));
         EXPECT_EQ(ReadTagLibDetails(path, U("FLAC")).Year, year) << date;
     }
 }
@@ -115,7 +116,8 @@ TEST_F(TagLibFiles, TrailingSpacesGoAsForTheOtherKindsLeadingOnesStay) {
         const ListInfoResult listed = ReadListInfo(path, KindOf(path));
         EXPECT_EQ(listed.info.Title, U("  Spaced title")) << Name(format);
         EXPECT_EQ(listed.info.Artist, U("Band \t")) << Name(format);
-        EXPECT_EQ(ReadListInfoWithRecord(path, KindOf(path)).result.info.Title, U("  Spaced title")) << Name(format);
+        EXPECT_EQ(ReadListInfoWithRecord(path, KindOf(path)).result.info.Title, U("  Spaced title"))
+            << Name(format);
     }
 }
 
@@ -198,7 +200,8 @@ TEST_F(TagLibFiles, AFileOfAnotherFormatUnderANewExtensionGivesEmptyTexts) {
 }
 
 TEST_F(TagLibFiles, ALinkToAFileIsReadLikeTheFile) {
-    const QString target = Write(AudioFormat::Flac, AudioFile(AudioFormat::Flac, {U("Linked"), {}, {}, {}, {}, {}}));
+    const QString target =
+        Write(AudioFormat::Flac, AudioFile(AudioFormat::Flac, {U("Linked"), {}, {}, {}, {}, {}}));
     const QString link = dir_.filePath(U("link.flac"));
     ASSERT_TRUE(QFile::link(target, link));
     EXPECT_EQ(ReadTagLibInfo(link, U("FLAC")).Title, U("Linked"));
@@ -206,7 +209,8 @@ TEST_F(TagLibFiles, ALinkToAFileIsReadLikeTheFile) {
 
 // Pictures are read along with the tags: a large one still leaves the title found.
 TEST_F(TagLibFiles, APictureBeforeTheCommentsIsPassed) {
-    const QString path = Write(U("cover.flac"), test::FlacWithPicture({U("Under the picture"), {}, {}, {}, {}, {}}, 3 << 20));
+    const QString path =
+        Write(U("cover.flac"), test::FlacWithPicture({U("Under the picture"), {}, {}, {}, {}, {}}, 3 << 20));
     TagLibReadCount count;
     EXPECT_EQ(ReadTagLibInfo(path, U("FLAC"), &count).Title, U("Under the picture"));
     EXPECT_LE(count.bytes, 2 * QFileInfo(path).size());

@@ -43,11 +43,14 @@ TEST(DecodeCp932, DecodesMicrosoftCodePageAndReplacesBadBytesOneByOne) {
         {"wave dash maps as Windows does", Of({0x81, 0x60}), QStringLiteral("～")},
         {"NEC special character", Of({0x87, 0x40}), QStringLiteral("①")},
         {"IBM extension", Of({0xFB, 0xFC}), QStringLiteral("髙")},
-        {"NUL stays a character", Of({0x41, 0x00, 0x42}), QStringLiteral("A") + QChar(0) + QStringLiteral("B")},
+        {"NUL stays a character", Of({0x41, 0x00, 0x42}),
+         QStringLiteral("A") + QChar(0) + QStringLiteral("B")},
         {"undefined single byte", Of({0x41, 0x80, 0x42}), QStringLiteral("A") + fffd + QStringLiteral("B")},
-        {"lead byte with ASCII after it keeps the ASCII", Of({0x82, 0x20, 0x41}), fffd + QStringLiteral(" A")},
+        {"lead byte with ASCII after it keeps the ASCII", Of({0x82, 0x20, 0x41}),
+         fffd + QStringLiteral(" A")},
         {"input ends inside a character", Of({0x41, 0x82}), QStringLiteral("A") + fffd},
-        {"several bad bytes in a row", Of({0xFD, 0xFE, 0xFF, 0x82, 0xA0}), fffd + fffd + fffd + QStringLiteral("あ")},
+        {"several bad bytes in a row", Of({0xFD, 0xFE, 0xFF, 0x82, 0xA0}),
+         fffd + fffd + fffd + QStringLiteral("あ")},
     };
     for (const Cp932Case& c : cases) EXPECT_EQ(DecodeCp932(c.bytes), c.text) << c.what;
 }
@@ -56,7 +59,9 @@ TEST(DecodeCp932, LongTextsSurviveTheBufferGrowing) {
     QString expected;
     Bytes bytes;
     for (int i = 0; i < 50000; ++i) {
-        expected += (i % 3 == 0) ? QStringLiteral("あ") : (i % 3 == 1) ? QStringLiteral("ｱ") : QString(QChar(0xFFFD));
+        expected += (i % 3 == 0)   ? QStringLiteral("あ")
+                    : (i % 3 == 1) ? QStringLiteral("ｱ")
+                                   : QString(QChar(0xFFFD));
         const Bytes piece = (i % 3 == 0) ? Of({0x82, 0xA0}) : (i % 3 == 1) ? Of({0xB1}) : Of({0x80});
         bytes.insert(bytes.end(), piece.begin(), piece.end());
     }
@@ -108,7 +113,8 @@ TEST(DecodeWithCharset, KnownNamesDecodeAndOthersAreRefused) {
     // Stateful: the escape sequences switch the character set and leave no trace.
     EXPECT_EQ(DecodeWithCharset(Of(QByteArray("\x1b$B$\"\x1b(BA")), "ISO-2022-JP"), QStringLiteral("あA"));
     EXPECT_EQ(DecodeWithCharset(Of({0xE9, 0x80}), "windows-1252"), QStringLiteral("é€"));
-    EXPECT_EQ(DecodeWithCharset(Of({0x41, 0xFF, 0x42}), "UTF-8"), QStringLiteral("A") + QChar(0xFFFD) + QStringLiteral("B"));
+    EXPECT_EQ(DecodeWithCharset(Of({0x41, 0xFF, 0x42}), "UTF-8"),
+              QStringLiteral("A") + QChar(0xFFFD) + QStringLiteral("B"));
     EXPECT_EQ(DecodeWithCharset({}, "UTF-8"), QString());
 
     EXPECT_EQ(DecodeWithCharset(Of({0x41}), "no-such-charset"), std::nullopt);
@@ -118,8 +124,9 @@ TEST(DecodeWithCharset, KnownNamesDecodeAndOthersAreRefused) {
 }
 
 TEST(DecodeWithCharset, StaysRightWhileManyCharsetsTakeTurns) {
-    const std::vector<QByteArray> names = {"EUC-JP", "ISO-8859-1", "windows-1252", "KOI8-R", "UTF-8",
-                                           "bogus-1", "CP932", "ISO-8859-15", "bogus-2", "ISO-8859-2", "UTF-16LE"};
+    const std::vector<QByteArray> names = {"EUC-JP",  "ISO-8859-1", "windows-1252", "KOI8-R",
+                                           "UTF-8",   "bogus-1",    "CP932",        "ISO-8859-15",
+                                           "bogus-2", "ISO-8859-2", "UTF-16LE"};
     for (int round = 0; round < 3; ++round) {
         for (const QByteArray& name : names) {
             const auto text = DecodeWithCharset(Of({0x41, 0x00}), name);

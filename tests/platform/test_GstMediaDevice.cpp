@@ -6,6 +6,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 #include <QThread>
 #include <functional>
 #include <map>
-#include <sys/stat.h>
 
 #include "platform/GstMediaDevice.h"
 #include "platform/MediaLength.h"
@@ -45,8 +45,9 @@ bool Encode(const char* name, const QString& pipeline) {
     args += QProcess::splitCommand(pipeline.arg(PathOf(name)));
     p.start(QStringLiteral("gst-launch-1.0"), args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0 || QFileInfo(PathOf(name)).size() == 0) {
-        gMissingEncoder = QStringLiteral("gst-launch-1.0 could not make %1: %2")
-                              .arg(QString::fromUtf8(name), QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        gMissingEncoder =
+            QStringLiteral("gst-launch-1.0 could not make %1: %2")
+                .arg(QString::fromUtf8(name), QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
         return false;
     }
     gFiles[name] = PathOf(name);
@@ -73,16 +74,18 @@ Bytes ReadAll(const QString& path) {
 Bytes TwoTempoMidi(int quarters) {
     Bytes notes;
     for (int i = 0; i < 2 * quarters; ++i)
-        notes = Cat({notes, test::MidiEvent(0, Hex({0x90, 60u + (i % 12), 90})), test::MidiEvent(480, Hex({0x80, 60u + (i % 12), 0}))});
+        notes = Cat({notes, test::MidiEvent(0, Hex({0x90, 60u + (i % 12), 90})),
+                     test::MidiEvent(480, Hex({0x80, 60u + (i % 12), 0}))});
     const Bytes tempo = Cat({test::TempoEvent(0, 500000), test::TempoEvent(480u * quarters, 1000000),
                              test::EndOfTrackAfter(480u * quarters)});
-    return test::MidiFile(1, 480, {tempo, Cat({test::MidiEvent(0, Hex({0xC0, 0})), notes, test::EndOfTrackAfter(0)})});
+    return test::MidiFile(
+        1, 480, {tempo, Cat({test::MidiEvent(0, Hex({0xC0, 0})), notes, test::EndOfTrackAfter(0)})});
 }
 
 // Milliseconds of sound a full decode gives: the truth the lengths are held to.
 std::optional<double> DecodedMs(const QString& path) {
-    const QString description =
-        QStringLiteral("filesrc name=src ! decodebin ! audioconvert ! audio/x-raw,format=S16LE ! fakesink name=out");
+    const QString description = QStringLiteral(
+        "filesrc name=src ! decodebin ! audioconvert ! audio/x-raw,format=S16LE ! fakesink name=out");
     GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), nullptr);
     if (!pipeline) return std::nullopt;
     GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
@@ -116,8 +119,8 @@ std::optional<double> DecodedMs(const QString& path) {
     gst_object_unref(out);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* m = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
-                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* m = gst_bus_timed_pop_filtered(
+        bus, 60 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     const bool ok = m && GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS;
     if (m) gst_message_unref(m);
     gst_object_unref(bus);
@@ -131,13 +134,14 @@ std::optional<double> DecodedMs(const QString& path) {
 int DescriptorsOf(const QString& path) {
     const QString target = QFileInfo(path).canonicalFilePath();
     int n = 0;
-    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
         if (fd.symLinkTarget() == target) ++n;
     return n;
 }
 
 class GstMediaDeviceTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // Real time without a sound card; the tests run on Qt's offscreen platform, so pictures go
         // to a fakesink too.
@@ -162,39 +166,56 @@ protected:
             gMissingEncoder = QStringLiteral("gst-launch-1.0 is not installed (Debian: gstreamer1.0-tools)");
             return;
         }
-        const QString tone = QStringLiteral("audiotestsrc wave=%1 num-buffers=%2 samplesperbuffer=1102 ! "
-                                            "audio/x-raw,rate=44100,channels=2 ! lamemp3enc %3 ");
-        Encode("cbr.mp3", tone.arg(QStringLiteral("sine")).arg(400).arg(QStringLiteral("target=bitrate cbr=true bitrate=128")) +
+        const QString tone = QStringLiteral(
+            "audiotestsrc wave=%1 num-buffers=%2 samplesperbuffer=1102 ! "
+            "audio/x-raw,rate=44100,channels=2 ! lamemp3enc %3 ");
+        Encode("cbr.mp3", tone.arg(QStringLiteral("sine"))
+                                  .arg(400)
+                                  .arg(QStringLiteral("target=bitrate cbr=true bitrate=128")) +
                               QStringLiteral("! filesink location=%1"));
-        Encode("vbr.mp3", tone.arg(QStringLiteral("pink-noise")).arg(400).arg(QStringLiteral("target=quality quality=2")) +
-                              QStringLiteral("! filesink location=%1"));
-        Encode("xing.mp3", tone.arg(QStringLiteral("pink-noise")).arg(400).arg(QStringLiteral("target=quality quality=2")) +
-                               QStringLiteral("! xingmux ! filesink location=%1"));
-        Encode("cbr-xing.mp3", tone.arg(QStringLiteral("sine")).arg(400).arg(QStringLiteral("target=bitrate cbr=true bitrate=128")) +
+        Encode(
+            "vbr.mp3",
+            tone.arg(QStringLiteral("pink-noise")).arg(400).arg(QStringLiteral("target=quality quality=2")) +
+                QStringLiteral("! filesink location=%1"));
+        Encode(
+            "xing.mp3",
+            tone.arg(QStringLiteral("pink-noise")).arg(400).arg(QStringLiteral("target=quality quality=2")) +
+                QStringLiteral("! xingmux ! filesink location=%1"));
+        Encode("cbr-xing.mp3", tone.arg(QStringLiteral("sine"))
+                                       .arg(400)
+                                       .arg(QStringLiteral("target=bitrate cbr=true bitrate=128")) +
                                    QStringLiteral("! xingmux ! filesink location=%1"));
-        Encode("short.mp3", tone.arg(QStringLiteral("sine")).arg(100).arg(QStringLiteral("target=bitrate cbr=true bitrate=128")) +
+        Encode("short.mp3", tone.arg(QStringLiteral("sine"))
+                                    .arg(100)
+                                    .arg(QStringLiteral("target=bitrate cbr=true bitrate=128")) +
                                 QStringLiteral("! filesink location=%1"));
-        Encode("clip.avi", QStringLiteral("videotestsrc num-buffers=75 ! video/x-raw,width=160,height=120,framerate=25/1 ! "
-                                          "jpegenc ! avimux name=m ! filesink location=%1 audiotestsrc num-buffers=150 "
-                                          "samplesperbuffer=441 ! audio/x-raw,rate=22050,channels=1 ! m."));
-        Encode("clip.mpg", QStringLiteral("videotestsrc num-buffers=100 ! video/x-raw,width=160,height=128,framerate=25/1,format=I420 ! "
+        Encode(
+            "clip.avi",
+            QStringLiteral("videotestsrc num-buffers=75 ! video/x-raw,width=160,height=120,framerate=25/1 ! "
+                           "jpegenc ! avimux name=m ! filesink location=%1 audiotestsrc num-buffers=150 "
+                           "samplesperbuffer=441 ! audio/x-raw,rate=22050,channels=1 ! m."));
+        Encode("clip.mpg", QStringLiteral("videotestsrc num-buffers=100 ! "
+                                          "video/x-raw,width=160,height=128,framerate=25/1,format=I420 ! "
                                           "mpeg2enc ! mpegvideoparse ! mpegpsmux ! filesink location=%1"));
         // Derived files: the CBR stream's Xing header renamed Info, as LAME writes it for CBR; a VBRI
         // header in front of the headerless VBR stream; the CBR stream inside RIFF.
         if (gFiles.count("cbr-xing.mp3")) {
             QFile f(gFiles["cbr-xing.mp3"]);
             QByteArray b = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            if (const qsizetype at = b.indexOf("Xing"); at >= 0) Write("cbr-info.mp3", BytesOf(b.replace(at, 4, "Info")));
+            if (const qsizetype at = b.indexOf("Xing"); at >= 0)
+                Write("cbr-info.mp3", BytesOf(b.replace(at, 4, "Info")));
         }
         if (gFiles.count("vbr.mp3")) {
             const Bytes vbr = ReadAll(gFiles["vbr.mp3"]);
             if (const std::optional<double> ms = DecodedMs(gFiles["vbr.mp3"])) {
                 const auto frames = static_cast<std::uint32_t>(std::lround(*ms * 44.1 / 1152));
-                Write("vbri.mp3", Cat({test::Mp3VbriFrame(frames, static_cast<std::uint32_t>(vbr.size() + 417)), vbr}));
+                Write("vbri.mp3",
+                      Cat({test::Mp3VbriFrame(frames, static_cast<std::uint32_t>(vbr.size() + 417)), vbr}));
             }
         }
         if (gFiles.count("cbr.mp3"))
-            Write("riff.mp3", test::RiffList("RIFF", "RMP3", {test::RiffChunk("data", ReadAll(gFiles["cbr.mp3"]))}));
+            Write("riff.mp3",
+                  test::RiffList("RIFF", "RMP3", {test::RiffChunk("data", ReadAll(gFiles["cbr.mp3"]))}));
     }
 
     static void TearDownTestSuite() {
@@ -235,9 +256,9 @@ protected:
     std::unique_ptr<MciService> mci = MakeMediaService({});
 };
 
-#define REQUIRE_FILE(var, name)                                                                  \
-    const std::optional<QString> var##Path = File(name);                                         \
-    if (!var##Path) GTEST_SKIP() << "no " << name << ": " << gMissingEncoder.toStdString();      \
+#define REQUIRE_FILE(var, name)                                                             \
+    const std::optional<QString> var##Path = File(name);                                    \
+    if (!var##Path) GTEST_SKIP() << "no " << name << ": " << gMissingEncoder.toStdString(); \
     const QString var = *var##Path
 
 // Play, pause, seek, the end of the stream and close, for one file of each kind.
@@ -295,7 +316,8 @@ TEST_P(Playback, PlaysPausesSeeksEndsAndReleasesTheFile) {
     EXPECT_EQ(Mode(), QStringLiteral("error 263"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, Playback, ::testing::Values("tone.wav", "cbr.mp3", "song.mid", "clip.avi"),
+INSTANTIATE_TEST_SUITE_P(EveryKind, Playback,
+                         ::testing::Values("tone.wav", "cbr.mp3", "song.mid", "clip.avi"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)
@@ -346,7 +368,8 @@ TEST_F(GstMediaDeviceTest, LengthsAreWithinOnePercentOfTheTruth) {
         Ask(QStringLiteral("close MCI"));
         ++checked;
     }
-    if (checked < static_cast<int>(std::size(cases))) GTEST_SKIP() << "only WAVE and MIDI: " << gMissingEncoder.toStdString();
+    if (checked < static_cast<int>(std::size(cases)))
+        GTEST_SKIP() << "only WAVE and MIDI: " << gMissingEncoder.toStdString();
 }
 
 TEST_F(GstMediaDeviceTest, WhereSourceAnswersOnlyForAPicture) {
@@ -382,14 +405,19 @@ TEST_F(GstMediaDeviceTest, OneSynthesizerPlaysForOneDeviceAtATime) {
     Ask(QStringLiteral("close MCI"));
     EXPECT_EQ(Open(*File("short.mid"), "second"), 0);
     EXPECT_EQ(Ask(QStringLiteral("play second")), QString());
-    EXPECT_TRUE(WaitFor([&] { return Ask(QStringLiteral("status second mode")) == QStringLiteral("stopped"); }, 5000));
+    EXPECT_TRUE(WaitFor(
+        [&] { return Ask(QStringLiteral("status second mode")) == QStringLiteral("stopped"); }, 5000));
 }
 
 TEST_F(GstMediaDeviceTest, FilesThatCannotPlayFailTheOpenAtOnceAndHoldNothing) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("pipe.mp3"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString cases[] = {*File("text.mp3"), *File("empty.mp3"), *File("not midi.mid"), fifo, dir.path(),
+    const QString cases[] = {*File("text.mp3"),
+                             *File("empty.mp3"),
+                             *File("not midi.mid"),
+                             fifo,
+                             dir.path(),
                              dir.filePath(QStringLiteral("missing.wav"))};
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
@@ -448,7 +476,8 @@ TEST_F(GstMediaDeviceTest, DamagedFilesNeverHangOrCrash) {
         for (std::size_t i = 0; i < b.size(); i += 7) b[i] = static_cast<std::byte>(i * 31);
         return b;
     });
-    derive("clip.avi", "cut.avi", [](Bytes b) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() / 3)); });
+    derive("clip.avi", "cut.avi",
+           [](Bytes b) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() / 3)); });
     derive("clip.avi", "header only.avi", [](Bytes b) { return Bytes(b.begin(), b.begin() + 300); });
     derive("song.mid", "cut.mid", [](Bytes b) { return Bytes(b.begin(), b.begin() + 40); });
     derive("tone.wav", "cut.wav", [](Bytes b) { return Bytes(b.begin(), b.begin() + 30); });

@@ -18,25 +18,32 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // What a parsed command comes out as, in one line, so a table can say it.
 QString Describe(const MciCommand& c) {
     switch (c.verb) {
-        case MciVerb::Open: return QStringLiteral("open [%1] as %2").arg(c.path, c.alias);
-        case MciVerb::Play: return QStringLiteral("play ") + c.alias;
-        case MciVerb::Pause: return QStringLiteral("pause ") + c.alias;
-        case MciVerb::Stop: return QStringLiteral("stop ") + c.alias;
-        case MciVerb::Close: return c.all ? QStringLiteral("close all") : QStringLiteral("close ") + c.alias;
+        case MciVerb::Open:
+            return QStringLiteral("open [%1] as %2").arg(c.path, c.alias);
+        case MciVerb::Play:
+            return QStringLiteral("play ") + c.alias;
+        case MciVerb::Pause:
+            return QStringLiteral("pause ") + c.alias;
+        case MciVerb::Stop:
+            return QStringLiteral("stop ") + c.alias;
+        case MciVerb::Close:
+            return c.all ? QStringLiteral("close all") : QStringLiteral("close ") + c.alias;
         case MciVerb::Seek:
-            return QStringLiteral("seek %1 %2").arg(c.alias, c.seekTarget ? QString::number(*c.seekTarget)
-                                                                            : QStringLiteral("start"));
+            return QStringLiteral("seek %1 %2")
+                .arg(c.alias, c.seekTarget ? QString::number(*c.seekTarget) : QStringLiteral("start"));
         case MciVerb::Status: {
             const char* item = c.statusItem == MciStatusItem::Mode       ? "mode"
                                : c.statusItem == MciStatusItem::Position ? "position"
                                                                          : "length";
             return QStringLiteral("status %1 %2").arg(c.alias, QLatin1String(item));
         }
-        case MciVerb::Set: return QStringLiteral("set ") + c.alias;
-        case MciVerb::Where: return QStringLiteral("where ") + c.alias;
+        case MciVerb::Set:
+            return QStringLiteral("set ") + c.alias;
+        case MciVerb::Where:
+            return QStringLiteral("where ") + c.alias;
         case MciVerb::Window:
-            return QStringLiteral("window %1 %2").arg(c.alias, c.windowHandle ? QString::number(*c.windowHandle)
-                                                                                : QStringLiteral("default"));
+            return QStringLiteral("window %1 %2")
+                .arg(c.alias, c.windowHandle ? QString::number(*c.windowHandle) : QStringLiteral("default"));
         case MciVerb::Put:
             if (!c.destination) return QStringLiteral("put %1 whole").arg(c.alias);
             return QStringLiteral("put %1 %2,%3 %4x%5")
@@ -175,13 +182,26 @@ TEST(MciCommand, MalformedCommandsAnswerAnError) {
 // line breaks inside it never end it early.
 TEST(MciCommand, EveryPathSurvivesTheRoundTrip) {
     const char* paths[] = {
-        "\"",          "\"\"",         "a\" alias b",       " alias x\" alias ",   "\n",  "\t lead",
-        "trail \t",    "x alias",      "alias",             "\"quoted\"",          "日本語 \" ファイル",
-        "a\\\"b",      "%20#frag?q=1", "/m/a\" alias MCI\"", "ends with alias MCI",
+        "\"",
+        "\"\"",
+        "a\" alias b",
+        " alias x\" alias ",
+        "\n",
+        "\t lead",
+        "trail \t",
+        "x alias",
+        "alias",
+        "\"quoted\"",
+        "日本語 \" ファイル",
+        "a\\\"b",
+        "%20#frag?q=1",
+        "/m/a\" alias MCI\"",
+        "ends with alias MCI",
     };
     for (const char* path : paths) {
         SCOPED_TRACE(path);
-        const MciParseResult r = ParseMciCommand(QStringLiteral("open \"") + U(path) + QStringLiteral("\" alias MCI"));
+        const MciParseResult r =
+            ParseMciCommand(QStringLiteral("open \"") + U(path) + QStringLiteral("\" alias MCI"));
         ASSERT_EQ(r.error, MciError::None);
         EXPECT_EQ(r.command.path, U(path));
         EXPECT_EQ(r.command.alias, QStringLiteral("MCI"));

@@ -30,8 +30,9 @@ struct FakeDeviceState {
 };
 
 class FakeMediaDevice final : public MediaDevice {
-public:
-    FakeMediaDevice(std::shared_ptr<FakeDeviceState> state, QStringList& log) : state_(std::move(state)), log_(log) {}
+  public:
+    FakeMediaDevice(std::shared_ptr<FakeDeviceState> state, QStringList& log)
+        : state_(std::move(state)), log_(log) {}
     ~FakeMediaDevice() override { state_->destroyed = true; }
 
     MciError Play() override {
@@ -65,17 +66,18 @@ public:
         return e;
     }
 
-private:
+  private:
     std::shared_ptr<FakeDeviceState> state_;
     QStringList& log_;
 };
 
 // Opens fake devices; a path listed in refuse fails with its error.
 class FakeDeviceFactory final : public MediaDeviceFactory {
-public:
+  public:
     std::unique_ptr<MediaDevice> Open(const QString& path, DeviceUse use, MciError& error) override {
-        log << QStringLiteral("open %1 %2").arg(path, use == DeviceUse::Measure ? QStringLiteral("measure")
-                                                                                : QStringLiteral("playback"));
+        log << QStringLiteral("open %1 %2")
+                   .arg(path,
+                        use == DeviceUse::Measure ? QStringLiteral("measure") : QStringLiteral("playback"));
         if (path == refusedPath) {
             error = refusal;
             return nullptr;
@@ -92,7 +94,6 @@ public:
     QString refusedPath;
     MciError refusal = MciError::InvalidFile;
 };
-
 
 struct Fixture {
     Fixture() : factory(new FakeDeviceFactory), mci(std::unique_ptr<MediaDeviceFactory>(factory)) {}
@@ -182,9 +183,10 @@ TEST(MciInterpreter, AnswersComeAsDecimalTextCutToTheBuffer) {
 
 TEST(MciInterpreter, WithoutADeviceEveryCommandFailsWithAnEmptyAnswer) {
     Fixture f;
-    for (const char* command : {"status MCI mode", "status MCI position", "status MCI length", "play MCI",
-                                "pause MCI", "stop MCI", "seek MCI to 10", "close MCI", "where MCI source",
-                                "window MCI handle 5", "put MCI destination at 0 0 1 1", "set MCI time format ms"})
+    for (const char* command :
+         {"status MCI mode", "status MCI position", "status MCI length", "play MCI", "pause MCI", "stop MCI",
+          "seek MCI to 10", "close MCI", "where MCI source", "window MCI handle 5",
+          "put MCI destination at 0 0 1 1", "set MCI time format ms"})
         EXPECT_EQ(f.Ask(QString::fromUtf8(command)), QStringLiteral("error 263")) << command;
     // A command that does not parse never reaches a device.
     EXPECT_EQ(f.Ask(QStringLiteral("rewind MCI")), QStringLiteral("error 261"));

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
-#include <sys/stat.h>
 
 #include "platform/MidiTempoMap.h"
 #include "support/MediaBuilder.h"
@@ -26,7 +26,9 @@ MediaLength Measure(const Bytes& bytes) { return MeasureMedia(MemoryBytes(bytes)
 // Milliseconds of n MPEG-1 layer III frames at 44.1 kHz.
 double FramesMs(int n) { return n * 1152 * 1000.0 / 44100; }
 
-std::vector<int> Constant(int kbps, int count) { return std::vector<int>(static_cast<std::size_t>(count), kbps); }
+std::vector<int> Constant(int kbps, int count) {
+    return std::vector<int>(static_cast<std::size_t>(count), kbps);
+}
 
 // A variable bitrate pattern as an encoder makes it: quiet frames low, loud ones high.
 std::vector<int> Variable(int count) {
@@ -80,15 +82,15 @@ TEST(MediaLength, Mp3ByHeaderOrByCountingFrames) {
         {"padding shorter than the decoder's delay", Cat({infoShortPadding, cbr}), MediaFormat::Mp3,
          (383 * 1152 - 576 - 529) * 1000.0 / 44100},
         {"VBR with a VBRI header", Cat({vbri, vbr}), MediaFormat::Mp3, FramesMs(500)},
-        {"a header kept from the whole file of a cut one", Cat({test::Mp3InfoFrame("Xing", 90000, 40000000), vbr}),
-         MediaFormat::Mp3, FramesMs(500)},
+        {"a header kept from the whole file of a cut one",
+         Cat({test::Mp3InfoFrame("Xing", 90000, 40000000), vbr}), MediaFormat::Mp3, FramesMs(500)},
         {"ID3v2 in front, ID3v1 at the end", Cat({test::Id3v2Padding(4096), cbr, id3v1}), MediaFormat::Mp3,
          FramesMs(383)},
         {"an APE tag at the end", Cat({cbr, ape, id3v1}), MediaFormat::Mp3, FramesMs(383)},
         {"junk between frames", Cat({cbr, B("some text that is no frame at all"), cbr}), MediaFormat::Mp3,
          FramesMs(766)},
-        {"the last frame cut short plays nothing",
-         Bytes(cbr.begin(), cbr.end() - 100), MediaFormat::Mp3, FramesMs(382)},
+        {"the last frame cut short plays nothing", Bytes(cbr.begin(), cbr.end() - 100), MediaFormat::Mp3,
+         FramesMs(382)},
         {"mono frames", test::Mp3Frames(Constant(64, 100), true), MediaFormat::Mp3, FramesMs(100)},
         {"padding before the first frame", Cat({Bytes(700), cbr}), MediaFormat::Mp3, FramesMs(383)},
         {"a lone frame", frame, MediaFormat::Mp3, FramesMs(1)},
@@ -118,7 +120,8 @@ TEST(MediaLength, WhatIsNoMediaHasNoLength) {
         {"a RIFF of another form", test::RiffList("RIFF", "CDXA", {test::RiffChunk("data", Bytes(100))}),
          MediaFormat::Unknown, -1},
         // A video CD's packets hold audio frames among other data: the frames are no whole stream.
-        {"a RIFF of another form with audio frames inside", test::RiffList("RIFF", "CDXA", {test::RiffChunk("data", test::Mp3Frames(Constant(128, 20)))}),
+        {"a RIFF of another form with audio frames inside",
+         test::RiffList("RIFF", "CDXA", {test::RiffChunk("data", test::Mp3Frames(Constant(128, 20)))}),
          MediaFormat::Unknown, -1},
     });
 }
@@ -128,9 +131,14 @@ TEST(MediaLength, WaveByBlocksOrTheFactChunk) {
     test::WaveFormat mono8{1, 1, 8000, 8, 1, 8000, {}};
     test::WaveFormat floats{3, 2, 48000, 32, 8, 384000, {}};
     // WAVE_FORMAT_EXTENSIBLE naming PCM in its sub-format.
-    test::WaveFormat extensible{0xFFFE, 2, 44100, 16, 4, 176400,
-                                Cat({Hex({16, 0, 3, 0, 0, 0}), Hex({1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0,
-                                                                     0x38, 0x9B, 0x71})})};
+    test::WaveFormat extensible{0xFFFE,
+                                2,
+                                44100,
+                                16,
+                                4,
+                                176400,
+                                Cat({Hex({16, 0, 3, 0, 0, 0}), Hex({1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0,
+                                                                    0xAA, 0, 0x38, 0x9B, 0x71})})};
     // IMA ADPCM, mono 22.05 kHz, 512-byte blocks of 1017 samples.
     test::WaveFormat ima{0x11, 1, 22050, 4, 512, 11100, Hex({0xF9, 0x03})};
     test::WaveFormat imaBare{0x11, 1, 22050, 4, 512, 11100, {}};
@@ -146,21 +154,26 @@ TEST(MediaLength, WaveByBlocksOrTheFactChunk) {
         {"8-bit mono PCM", test::WaveFile(mono8, Bytes(20000)), MediaFormat::Wave, 2500},
         {"float", test::WaveFile(floats, Bytes(288000)), MediaFormat::Wave, 750},
         {"extensible PCM", test::WaveFile(extensible, second), MediaFormat::Wave, 1000},
-        {"data cut short: what is there counts", test::WaveFile(pcm, Bytes(88200), {}, 176400), MediaFormat::Wave, 500},
+        {"data cut short: what is there counts", test::WaveFile(pcm, Bytes(88200), {}, 176400),
+         MediaFormat::Wave, 500},
         {"data size left open by a streaming writer", test::WaveFile(pcm, Bytes(88200), {}, 0xFFFFFFFF),
          MediaFormat::Wave, 500},
         {"IMA ADPCM with a fact chunk", test::WaveFile(ima, Bytes(51200), 101600), MediaFormat::Wave,
          101600 * 1000.0 / 22050},
-        {"IMA ADPCM by blocks", test::WaveFile(ima, Bytes(51200)), MediaFormat::Wave, 101700 * 1000.0 / 22050},
+        {"IMA ADPCM by blocks", test::WaveFile(ima, Bytes(51200)), MediaFormat::Wave,
+         101700 * 1000.0 / 22050},
         {"IMA ADPCM without samples per block", test::WaveFile(imaBare, Bytes(51200)), MediaFormat::Wave,
          101700 * 1000.0 / 22050},
         {"MS ADPCM by blocks", test::WaveFile(msadpcm, Bytes(50 * 2048)), MediaFormat::Wave,
          50 * 2036 * 1000.0 / 44100},
-        {"MPEG audio inside", test::WaveFile(mp3, test::Mp3Frames(Variable(200))), MediaFormat::Wave, FramesMs(200)},
+        {"MPEG audio inside", test::WaveFile(mp3, test::Mp3Frames(Variable(200))), MediaFormat::Wave,
+         FramesMs(200)},
         {"another codec by its byte rate", test::WaveFile(gsm, Bytes(16250)), MediaFormat::Wave, 10000},
         {"no sample rate", test::WaveFile(noRate, second), MediaFormat::Wave, -1},
-        {"no data chunk", test::RiffList("RIFF", "WAVE", {test::RiffChunk("fmt ", Bytes(16))}), MediaFormat::Wave, -1},
-        {"RIFF-wrapped MP3", test::RiffList("RIFF", "RMP3", {test::RiffChunk("data", test::Mp3Frames(Variable(300)))}),
+        {"no data chunk", test::RiffList("RIFF", "WAVE", {test::RiffChunk("fmt ", Bytes(16))}),
+         MediaFormat::Wave, -1},
+        {"RIFF-wrapped MP3",
+         test::RiffList("RIFF", "RMP3", {test::RiffChunk("data", test::Mp3Frames(Variable(300)))}),
          MediaFormat::RiffMp3, FramesMs(300)},
     });
 }
@@ -181,12 +194,14 @@ TEST(MediaLength, MidiFollowsEveryTempoChangeToTheLastEndOfTrack) {
     const Bytes midi = test::MidiFile(1, 480, {TempoMapTrack(), NotesTrack(500)});
     const Bytes later = test::MidiFile(1, 480, {TempoMapTrack(), NotesTrack(4800 - 1440)});
     // 25 frames of 40 ticks: a thousand ticks a second, whatever the tempo.
-    const Bytes smpte = test::MidiFile(0, 0xE728, {Cat({test::TempoEvent(0, 250000), test::EndOfTrackAfter(5000)})});
-    const Bytes noEnd = test::MidiFile(0, 480, {Cat({test::MidiEvent(0, Hex({0x90, 60, 100})),
-                                                     test::MidiEvent(960, Hex({0x80, 60, 0}))})});
+    const Bytes smpte =
+        test::MidiFile(0, 0xE728, {Cat({test::TempoEvent(0, 250000), test::EndOfTrackAfter(5000)})});
+    const Bytes noEnd = test::MidiFile(
+        0, 480, {Cat({test::MidiEvent(0, Hex({0x90, 60, 100})), test::MidiEvent(960, Hex({0x80, 60, 0}))})});
     Bytes cut = test::MidiFile(0, 480, {NotesTrack(480)});
     cut.resize(cut.size() - 6);
-    const Bytes zeroTempo = test::MidiFile(0, 480, {Cat({test::TempoEvent(0, 0), test::EndOfTrackAfter(960)})});
+    const Bytes zeroTempo =
+        test::MidiFile(0, 480, {Cat({test::TempoEvent(0, 0), test::EndOfTrackAfter(960)})});
     Bytes manyTracks = test::MidiHeader(1, 65535, 480);
     for (int i = 0; i < 3; ++i) manyTracks = Cat({manyTracks, test::MidiTrack(test::EndOfTrackAfter(480))});
     const Bytes rmid = test::RiffList("RIFF", "RMID", {test::RiffChunk("data", midi)});
@@ -226,9 +241,10 @@ TEST(MediaLength, AviByItsLongestStream) {
          MediaFormat::Avi, 3000},
         {"sound outlasting the picture", test::AviFile({video, {"auds", 1, 22050, 77175}}, 75, 40000),
          MediaFormat::Avi, 3500},
-        {"sound counted in bytes", test::AviFile({video, {"auds", 1, 44100, 154350}}, 75, 40000), MediaFormat::Avi,
-         3500},
-        {"a stream that starts late", test::AviFile({{"vids", 1, 25, 50, 25}}, 50, 40000), MediaFormat::Avi, 3000},
+        {"sound counted in bytes", test::AviFile({video, {"auds", 1, 44100, 154350}}, 75, 40000),
+         MediaFormat::Avi, 3500},
+        {"a stream that starts late", test::AviFile({{"vids", 1, 25, 50, 25}}, 50, 40000), MediaFormat::Avi,
+         3000},
         {"no stream header: the main header's frames", test::AviFile({}, 75, 40000), MediaFormat::Avi, 3000},
         {"cut inside its frames", test::AviFile({video}, 75, 40000, true), MediaFormat::Avi, -1},
     });

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QString>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace saffrel {
 namespace {
@@ -57,11 +57,13 @@ TEST(ParseRegexCommand, TakesCommandsApart) {
 }
 
 class RegexReplaceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!library_.IsOpen()) GTEST_SKIP() << "the regular-expression library is not installed";
     }
-    QString Replace(const QString& command, const QString& target) const { return library_.Replace(command, target); }
+    QString Replace(const QString& command, const QString& target) const {
+        return library_.Replace(command, target);
+    }
 
     const RegexLibrary library_{QString::fromLatin1(kRegexDefaultLibrary)};
 };
@@ -107,22 +109,21 @@ TEST_F(RegexReplaceTest, Substitutes) {
 
 TEST_F(RegexReplaceTest, KeepsNulCharactersAndGrowsItsBuffer) {
     const QString withNul = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
-    EXPECT_EQ(Replace(QStringLiteral("s/b/c/g"), withNul), QStringLiteral("a") + QChar(u'\0') + QStringLiteral("c"));
+    EXPECT_EQ(Replace(QStringLiteral("s/b/c/g"), withNul),
+              QStringLiteral("a") + QChar(u'\0') + QStringLiteral("c"));
 
     // Far longer than the first guess at the result size.
     const QString wide(1000, QLatin1Char('w'));
-    const QString result = Replace(QStringLiteral("s/a/") + wide + QStringLiteral("/g"), QString(100, QLatin1Char('a')));
+    const QString result =
+        Replace(QStringLiteral("s/a/") + wide + QStringLiteral("/g"), QString(100, QLatin1Char('a')));
     EXPECT_EQ(result, wide.repeated(100));
 }
 
 TEST_F(RegexReplaceTest, ReportsRefusalsWithTheErrorTexts) {
     const ReplaceCase cases[] = {
-        {"s/(a/x/g", "a", "unmatched pattern"},
-        {"s/a[/x/g", "a", "unmatched pattern"},
-        {"s/a/$/g", "a", "unmatched replacement"},
-        {"s/a/${1/g", "a", "unmatched replacement"},
-        {"s/a/\\/g", "a", "invalid target parameter"},
-        {"s/a/b/z", "a", "invalid target parameter"},
+        {"s/(a/x/g", "a", "unmatched pattern"},        {"s/a[/x/g", "a", "unmatched pattern"},
+        {"s/a/$/g", "a", "unmatched replacement"},     {"s/a/${1/g", "a", "unmatched replacement"},
+        {"s/a/\\/g", "a", "invalid target parameter"}, {"s/a/b/z", "a", "invalid target parameter"},
         {"tr/a/b/", "a", "invalid target parameter"},
     };
     for (const ReplaceCase& c : cases) {
@@ -132,12 +133,14 @@ TEST_F(RegexReplaceTest, ReportsRefusalsWithTheErrorTexts) {
 }
 
 TEST_F(RegexReplaceTest, GivesUpOnRunawayPatternsAndResults) {
-    const QString backtracking = Replace(QStringLiteral("s/(a+)+$/x/"), QString(40, QLatin1Char('a')) + QLatin1Char('b'));
+    const QString backtracking =
+        Replace(QStringLiteral("s/(a+)+$/x/"), QString(40, QLatin1Char('a')) + QLatin1Char('b'));
     EXPECT_TRUE(backtracking.startsWith(kRegexErrorPrefix)) << backtracking.toStdString();
 
     // Every empty match gets 5000 characters: about 25 million, more than a name can ever need.
-    const QString huge = Replace(QStringLiteral("s/(?:)/") + QString(5000, QLatin1Char('x')) + QStringLiteral("/g"),
-                                 QString(5000, QLatin1Char('y')));
+    const QString huge =
+        Replace(QStringLiteral("s/(?:)/") + QString(5000, QLatin1Char('x')) + QStringLiteral("/g"),
+                QString(5000, QLatin1Char('y')));
     EXPECT_TRUE(huge.startsWith(kRegexErrorPrefix)) << huge.left(80).toStdString();
 }
 
@@ -146,9 +149,14 @@ TEST_F(RegexReplaceTest, ReusesCompiledPatternsWithoutMixingThemUp) {
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 40; ++i) {
             const QString digit = QString::number(i % 10);
-            const QString command = QStringLiteral("s/%1|Q/<%2>/g%3").arg(digit).arg(i).arg(i % 2 ? QStringLiteral("i") : QString());
-            const QString expected = QStringLiteral("a<%1>%2").arg(i).arg(i % 2 ? QStringLiteral("<%1>").arg(i) : QStringLiteral("q"));
-            ASSERT_EQ(Replace(command, QStringLiteral("a") + digit + QStringLiteral("q")), expected) << command.toStdString();
+            const QString command = QStringLiteral("s/%1|Q/<%2>/g%3")
+                                        .arg(digit)
+                                        .arg(i)
+                                        .arg(i % 2 ? QStringLiteral("i") : QString());
+            const QString expected = QStringLiteral("a<%1>%2").arg(i).arg(
+                i % 2 ? QStringLiteral("<%1>").arg(i) : QStringLiteral("q"));
+            ASSERT_EQ(Replace(command, QStringLiteral("a") + digit + QStringLiteral("q")), expected)
+                << command.toStdString();
         }
     }
 }
@@ -166,7 +174,7 @@ TEST(RegexLibrary, MissingOrUnfitLibraryCountsAsAbsent) {
 
 // The environment names the file the program opens, so tests can run it without the library.
 class LibraryFileTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { unsetenv(kRegexLibraryVariable); }
 };
 

@@ -16,7 +16,8 @@ struct Problem {
 };
 
 Result<std::unique_ptr<int>, Problem> Parse(const std::string& text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return Unexpected(Problem{22});
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return Unexpected(Problem{22});
     return std::make_unique<int>(std::stoi(text));
 }
 

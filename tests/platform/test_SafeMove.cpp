@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -65,7 +65,8 @@ TEST(SafeMove, AcrossFileSystemsCopiesThenRemovesTheSource) {
             if (!copied && call == "noreplace") return c.noReplaceAnswer;
             if (!copied && call == "link") return c.linkAnswer;
             // The source goes only once the file carries its final name.
-            if (call == "unlink" && path == "/a/x.mp3") sourceLeftTooEarly = fs.Entries().count("/b/x.mp3") == 0;
+            if (call == "unlink" && path == "/a/x.mp3")
+                sourceLeftTooEarly = fs.Entries().count("/b/x.mp3") == 0;
             return 0;
         };
         EXPECT_EQ(SafeMove("/a/x.mp3", "/b/x.mp3", fs), RenameResult{}) << c.what;
@@ -99,7 +100,8 @@ TEST(SafeMove, FailureAtAnyStepLeavesOnlyTheSource) {
         if (std::string(c.call) == "copy") fs.copyFailsWith = c.answer;
         fs.onCall = [&](const std::string& call, const std::string& path) {
             copied = copied || call == "copy";
-            if (copied && call == c.call && call != "copy" && (call != "unlink" || path == "/a/x.mp3")) return c.answer;
+            if (copied && call == c.call && call != "copy" && (call != "unlink" || path == "/a/x.mp3"))
+                return c.answer;
             return 0;
         };
         EXPECT_EQ(SafeMove("/a/x.mp3", "/b/x.mp3", fs), (RenameResult{c.answer, {}})) << c.what;
@@ -165,7 +167,7 @@ TEST(SafeMove, TemporaryNameInUseIsPassedOver) {
 // The copy path on real files: a folder of this machine's own disk, with every rename between two
 // folders answered EXDEV, as if they lay on two file systems.
 class SafeMoveOnDisk : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         fs.before = [this](const std::string& call, const QByteArray&) {
@@ -184,7 +186,8 @@ protected:
 
 QByteArray RandomBytes(qsizetype size) {
     QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return bytes;
 }
 
@@ -208,7 +211,8 @@ QStringList Names(const QByteArray& folder) {
 }
 
 // Moves a file of a few MiB from one folder to the other and checks everything the move keeps.
-void ExpectMovedWhole(const QByteArray& fromFolder, const QByteArray& toFolder, FileSystemOps& fs, bool keepsMode) {
+void ExpectMovedWhole(const QByteArray& fromFolder, const QByteArray& toFolder, FileSystemOps& fs,
+                      bool keepsMode) {
     const QByteArray content = RandomBytes(3 * 1024 * 1024 + 17);
     const time_t mtime = 1'000'000'000;  // 2001-09-09, whole seconds for every file system
     WriteFile(fromFolder + "song.mp3", content, 0640, mtime);
@@ -225,7 +229,9 @@ void ExpectMovedWhole(const QByteArray& fromFolder, const QByteArray& toFolder, 
     EXPECT_TRUE(ReadFile(toFolder + "Song.mp3") == content);
 }
 
-TEST_F(SafeMoveOnDisk, CopyKeepsContentModeAndTimes) { ExpectMovedWhole(Path("from/"), Path("to/"), fs, true); }
+TEST_F(SafeMoveOnDisk, CopyKeepsContentModeAndTimes) {
+    ExpectMovedWhole(Path("from/"), Path("to/"), fs, true);
+}
 
 TEST_F(SafeMoveOnDisk, ForcedAcrossIntoATakenNameReplacesNothing) {
     WriteFile(Path("from/a.mp3"), "ours", 0644, 1'000'000'000);
@@ -252,24 +258,30 @@ TEST_F(SafeMoveOnDisk, MissingSourceOrFolder) {
 
 // Two real file systems, mounted for the test where this machine allows it.
 class SafeMoveAcrossMounts : public testing::Test {
-protected:
+  protected:
     // Skips the test when the file system cannot be mounted here.
     bool Mounted(ScratchMount& mount, ScratchMount::Type type, qint64 bytes) {
         const QString why = mount.Mount(type, bytes);
         if (why.isEmpty()) return true;
-        [&] { GTEST_SKIP() << ScratchMount::Name(type) << " cannot be mounted here: " << why.toStdString(); }();
+        [&] {
+            GTEST_SKIP() << ScratchMount::Name(type) << " cannot be mounted here: " << why.toStdString();
+        }();
         return false;
     }
     ScratchMount source, target;
 };
 
 TEST_F(SafeMoveAcrossMounts, MovesBetweenTwoTmpfs) {
-    if (!Mounted(source, ScratchMount::Type::Tmpfs, 16 << 20) || !Mounted(target, ScratchMount::Type::Tmpfs, 16 << 20)) return;
+    if (!Mounted(source, ScratchMount::Type::Tmpfs, 16 << 20) ||
+        !Mounted(target, ScratchMount::Type::Tmpfs, 16 << 20))
+        return;
     ExpectMovedWhole(source.Folder(), target.Folder(), PosixFileSystem(), true);
 }
 
 TEST_F(SafeMoveAcrossMounts, FullDestinationLeavesTheSourceUntouched) {
-    if (!Mounted(source, ScratchMount::Type::Tmpfs, 16 << 20) || !Mounted(target, ScratchMount::Type::Tmpfs, 1 << 20)) return;
+    if (!Mounted(source, ScratchMount::Type::Tmpfs, 16 << 20) ||
+        !Mounted(target, ScratchMount::Type::Tmpfs, 1 << 20))
+        return;
     const QByteArray content = RandomBytes(3 << 20);
     WriteFile(source.Folder() + "big.mp3", content, 0644, 1'000'000'000);
     EXPECT_EQ(SafeMove(source.Folder() + "big.mp3", target.Folder() + "big.mp3").error, ENOSPC);
@@ -278,7 +290,9 @@ TEST_F(SafeMoveAcrossMounts, FullDestinationLeavesTheSourceUntouched) {
 }
 
 TEST_F(SafeMoveAcrossMounts, IntoExFatKeepsWhatItCanAndRefusesACaseVariant) {
-    if (!Mounted(source, ScratchMount::Type::Tmpfs, 16 << 20) || !Mounted(target, ScratchMount::Type::ExFat, 32 << 20)) return;
+    if (!Mounted(source, ScratchMount::Type::Tmpfs, 16 << 20) ||
+        !Mounted(target, ScratchMount::Type::ExFat, 32 << 20))
+        return;
     ExpectMovedWhole(source.Folder(), target.Folder(), PosixFileSystem(), false);
 
     WriteFile(source.Folder() + "SONG.mp3", "ours", 0644, 1'000'000'000);
@@ -300,11 +314,13 @@ struct MountPair {
 };
 
 class SafeMoveWhileTheSourceIsWritten : public testing::TestWithParam<MountPair> {
-protected:
+  protected:
     void SetUp() override {
-        for (auto [mount, type] : {std::pair{&sourceMount, GetParam().source}, std::pair{&targetMount, GetParam().target}}) {
+        for (auto [mount, type] :
+             {std::pair{&sourceMount, GetParam().source}, std::pair{&targetMount, GetParam().target}}) {
             const QString why = mount->Mount(type, 32 << 20);
-            if (!why.isEmpty()) GTEST_SKIP() << ScratchMount::Name(type) << " cannot be mounted here: " << why.toStdString();
+            if (!why.isEmpty())
+                GTEST_SKIP() << ScratchMount::Name(type) << " cannot be mounted here: " << why.toStdString();
         }
         from = sourceMount.Folder() + "d/";
         to = targetMount.Folder() + "d/";
@@ -313,7 +329,8 @@ protected:
     }
     void Clear() const {
         for (const QByteArray& folder : {from, to})
-            for (const QString& name : Names(folder)) ASSERT_EQ(::unlink(QByteArray(folder + QFile::encodeName(name)).constData()), 0);
+            for (const QString& name : Names(folder))
+                ASSERT_EQ(::unlink(QByteArray(folder + QFile::encodeName(name)).constData()), 0);
     }
 
     ScratchMount sourceMount, targetMount;
@@ -366,13 +383,14 @@ TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTh
     EXPECT_GE(momentsWritten, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mounts, SafeMoveWhileTheSourceIsWritten,
-                         testing::Values(MountPair{"tmpfs_to_tmpfs", ScratchMount::Type::Tmpfs, ScratchMount::Type::Tmpfs},
-                                         MountPair{"tmpfs_to_exFAT", ScratchMount::Type::Tmpfs, ScratchMount::Type::ExFat},
-                                         MountPair{"tmpfs_to_NTFS", ScratchMount::Type::Tmpfs, ScratchMount::Type::Ntfs},
-                                         MountPair{"exFAT_to_tmpfs", ScratchMount::Type::ExFat, ScratchMount::Type::Tmpfs},
-                                         MountPair{"NTFS_to_tmpfs", ScratchMount::Type::Ntfs, ScratchMount::Type::Tmpfs}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Mounts, SafeMoveWhileTheSourceIsWritten,
+    testing::Values(MountPair{"tmpfs_to_tmpfs", ScratchMount::Type::Tmpfs, ScratchMount::Type::Tmpfs},
+                    MountPair{"tmpfs_to_exFAT", ScratchMount::Type::Tmpfs, ScratchMount::Type::ExFat},
+                    MountPair{"tmpfs_to_NTFS", ScratchMount::Type::Tmpfs, ScratchMount::Type::Ntfs},
+                    MountPair{"exFAT_to_tmpfs", ScratchMount::Type::ExFat, ScratchMount::Type::Tmpfs},
+                    MountPair{"NTFS_to_tmpfs", ScratchMount::Type::Ntfs, ScratchMount::Type::Tmpfs}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace saffrel

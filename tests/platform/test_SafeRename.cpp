@@ -221,7 +221,8 @@ TEST(SafeRename, FailedRenameRemovesOnlyItsOwnPlaceholder) {
         const char* what;
         bool otherSavesOverPlaceholder;
     };
-    for (const Case c : {Case{"placeholder still ours", false}, Case{"placeholder replaced meanwhile", true}}) {
+    for (const Case c :
+         {Case{"placeholder still ours", false}, Case{"placeholder replaced meanwhile", true}}) {
         ModelFileSystem fs({"exFAT", EINVAL, EPERM, false});
         fs.Add("/m/a.mp3", 1);
         std::uint64_t theirs = 0;
@@ -281,7 +282,8 @@ TEST(SafeRename, FailedSecondStepOfACaseChangePutsTheFileBack) {
     fs.Add("/m/SONG.MP3", 5);
     fs.onCall = [&](const std::string& call, const std::string& to) {
         // The move from the temporary name to the new one is refused.
-        if (call == "noreplace" && to == "/m/SONG.mp3" && fs.Entries().count("/m/SONG.MP3") == 0) return EACCES;
+        if (call == "noreplace" && to == "/m/SONG.mp3" && fs.Entries().count("/m/SONG.MP3") == 0)
+            return EACCES;
         return 0;
     };
     EXPECT_EQ(SafeRename("/m/SONG.MP3", "/m/SONG.mp3", fs), (RenameResult{EACCES, {}}));
@@ -322,7 +324,8 @@ TEST(SafeRename, TemporaryNameOfALongNameFitsTheFolder) {
             if (call == "noreplace" && IsTemporaryName(path) && temporary.empty()) temporary = path;
             return 0;
         };
-        EXPECT_EQ(SafeRename(QByteArray::fromStdString(from), QByteArray::fromStdString(to), fs), RenameResult{});
+        EXPECT_EQ(SafeRename(QByteArray::fromStdString(from), QByteArray::fromStdString(to), fs),
+                  RenameResult{});
         EXPECT_EQ(fs.Entries(), (Entries{{to, 5}}));
         ASSERT_FALSE(temporary.empty()) << extension;
         const QByteArray name = QByteArray::fromStdString(temporary.substr(3));
@@ -406,12 +409,14 @@ void CheckAfterDisturbance(const ModelFileSystem::Kind& kind, const Scenario& sc
     std::set<std::uint64_t> theirs{6};
     std::set<std::string> theirNames{"/m/other.mp3"};
     bool oursReplacedByThem = false;
-    const QString touched = QString::fromStdString(d.touches == Disturbance::Old ? scenario.from : scenario.to);
+    const QString touched =
+        QString::fromStdString(d.touches == Disturbance::Old ? scenario.from : scenario.to);
     fs.onCall = [&](const std::string& call, const std::string& path) {
         if (count++ != moment) return 0;
         const bool destroys = call == "unlink" || call == "rename";
         if (d.touches != Disturbance::None && destroys &&
-            touched.compare(QString::fromStdString(path), kind.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
+            touched.compare(QString::fromStdString(path),
+                            kind.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
             return 0;
         const auto before = fs.Entries();
         std::map<std::uint64_t, FileVersion> versionsBefore;
@@ -420,7 +425,8 @@ void CheckAfterDisturbance(const ModelFileSystem::Kind& kind, const Scenario& sc
         failureForced = forced != 0 && call != "identify" && call != "list";
         for (const auto& [name, inode] : fs.Entries()) {
             // A file written into in place keeps its inode, but what it holds is theirs.
-            if (before.count(name) == 0 || before.at(name) != inode || !(versionsBefore[inode] == fs.VersionOf(inode))) {
+            if (before.count(name) == 0 || before.at(name) != inode ||
+                !(versionsBefore[inode] == fs.VersionOf(inode))) {
                 theirs.insert(inode);
                 theirNames.insert(name);
             }
@@ -431,21 +437,24 @@ void CheckAfterDisturbance(const ModelFileSystem::Kind& kind, const Scenario& sc
                                  (inode == ours && fs.Entries().at(name) != ours);
         return failureForced ? forced : 0;
     };
-    const RenameResult result = SafeRename(QByteArray::fromStdString(scenario.from),
-                                           QByteArray::fromStdString(scenario.to), fs);
-    const std::string where = std::string(kind.name) + ", " + scenario.name + ", " + d.name + " before call " +
-                              std::to_string(moment) + ": answer " + std::to_string(result.error) + " " +
-                              result.strandedAt.toStdString();
+    const RenameResult result =
+        SafeRename(QByteArray::fromStdString(scenario.from), QByteArray::fromStdString(scenario.to), fs);
+    const std::string where = std::string(kind.name) + ", " + scenario.name + ", " + d.name +
+                              " before call " + std::to_string(moment) + ": answer " +
+                              std::to_string(result.error) + " " + result.strandedAt.toStdString();
     const Entries entries = fs.Entries();
 
-    for (std::uint64_t inode : theirs) EXPECT_TRUE(fs.HasInode(inode)) << where << ": their file " << inode << " lost";
+    for (std::uint64_t inode : theirs)
+        EXPECT_TRUE(fs.HasInode(inode)) << where << ": their file " << inode << " lost";
     if (!oursReplacedByThem) {
         const std::string expected = result.error == 0              ? scenario.to
                                      : !result.strandedAt.isEmpty() ? result.strandedAt.toStdString()
                                                                     : scenario.from;
-        EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [&](const auto& e) { return e.second == ours; }), 1)
+        EXPECT_EQ(
+            std::count_if(entries.begin(), entries.end(), [&](const auto& e) { return e.second == ours; }), 1)
             << where;
-        EXPECT_TRUE(entries.count(expected) == 1 && entries.at(expected) == ours) << where << ": not at " << expected;
+        EXPECT_TRUE(entries.count(expected) == 1 && entries.at(expected) == ours)
+            << where << ": not at " << expected;
     }
     if (result.error == 0) {
         EXPECT_TRUE(result.strandedAt.isEmpty()) << where;
@@ -467,7 +476,8 @@ TEST(SafeRename, AnotherProgramActingBeforeAnyCallLosesNothing) {
             ModelFileSystem quiet(kind);
             quiet.Add(scenario.from, 5);
             quiet.Add("/m/other.mp3", 6);
-            ASSERT_EQ(SafeRename(QByteArray::fromStdString(scenario.from), QByteArray::fromStdString(scenario.to), quiet),
+            ASSERT_EQ(SafeRename(QByteArray::fromStdString(scenario.from),
+                                 QByteArray::fromStdString(scenario.to), quiet),
                       RenameResult{})
                 << kind.name << ", " << scenario.name;
             for (const Disturbance& d : kDisturbances)
@@ -479,8 +489,10 @@ TEST(SafeRename, AnotherProgramActingBeforeAnyCallLosesNothing) {
 
 // The same rules on the real file system of this machine.
 class SafeRenameOnDisk : public testing::Test {
-protected:
-    QByteArray Path(const char* name) const { return QFile::encodeName(dir.filePath(QString::fromUtf8(name))); }
+  protected:
+    QByteArray Path(const char* name) const {
+        return QFile::encodeName(dir.filePath(QString::fromUtf8(name)));
+    }
     void Write(const char* name, const QByteArray& bytes) const {
         QFile f(dir.filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -490,7 +502,9 @@ protected:
         QFile f(dir.filePath(QString::fromUtf8(name)));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    QStringList Names() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QStringList Names() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
     QTemporaryDir dir;
 };
 

@@ -5,9 +5,9 @@
 // possible (no root, no /dev/fuse, tools missing).
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,10 +24,12 @@ namespace {
 using test::ScratchMount;
 
 class SafeRenameOnFuse : public testing::TestWithParam<ScratchMount::Type> {
-protected:
+  protected:
     void SetUp() override {
         const QString why = mount_.Mount(GetParam(), 32 << 20);
-        if (!why.isEmpty()) GTEST_SKIP() << ScratchMount::Name(GetParam()) << " cannot be mounted here: " << why.toStdString();
+        if (!why.isEmpty())
+            GTEST_SKIP() << ScratchMount::Name(GetParam())
+                         << " cannot be mounted here: " << why.toStdString();
         folder_ = mount_.Folder() + "d/";
         ASSERT_EQ(::mkdir(folder_.constData(), 0755), 0);
     }
@@ -145,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, SafeRenameOnFuse,
 // The placeholder fallback on real files: every rename here is made as on a file system without
 // no-replace rename and without links, as exFAT is, whatever the mount offers.
 class SafeRenameThroughPlaceholder : public SafeRenameOnFuse {
-protected:
+  protected:
     // Answers the call as such a file system would; 0 lets the mount answer.
     static int WithoutNoReplaceOrLinks(const std::string& call) {
         if (call == "noreplace") return EINVAL;
@@ -231,12 +233,16 @@ TEST_P(SafeRenameThroughPlaceholder, RenamesWhenNobodyInterferes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, SafeRenameThroughPlaceholder,
-                         testing::Values(ScratchMount::Type::Tmpfs, ScratchMount::Type::ExFat, ScratchMount::Type::Ntfs),
+                         testing::Values(ScratchMount::Type::Tmpfs, ScratchMount::Type::ExFat,
+                                         ScratchMount::Type::Ntfs),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case ScratchMount::Type::Tmpfs: return std::string("tmpfs");
-                                 case ScratchMount::Type::ExFat: return std::string("exFAT");
-                                 case ScratchMount::Type::Ntfs: break;
+                                 case ScratchMount::Type::Tmpfs:
+                                     return std::string("tmpfs");
+                                 case ScratchMount::Type::ExFat:
+                                     return std::string("exFAT");
+                                 case ScratchMount::Type::Ntfs:
+                                     break;
                              }
                              return std::string("NTFS");
                          });

@@ -19,7 +19,8 @@ struct WidthPair {
 TEST(WidthConversion, ConvertsBothWays) {
     const WidthPair pairs[] = {
         {"ABC xyz 019", "ＡＢＣ　ｘｙｚ　０１９"},
-        {"!\"#$%&()*+,-./:;<=>?@[\\]^_`{|}~", "！＂＃＄％＆（）＊＋，－．／：；＜＝＞？＠［＼］＾＿｀｛｜｝～"},
+        {"!\"#$%&()*+,-./:;<=>?@[\\]^_`{|}~",
+         "！＂＃＄％＆（）＊＋，－．／：；＜＝＞？＠［＼］＾＿｀｛｜｝～"},
         {"ｱｲｳｴｵ", "アイウエオ"},
         // Voiced and semi-voiced marks compose with the letter before them.
         {"ｶﾞｷﾞｸﾞ ﾊﾟﾋﾟ ｳﾞ", "ガギグ　パピ　ヴ"},
@@ -37,7 +38,8 @@ TEST(WidthConversion, ConvertsBothWays) {
 
 TEST(WidthConversion, LeavesWhatHasNoOtherWidth) {
     // Hiragana written with combining sound marks, as some systems store file names, keep them.
-    const char* texts[] = {"ひらがな漢字", "Café ½ — “quoted”", "😀\t\n", "ゔゝゞ", "か\u3099は\u309A", "\u3099"};
+    const char* texts[] = {"ひらがな漢字", "Café ½ — “quoted”", "😀\t\n",
+                           "ゔゝゞ",       "か\u3099は\u309A",  "\u3099"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ToNarrow(U(text)), U(text));

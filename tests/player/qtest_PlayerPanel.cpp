@@ -9,11 +9,11 @@
 
 #include "filelist/FileItemList.h"
 #include "player/Player.h"
-#include "ui/MessageBoxReporter.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMciService.h"
 #include "support/ScriptedInteraction.h"
+#include "ui/MessageBoxReporter.h"
 #include "ui/PlayerPanel.h"
 #include "ui/frmMoviePlayer.h"
 
@@ -82,7 +82,7 @@ struct Fixture {
 class PlayerPanelTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void theButtonsDriveThePlayer() {
         Fixture f;
         f.Click(f.Add(QStringLiteral("a.mp3"), QStringLiteral("MP3"), 83500));
@@ -140,7 +140,8 @@ private slots:
         QTest::mouseRelease(f.sldPosition, Qt::LeftButton, {}, QPoint(290, 12));
         QVERIFY(!f.player.SliderHeld());
         const std::vector<QString> sent = f.service.TakeCommands();
-        QVERIFY(std::find(sent.begin(), sent.end(), QStringLiteral("seek MCI to ") + QString::number(place)) != sent.end());
+        QVERIFY(std::find(sent.begin(), sent.end(),
+                          QStringLiteral("seek MCI to ") + QString::number(place)) != sent.end());
         QCOMPARE(f.service.Find(QStringLiteral("MCI"))->mode, QStringLiteral("playing"));
     }
 
@@ -163,7 +164,8 @@ private slots:
     void aFileWithAPictureGetsTheMovieWindowUntilItStops() {
         Fixture f;
         f.front = true;
-        f.Click(f.Add(QStringLiteral("clip.avi"), QStringLiteral("AVI"), 90000, QStringLiteral("0 0 320 240")));
+        f.Click(
+            f.Add(QStringLiteral("clip.avi"), QStringLiteral("AVI"), 90000, QStringLiteral("0 0 320 240")));
         f.cmdPlay->click();
         QPointer<frmMoviePlayer> movie = f.panel->MovieWindow();
         QVERIFY(movie);
@@ -181,7 +183,8 @@ private slots:
 
     void theMovieWindowsCloseBoxStopsThePanel() {
         Fixture f;
-        f.Click(f.Add(QStringLiteral("clip.avi"), QStringLiteral("AVI"), 90000, QStringLiteral("0 0 320 240")));
+        f.Click(
+            f.Add(QStringLiteral("clip.avi"), QStringLiteral("AVI"), 90000, QStringLiteral("0 0 320 240")));
         f.cmdPlay->click();
         f.panel->MovieWindow()->close();
         QVERIFY(!f.panel->MovieWindow());
@@ -195,7 +198,8 @@ private slots:
 
     void theEndOfAVideoClosesItsWindow() {
         Fixture f;
-        f.Click(f.Add(QStringLiteral("clip.avi"), QStringLiteral("AVI"), 90000, QStringLiteral("0 0 320 240")));
+        f.Click(
+            f.Add(QStringLiteral("clip.avi"), QStringLiteral("AVI"), 90000, QStringLiteral("0 0 320 240")));
         f.cmdPlay->click();
         QVERIFY(f.panel->MovieWindow());
         f.service.EndOfFile();

@@ -13,13 +13,13 @@
 
 #include "filelist/FileItemList.h"
 #include "player/Player.h"
-#include "ui/MessageBoxReporter.h"
 #include "player/PlayerTime.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMciService.h"
 #include "support/FakePlayerView.h"
 #include "support/ScriptedInteraction.h"
+#include "ui/MessageBoxReporter.h"
 #include "ui/frmMoviePlayer.h"
 
 using namespace saffrel;
@@ -70,14 +70,16 @@ struct Fixture {
     }
 };
 
-bool FifteenTwipsPerPixel(const frmMoviePlayer& w) { return w.TwipsPerPixelX() == 15 && w.TwipsPerPixelY() == 15; }
+bool FifteenTwipsPerPixel(const frmMoviePlayer& w) {
+    return w.TwipsPerPixelX() == 15 && w.TwipsPerPixelY() == 15;
+}
 
 }  // namespace
 
 class MoviePlayerTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void controlsAndMenu() {
         Fixture f;
         frmMoviePlayer& w = *f.window;
@@ -139,7 +141,8 @@ private slots:
         Fixture f;
         frmMoviePlayer& w = *f.window;
         if (!FifteenTwipsPerPixel(w)) QSKIP("the screen is not 96 dpi");
-        QCOMPARE(f.service.commands.at(0), QStringLiteral("window MCI handle ") + QString::number(w.picMovie->winId()));
+        QCOMPARE(f.service.commands.at(0),
+                 QStringLiteral("window MCI handle ") + QString::number(w.picMovie->winId()));
         QCOMPARE(f.service.commands.at(1), QStringLiteral("where MCI source"));
         QCOMPARE(f.service.capacities.at(1), 1024);
         QCOMPARE(w.BaseSizeTwips(), (TwipSize{4800, 3600}));

@@ -22,7 +22,8 @@ TEST(MovieLayout, BaseSizeIsTheThirdAndFourthNumberInTwips) {
         {"0 0 -320 x", {0, 0}},
         {"0 0 99999999999999999999 1", {1000000000000LL, 15}},
     };
-    for (const Case& c : cases) EXPECT_EQ(MovieBaseSize(QString::fromLatin1(c.where), 15, 15), c.base) << c.where;
+    for (const Case& c : cases)
+        EXPECT_EQ(MovieBaseSize(QString::fromLatin1(c.where), 15, 15), c.base) << c.where;
     EXPECT_EQ(MovieBaseSize(QStringLiteral("0 0 320 240"), 12, 10), (TwipSize{3840, 2400}));
 }
 
@@ -39,7 +40,8 @@ TEST(MovieLayout, LargeSizesNeitherOverflowNorOutgrowTheScreen) {
     EXPECT_EQ(MovieWindowSize(base, 4, {}), (TwipSize{38540, 29895}));
     EXPECT_EQ(MovieWindowSize(base, 4, {28800, 16200}), (TwipSize{28800, 16200}));
     EXPECT_EQ(MovieWindowSize(base, 1, {28800, 16200}), (TwipSize{9740, 8295}));
-    EXPECT_EQ(MovieWindowSize({1000000000000LL, 1000000000000LL}, 4, {28800, 16200}), (TwipSize{28800, 16200}));
+    EXPECT_EQ(MovieWindowSize({1000000000000LL, 1000000000000LL}, 4, {28800, 16200}),
+              (TwipSize{28800, 16200}));
 }
 
 TEST(MovieLayout, ControlsFollowTheWindow) {

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "filelist/FileItemList.h"
 #include "player/Player.h"
-#include "ui/MessageBoxReporter.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMciService.h"
 #include "support/FakePlayerView.h"
 #include "support/ScriptedInteraction.h"
+#include "ui/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMciService;
@@ -19,10 +19,11 @@ using Commands = std::vector<QString>;
 
 namespace {
 
-const QString kUnplayable = QStringLiteral("指定されたファイルは再生できません\r\nこのファイルはサポートされていないか、壊れている可能性があります");
+const QString kUnplayable = QStringLiteral(
+    "指定されたファイルは再生できません\r\nこのファイルはサポートされていないか、壊れている可能性があります");
 
 class PlayerTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir tmp;
     FileItemList list;
     Settings settings;
@@ -95,10 +96,12 @@ TEST_F(PlayerTest, PlayStartsTheSelectedFile) {
     EXPECT_EQ(view.status, QStringLiteral("選択： a.mp3"));
     service.TakeCommands();
     player.PlayButton();
-    EXPECT_EQ(service.TakeCommands(),
-              (Commands{QStringLiteral("status MCI mode"), QStringLiteral("Open \"") + Path(QStringLiteral("a.mp3")) + QStringLiteral("\" alias MCI"),
-                        QStringLiteral("set MCI time format milliseconds"), QStringLiteral("status MCI length"),
-                        QStringLiteral("where MCI source"), QStringLiteral("Play MCI")}));
+    EXPECT_EQ(
+        service.TakeCommands(),
+        (Commands{QStringLiteral("status MCI mode"),
+                  QStringLiteral("Open \"") + Path(QStringLiteral("a.mp3")) + QStringLiteral("\" alias MCI"),
+                  QStringLiteral("set MCI time format milliseconds"), QStringLiteral("status MCI length"),
+                  QStringLiteral("where MCI source"), QStringLiteral("Play MCI")}));
     ExpectPlaying(QStringLiteral("a.mp3"));
     EXPECT_EQ(view.sliderMaximum, 83500);
     EXPECT_EQ(view.statusHistory.end()[-2], QStringLiteral("読み込み中... a.mp3"));
@@ -114,14 +117,16 @@ TEST_F(PlayerTest, PlayPausesAndResumesFromTheSamePosition) {
     service.TakeCommands();
 
     player.PlayButton();
-    EXPECT_EQ(service.TakeCommands(), (Commands{QStringLiteral("status MCI mode"), QStringLiteral("Pause MCI")}));
+    EXPECT_EQ(service.TakeCommands(),
+              (Commands{QStringLiteral("status MCI mode"), QStringLiteral("Pause MCI")}));
     EXPECT_EQ(Mode(), QStringLiteral("paused"));
     EXPECT_EQ(view.status, QStringLiteral("一時停止： a.mp3"));
     EXPECT_EQ(view.picture, PlayerPicture::Play);
     EXPECT_EQ(view.timerInterval, 0);
 
     player.PlayButton();
-    EXPECT_EQ(service.TakeCommands(), (Commands{QStringLiteral("status MCI mode"), QStringLiteral("Play MCI")}));
+    EXPECT_EQ(service.TakeCommands(),
+              (Commands{QStringLiteral("status MCI mode"), QStringLiteral("Play MCI")}));
     ExpectPlaying(QStringLiteral("a.mp3"));
     EXPECT_EQ(service.Find(QStringLiteral("MCI"))->position, 12000);
 }
@@ -142,7 +147,8 @@ TEST_F(PlayerTest, StopWhilePlayingOrPausedStopsAndIdleStopChangesNothing) {
         service.TakeCommands();
         player.StopButton();
         EXPECT_EQ(service.TakeCommands(),
-                  (Commands{QStringLiteral("status MCI mode"), QStringLiteral("Stop MCI"), QStringLiteral("Close MCI")}));
+                  (Commands{QStringLiteral("status MCI mode"), QStringLiteral("Stop MCI"),
+                            QStringLiteral("Close MCI")}));
         EXPECT_FALSE(service.IsOpen());
         EXPECT_EQ(view.status, QStringLiteral("停止： a.mp3"));
         EXPECT_EQ(view.picture, PlayerPicture::Play);
@@ -198,7 +204,8 @@ TEST_F(PlayerTest, AnUnplayableFileTakesTheFailurePath) {
         const Commands sent = service.TakeCommands();
         EXPECT_EQ(std::count(sent.begin(), sent.end(), QStringLiteral("Play MCI")), 0);
         EXPECT_EQ(sent.back(), QStringLiteral("Close MCI"));
-        EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const QString& c) { return c.startsWith(QStringLiteral("Open")); }),
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                                [](const QString& c) { return c.startsWith(QStringLiteral("Open")); }),
                   index == 1 ? 1 : 0);
     }
 }
@@ -221,9 +228,10 @@ TEST_F(PlayerTest, AFileWithAPictureOpensTheMovieWindow) {
     service.TakeCommands();
     player.StopButton();
     EXPECT_FALSE(view.movieOpen);
-    EXPECT_EQ(service.TakeCommands(), (Commands{QStringLiteral("status MCI mode"), QStringLiteral("status MCI mode"),
-                                                QStringLiteral("Stop MCI"), QStringLiteral("Close MCI"),
-                                                QStringLiteral("Stop MCI"), QStringLiteral("Close MCI")}));
+    EXPECT_EQ(service.TakeCommands(),
+              (Commands{QStringLiteral("status MCI mode"), QStringLiteral("status MCI mode"),
+                        QStringLiteral("Stop MCI"), QStringLiteral("Close MCI"), QStringLiteral("Stop MCI"),
+                        QStringLiteral("Close MCI")}));
     EXPECT_EQ(view.status, QStringLiteral("停止： clip.avi"));
     EXPECT_TRUE(player.PlayingPath().isEmpty());
 }
@@ -252,10 +260,11 @@ TEST_F(PlayerTest, ATickWhilePlayingMovesTheSliderAndTheLabel) {
     EXPECT_EQ(ui.pumps, 1);
     EXPECT_EQ(view.sliderValue, 61500);
     EXPECT_EQ(view.timeText, QStringLiteral("01:02 / 01:24"));
-    EXPECT_EQ(service.TakeCommands(),
-              (Commands{QStringLiteral("status MCI mode"), QStringLiteral("set MCI time format milliseconds"),
-                        QStringLiteral("status MCI position"), QStringLiteral("set MCI time format milliseconds"),
-                        QStringLiteral("status MCI position")}));
+    EXPECT_EQ(
+        service.TakeCommands(),
+        (Commands{QStringLiteral("status MCI mode"), QStringLiteral("set MCI time format milliseconds"),
+                  QStringLiteral("status MCI position"), QStringLiteral("set MCI time format milliseconds"),
+                  QStringLiteral("status MCI position")}));
 }
 
 TEST_F(PlayerTest, TheEndOfAFileWithoutContinuousPlayStops) {
@@ -287,7 +296,8 @@ TEST_F(PlayerTest, RepeatRestartsTheFileAndWinsOverContinuousPlay) {
         const QString slider = QString::number(view.sliderValue);
         player.PlayerTick();
         EXPECT_EQ(service.TakeCommands(),
-                  (Commands{QStringLiteral("status MCI mode"), QStringLiteral("Seek MCI to Start"), QStringLiteral("Play MCI")}));
+                  (Commands{QStringLiteral("status MCI mode"), QStringLiteral("Seek MCI to Start"),
+                            QStringLiteral("Play MCI")}));
         ExpectPlaying(QStringLiteral("a.mp3"));
         EXPECT_EQ(QString::number(view.sliderValue), slider);  // nothing else happens in this tick
     }
@@ -415,8 +425,9 @@ TEST_F(PlayerTest, TheEndIsNotActedUponWhileTheSliderIsHeld) {
     service.TakeCommands();
     player.SliderReleased();
     EXPECT_FALSE(player.SliderHeld());
-    EXPECT_EQ(service.TakeCommands(), (Commands{QStringLiteral("status MCI mode"), QStringLiteral("set MCI time format milliseconds"),
-                                                QStringLiteral("seek MCI to 30000")}));
+    EXPECT_EQ(service.TakeCommands(),
+              (Commands{QStringLiteral("status MCI mode"), QStringLiteral("set MCI time format milliseconds"),
+                        QStringLiteral("seek MCI to 30000")}));
     EXPECT_EQ(view.timeText, QStringLiteral("00:30 / 01:24"));
     // ... and the next tick finds the device stopped and ends the file.
     player.PlayerTick();
@@ -430,8 +441,9 @@ TEST_F(PlayerTest, ReleasingTheSliderWhilePlayingSeeksAndPlaysOn) {
     view.sliderValue = 40000;
     service.TakeCommands();
     player.SliderReleased();
-    EXPECT_EQ(service.TakeCommands(), (Commands{QStringLiteral("status MCI mode"), QStringLiteral("set MCI time format milliseconds"),
-                                                QStringLiteral("seek MCI to 40000"), QStringLiteral("Play MCI")}));
+    EXPECT_EQ(service.TakeCommands(),
+              (Commands{QStringLiteral("status MCI mode"), QStringLiteral("set MCI time format milliseconds"),
+                        QStringLiteral("seek MCI to 40000"), QStringLiteral("Play MCI")}));
     ExpectPlaying(QStringLiteral("a.mp3"));
     EXPECT_EQ(service.Find(QStringLiteral("MCI"))->position, 40000);
 }
@@ -471,7 +483,8 @@ TEST_F(PlayerTest, AMovedPausedFileStillStopsAndIsReleased) {
         else
             player.StopButton();
         EXPECT_FALSE(service.IsOpen());
-        EXPECT_EQ(view.status, release ? QStringLiteral("プレイヤー待機中...") : QStringLiteral("停止： a.mp3"));
+        EXPECT_EQ(view.status,
+                  release ? QStringLiteral("プレイヤー待機中...") : QStringLiteral("停止： a.mp3"));
         Click(1);
     }
 }
@@ -523,15 +536,16 @@ TEST_F(PlayerTest, ShowSelectionNamesTheSelectionUnlessTheFileIsBusy) {
         bool replaced;
     };
     const Case cases[] = {
-        {QStringLiteral("停止： x.mp3"), true},    {QStringLiteral("プレイヤー待機中..."), true},
-        {QStringLiteral("選択： x.mp3"), true},    {QStringLiteral("再生中： x.mp3"), false},
+        {QStringLiteral("停止： x.mp3"), true},      {QStringLiteral("プレイヤー待機中..."), true},
+        {QStringLiteral("選択： x.mp3"), true},      {QStringLiteral("再生中： x.mp3"), false},
         {QStringLiteral("一時停止： x.mp3"), false}, {QStringLiteral("読み込み中... x.mp3"), false},
     };
     player.SetSelectedMediaPath(QStringLiteral("/music/曲.mp3"));
     for (const Case& c : cases) {
         view.status = c.status;
         player.ShowSelection();
-        EXPECT_EQ(view.status, c.replaced ? QStringLiteral("選択： 曲.mp3") : c.status) << c.status.toStdString();
+        EXPECT_EQ(view.status, c.replaced ? QStringLiteral("選択： 曲.mp3") : c.status)
+            << c.status.toStdString();
     }
 }
 

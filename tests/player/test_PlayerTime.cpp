@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "player/PlayerTime.h"
 #include "player/basMCIControl.h"
@@ -19,16 +19,17 @@ TEST(PlayerTime, TimeLabelTable) {
     };
     const Case cases[] = {
         {0, 0, "00:00 / 00:00"},
-        {499, 500, "00:00 / 00:00"},      // half a second goes to the even 0
-        {1500, 2500, "00:02 / 00:02"},    // 1.5 up to 2, 2.5 down to 2
-        {3500, 83500, "00:04 / 01:24"},   // 83.5 s to 84 s
+        {499, 500, "00:00 / 00:00"},     // half a second goes to the even 0
+        {1500, 2500, "00:02 / 00:02"},   // 1.5 up to 2, 2.5 down to 2
+        {3500, 83500, "00:04 / 01:24"},  // 83.5 s to 84 s
         {59499, 59500, "00:59 / 01:00"},
         {600000, 7500000, "10:00 / 125:00"},  // minutes past 99 take more digits
         {-61000, -500, "01:01 / 00:00"},      // signs are dropped
         {6000000000LL, 1, "100000:00 / 00:00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimeLabelText(c.position, c.length), QString::fromUtf8(c.label)) << c.position << " " << c.length;
+        EXPECT_EQ(TimeLabelText(c.position, c.length), QString::fromUtf8(c.label))
+            << c.position << " " << c.length;
     EXPECT_EQ(TimeLabelText(0, 0), kIdleTimeText);
 }
 
@@ -44,7 +45,7 @@ TEST(PlayerTime, PlayTimeTable) {
         const char* text;
     };
     const Case cases[] = {
-        {185400, " / 演奏時間： 3:05"}, {0, " / 演奏時間： 0:00"}, {59500, " / 演奏時間： 1:00"},
+        {185400, " / 演奏時間： 3:05"}, {0, " / 演奏時間： 0:00"},         {59500, " / 演奏時間： 1:00"},
         {2500, " / 演奏時間： 0:02"},   {7500000, " / 演奏時間： 125:00"},
     };
     for (const Case& c : cases) EXPECT_EQ(PlayTimeSuffix(c.length), QString::fromUtf8(c.text)) << c.length;
@@ -62,7 +63,8 @@ TEST(PlayerTime, PlayTimeIsMeasuredOnlyForMediaKindsWithLoadTimeOn) {
     EXPECT_EQ(MediaPlayTime(mci, QStringLiteral("MP3"), 1), QStringLiteral(" / 演奏時間： 3:05"));
     EXPECT_EQ(service.TakeCommands().size(), 4u);
     for (const char* kind : {"MIDI", "AVI", "MPEG", "WAVE"})
-        EXPECT_EQ(MediaPlayTime(mci, QString::fromLatin1(kind), 1), QStringLiteral(" / 演奏時間： 3:05")) << kind;
+        EXPECT_EQ(MediaPlayTime(mci, QString::fromLatin1(kind), 1), QStringLiteral(" / 演奏時間： 3:05"))
+            << kind;
     service.TakeCommands();
     EXPECT_EQ(MediaPlayTime(mci, QStringLiteral("MP3"), 0), QString());
     EXPECT_EQ(MediaPlayTime(mci, QStringLiteral("MP3"), 2), QString());

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 
@@ -18,7 +18,7 @@ using Commands = std::vector<QString>;
 namespace {
 
 class MciControlTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir tmp;
     FakeMciService service;
     basMCIControl mci{service};
@@ -39,8 +39,8 @@ TEST_F(MciControlTest, EveryCommandWordSendsItsTextInAnyLetterCase) {
         const char* sent;
     };
     const Case cases[] = {
-        {"play", "Play MCI"},        {"Play", "Play MCI"},   {"stop", "Stop MCI"},
-        {"STOP", "Stop MCI"},        {"pause", "Pause MCI"}, {"PAUSE", "Pause MCI"},
+        {"play", "Play MCI"},          {"Play", "Play MCI"},          {"stop", "Stop MCI"},
+        {"STOP", "Stop MCI"},          {"pause", "Pause MCI"},        {"PAUSE", "Pause MCI"},
         {"prev", "Seek MCI to Start"}, {"pReV", "Seek MCI to Start"}, {"close", "Close MCI"},
         {"Close", "Close MCI"},
     };
@@ -59,7 +59,8 @@ TEST_F(MciControlTest, UnknownWordsSendNothingAndAnswerTwo) {
 
 TEST_F(MciControlTest, OpenQuotesThePathUnderTheAliasMci) {
     EXPECT_EQ(mci.MCICommand(QStringLiteral("OPEN")), 0);
-    EXPECT_EQ(service.TakeCommands(), Commands{QStringLiteral("Open \"") + song + QStringLiteral("\" alias MCI")});
+    EXPECT_EQ(service.TakeCommands(),
+              Commands{QStringLiteral("Open \"") + song + QStringLiteral("\" alias MCI")});
     EXPECT_TRUE(service.IsOpen());
 }
 
@@ -69,7 +70,8 @@ TEST_F(MciControlTest, OpenTakesAPathWithQuotesSpacesAndJapaneseAsItStands) {
     service.media[odd] = {1000, {}};
     mci.SelectedMediaPath = odd;
     EXPECT_EQ(mci.MCICommand(QStringLiteral("open")), 0);
-    EXPECT_EQ(service.TakeCommands(), Commands{QStringLiteral("Open \"") + odd + QStringLiteral("\" alias MCI")});
+    EXPECT_EQ(service.TakeCommands(),
+              Commands{QStringLiteral("Open \"") + odd + QStringLiteral("\" alias MCI")});
 }
 
 // Only a regular file, reached through links or not, is handed to the service: anything else fails
@@ -145,7 +147,9 @@ TEST_F(MciControlTest, QueriesSendTheirTextsWithTheirBufferSizes) {
          {0, 0}},
         {[&] { mci.MCISource(); }, {QStringLiteral("where MCI source")}, {1024}},
         {[&] { mci.MCIWindow(123456789012ULL); }, {QStringLiteral("window MCI handle 123456789012")}, {0}},
-        {[&] { mci.MCIPutDestination(320, 240); }, {QStringLiteral("put MCI destination at 0 0 320 240")}, {0}},
+        {[&] { mci.MCIPutDestination(320, 240); },
+         {QStringLiteral("put MCI destination at 0 0 320 240")},
+         {0}},
         {[&] { mci.MCICloseAll(); }, {QStringLiteral("close all")}, {0}},
     };
     for (const Case& c : cases) {
@@ -176,7 +180,10 @@ TEST_F(MciControlTest, AnswersAreTextUpToTheFirstNulAndNumbersTheirLeadingNumber
         {QStringLiteral("12.5"), QStringLiteral("12.5"), 12},  // halves go to the even neighbour
         {QStringLiteral("13.5"), QStringLiteral("13.5"), 14},
         {QStringLiteral("-7"), QStringLiteral("-7"), -7},
-        {QString::fromUtf16(u"42\0" u"99", 5), QStringLiteral("42"), 42},
+        {QString::fromUtf16(u"42\0"
+                            u"99",
+                            5),
+         QStringLiteral("42"), 42},
         {QStringLiteral("abc"), QStringLiteral("abc"), 0},
         {QString(), QString(), 0},
         {QStringLiteral("99999999999999"), QStringLiteral("99999999999999"), 2147483647},
@@ -223,7 +230,8 @@ TEST_F(MciControlTest, MediaLengthLeavesThePlayingDeviceAlone) {
     service.media[other] = {2000, {}};
     mci.SelectedMediaPath = other;
     EXPECT_EQ(mci.MCIMediaLength(), 2000);
-    for (const QString& c : service.TakeCommands()) EXPECT_FALSE(c.endsWith(QStringLiteral(" MCI"))) << c.toStdString();
+    for (const QString& c : service.TakeCommands())
+        EXPECT_FALSE(c.endsWith(QStringLiteral(" MCI"))) << c.toStdString();
     EXPECT_EQ(service.Find(QStringLiteral("MCI"))->mode, QStringLiteral("playing"));
 }
 

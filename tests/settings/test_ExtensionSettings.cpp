@@ -16,7 +16,7 @@ using test::WriteAll;
 QString U(const char* s) { return QString::fromUtf8(s); }
 
 class ExtensionSettingsFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(U("saffrel.ini"));
@@ -105,15 +105,16 @@ TEST_F(ExtensionSettingsFile, TextsSurviveARestartAndBadNumbersStopTheReading) {
 
     // A missing key takes its default; a present empty one stays empty, as everywhere in the file.
     Settings partial;
-    ASSERT_TRUE(ReadExtensionSettings(IniDocument::FromBytes("[extension]\nrenameformat=\n"), partial).HasValue());
+    ASSERT_TRUE(
+        ReadExtensionSettings(IniDocument::FromBytes("[extension]\nrenameformat=\n"), partial).HasValue());
     EXPECT_EQ(partial.RenameFormat, QString());
     EXPECT_EQ(partial.ExtraFormats, 0);
 
     Settings broken;
-    const Result<void, SettingsError> failure =
-        ReadExtensionSettings(IniDocument::FromBytes("[Extension]\nExtraFormats=1\nRenameFormat=%artist%\nHistory=70000\n"
-                                                     "ForwardPaths=1\n"),
-                              broken);
+    const Result<void, SettingsError> failure = ReadExtensionSettings(
+        IniDocument::FromBytes("[Extension]\nExtraFormats=1\nRenameFormat=%artist%\nHistory=70000\n"
+                               "ForwardPaths=1\n"),
+        broken);
     ASSERT_FALSE(failure.HasValue());
     EXPECT_EQ(failure.Error().Section, U("Extension"));
     EXPECT_EQ(failure.Error().Key, U("History"));

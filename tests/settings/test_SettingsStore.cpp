@@ -35,7 +35,8 @@ TEST(SettingsFilePath, BesideTheExecutableOrInTheUsersConfigFolder) {
         {"extension dropped", "/opt/app/my.tool.bin", "", "", true, "/opt/app/my.tool.ini"},
         {"root folder", "/saffrel", "", "", true, "/saffrel.ini"},
         {"override wins", "/opt/app/saffrel", "/elsewhere/s.ini", "/xdg", false, "/elsewhere/s.ini"},
-        {"read-only folder: XDG_CONFIG_HOME", "/usr/bin/saffrel", "", "/cfg", false, "/cfg/saffrel/saffrel.ini"},
+        {"read-only folder: XDG_CONFIG_HOME", "/usr/bin/saffrel", "", "/cfg", false,
+         "/cfg/saffrel/saffrel.ini"},
         {"read-only folder: no XDG_CONFIG_HOME", "/usr/bin/saffrel", "", "", false,
          "/home/u/.config/saffrel/saffrel.ini"},
         {"relative XDG_CONFIG_HOME is ignored", "/usr/bin/saffrel", "", "rel/cfg", false,
@@ -83,24 +84,28 @@ struct Key {
 // The keys after the repeat box, in the order they are read at start-up.
 std::vector<Key> RemainingKeys() {
     std::vector<Key> keys = {{"Modify", "ReviceFlag", Kind::Int}, {"Modify", "ReviceText", Kind::Text}};
-    static const char* const pairKeys[5][3] = {
-        {"ReplaceFlag0", "ReplaceObject0", "ReplaceRepace0"}, {"ReplaceFlag1", "ReplaceObject1", "ReplaceRepace1"},
-        {"ReplaceFlag2", "ReplaceObject2", "ReplaceRepace2"}, {"ReplaceFlag3", "ReplaceObject3", "ReplaceRepace3"},
-        {"ReplaceFlag4", "ReplaceObject4", "ReplaceRepace4"}};
+    static const char* const pairKeys[5][3] = {{"ReplaceFlag0", "ReplaceObject0", "ReplaceRepace0"},
+                                               {"ReplaceFlag1", "ReplaceObject1", "ReplaceRepace1"},
+                                               {"ReplaceFlag2", "ReplaceObject2", "ReplaceRepace2"},
+                                               {"ReplaceFlag3", "ReplaceObject3", "ReplaceRepace3"},
+                                               {"ReplaceFlag4", "ReplaceObject4", "ReplaceRepace4"}};
     for (const auto& p : pairKeys) {
         keys.push_back({"Modify", p[0], Kind::Int});
         keys.push_back({"Modify", p[1], Kind::SpaceText});
         keys.push_back({"Modify", p[2], Kind::SpaceText});
     }
-    for (const char* k : {"FindCtrl", "IgnoreCase", "Upper", "Lower", "Proper", "Wide", "Narrow", "NonUnload"})
+    for (const char* k :
+         {"FindCtrl", "IgnoreCase", "Upper", "Lower", "Proper", "Wide", "Narrow", "NonUnload"})
         keys.push_back({"Modify", k, Kind::Int});
-    for (const char* k : {"ErrSkip", "UpdateErrChk", "UpdateRemChk", "AutoUpdate"}) keys.push_back({"Update", k, Kind::Int});
+    for (const char* k : {"ErrSkip", "UpdateErrChk", "UpdateRemChk", "AutoUpdate"})
+        keys.push_back({"Update", k, Kind::Int});
     for (const char* k : {"NoTitleSkip", "RenameErrChk", "RenameModify", "InjusticeChk"})
         keys.push_back({"Rename", k, Kind::Int});
     keys.push_back({"List", "LoadChk", Kind::TextNumber});
     keys.push_back({"List", "DeltoTrashBox", Kind::Boolean});
     for (const char* k : {"DelCompMsg", "LoadRemove", "SubFolder"}) keys.push_back({"List", k, Kind::Int});
-    for (const char* k : {"FilterChk", "ExtEtc", "ExtHTML", "ExtMusic", "ExtText"}) keys.push_back({"Find", k, Kind::Int});
+    for (const char* k : {"FilterChk", "ExtEtc", "ExtHTML", "ExtMusic", "ExtText"})
+        keys.push_back({"Find", k, Kind::Int});
     for (const char* k : {"ExtEtcText", "ExtHTMLText", "ExtMusicText", "ExtTextText"})
         keys.push_back({"Find", k, Kind::Text});
     keys.push_back({"System", "LoadTime", Kind::Int});
@@ -140,7 +145,9 @@ IniDocument Dump(const Settings& s) {
     return doc;
 }
 
-QString Stored(const IniDocument& doc, const Key& k) { return doc.ReadString(U(k.section), U(k.key), U("<missing>")); }
+QString Stored(const IniDocument& doc, const Key& k) {
+    return doc.ReadString(U(k.section), U(k.key), U("<missing>"));
+}
 
 TEST(ReadSettings, NoFileGivesEveryDefault) {
     const IniDocument none;
@@ -178,9 +185,9 @@ TEST(ReadSettings, FileTooLargeToReadStopsEveryStep) {
     WindowSettings w;
     qint16 repeat = 0;
     bool front = false;
-    const std::vector<Result<void, SettingsError>> steps = {ReadSystemPaths(huge, s), ReadWindowSettings(huge, 0, 0, w),
-                                                            ReadRepeat(huge, repeat), ReadRemainingSettings(huge, s),
-                                                            ReadFront(huge, front)};
+    const std::vector<Result<void, SettingsError>> steps = {
+        ReadSystemPaths(huge, s), ReadWindowSettings(huge, 0, 0, w), ReadRepeat(huge, repeat),
+        ReadRemainingSettings(huge, s), ReadFront(huge, front)};
     for (const auto& step : steps) {
         ASSERT_FALSE(step.HasValue());
         EXPECT_TRUE(step.Error().Key.isEmpty());
@@ -209,11 +216,13 @@ TEST(ReadSettings, FailureKeepsEarlierValuesAndDefaultsTheRest) {
         const char* stored;
     };
     const Case cases[] = {
-        {"ReviceFlag", "32768"},    {"ReplaceFlag2", "-32769"},       {"UpdateErrChk", "40000"},
-        {"AutoUpdate", "99999999"}, {"LoadChk", "abc"},               {"LoadChk", ""},
-        {"LoadChk", "40000"},       {"LoadChk", "1e3"},               {"DeltoTrashBox", "yes"},
-        {"DeltoTrashBox", ""},      {"DelCompMsg", "65536"},          {"ExtText", "-40000"},
-        {"AllPlay", "2147483647"},  {"Msgbox", "99999999999999999"},
+        {"ReviceFlag", "32768"},   {"ReplaceFlag2", "-32769"},
+        {"UpdateErrChk", "40000"}, {"AutoUpdate", "99999999"},
+        {"LoadChk", "abc"},        {"LoadChk", ""},
+        {"LoadChk", "40000"},      {"LoadChk", "1e3"},
+        {"DeltoTrashBox", "yes"},  {"DeltoTrashBox", ""},
+        {"DelCompMsg", "65536"},   {"ExtText", "-40000"},
+        {"AllPlay", "2147483647"}, {"Msgbox", "99999999999999999"},
     };
     const std::vector<Key> keys = RemainingKeys();
     const Settings defaults;
@@ -236,7 +245,8 @@ TEST(ReadSettings, FailureKeepsEarlierValuesAndDefaultsTheRest) {
         const IniDocument dump = Dump(s);
         for (size_t i = 0; i < keys.size(); ++i) {
             SCOPED_TRACE(keys[i].key);
-            EXPECT_EQ(Stored(dump, keys[i]), i < broken ? OtherValue(keys[i], i) : Stored(defaultDump, keys[i]));
+            EXPECT_EQ(Stored(dump, keys[i]),
+                      i < broken ? OtherValue(keys[i], i) : Stored(defaultDump, keys[i]));
         }
     }
 }
@@ -246,12 +256,19 @@ TEST(ReadSettings, SixteenBitRange) {
         const char* stored;
         std::optional<qint16> expected;
     };
-    const Case cases[] = {{"32767", 32767}, {"-32768", -32768}, {"32768", std::nullopt}, {"-32769", std::nullopt},
-                          {"2", 2},         {"7x", 7},          {"x", 0},              {"", 0}};
+    const Case cases[] = {{"32767", 32767},
+                          {"-32768", -32768},
+                          {"32768", std::nullopt},
+                          {"-32769", std::nullopt},
+                          {"2", 2},
+                          {"7x", 7},
+                          {"x", 0},
+                          {"", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Settings s;
-        const auto read = ReadRemainingSettings(IniDocument::FromBytes("[Update]\nUpdateErrChk=" + B(c.stored)), s);
+        const auto read =
+            ReadRemainingSettings(IniDocument::FromBytes("[Update]\nUpdateErrChk=" + B(c.stored)), s);
         EXPECT_EQ(read.HasValue(), c.expected.has_value());
         if (c.expected) {
             EXPECT_EQ(s.UpdateErrChk, *c.expected);
@@ -265,10 +282,25 @@ TEST(ReadSettings, TextNumbersAndBooleanWords) {
         std::optional<qint16> expected;
     };
     const NumberCase numbers[] = {
-        {"1", 1},    {" 3 ", 3}, {"-1", -1},  {"+4", 4},  {"1.5", 2},           {"2.5", 2},
-        {"0.4", 0},  {".5", 0},  {"007", 7},  {"32767", 32767}, {"32768", std::nullopt}, {"-32768", -32768},
-        {"", std::nullopt},     {"abc", std::nullopt},  {"1a", std::nullopt}, {"1.2.3", std::nullopt},
-        {"-", std::nullopt},    {".", std::nullopt},    {"1e3", std::nullopt},
+        {"1", 1},
+        {" 3 ", 3},
+        {"-1", -1},
+        {"+4", 4},
+        {"1.5", 2},
+        {"2.5", 2},
+        {"0.4", 0},
+        {".5", 0},
+        {"007", 7},
+        {"32767", 32767},
+        {"32768", std::nullopt},
+        {"-32768", -32768},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1a", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1e3", std::nullopt},
         {"99999999999999999999999999999999999999", std::nullopt},
     };
     for (const NumberCase& c : numbers) {
@@ -280,9 +312,11 @@ TEST(ReadSettings, TextNumbersAndBooleanWords) {
         std::optional<bool> expected;
     };
     const WordCase words[] = {
-        {"True", true},  {"true", true},   {"TRUE", true},        {"False", false}, {"false", false},
-        {"fAlSe", false}, {"0", false},    {"0.0", false},        {"1", true},      {"-1", true},
-        {"2", true},     {"0.5", true},    {"yes", std::nullopt}, {"", std::nullopt}, {"Truee", std::nullopt},
+        {"True", true},        {"true", true},     {"TRUE", true},
+        {"False", false},      {"false", false},   {"fAlSe", false},
+        {"0", false},          {"0.0", false},     {"1", true},
+        {"-1", true},          {"2", true},        {"0.5", true},
+        {"yes", std::nullopt}, {"", std::nullopt}, {"Truee", std::nullopt},
         {"on", std::nullopt},
     };
     for (const WordCase& c : words) {
@@ -294,13 +328,14 @@ TEST(ReadSettings, TextNumbersAndBooleanWords) {
 TEST(ReadSettings, SpaceRuleAndQuotedSpaces) {
     Settings s;
     ASSERT_TRUE(ReadRemainingSettings(IniDocument::FromBytes("[Modify]\n"
-                                                              "ReviceText=  \n"
-                                                              "ReplaceObject0=[SPACE]\n"
-                                                              "ReplaceRepace0=  \n"
-                                                              "ReplaceObject1=[space]\n"
-                                                              "ReplaceRepace1= [SPACE] \n"
-                                                              "ReplaceObject2=\" - \"\n"),
-                                       s).HasValue());
+                                                             "ReviceText=  \n"
+                                                             "ReplaceObject0=[SPACE]\n"
+                                                             "ReplaceRepace0=  \n"
+                                                             "ReplaceObject1=[space]\n"
+                                                             "ReplaceRepace1= [SPACE] \n"
+                                                             "ReplaceObject2=\" - \"\n"),
+                                      s)
+                    .HasValue());
     EXPECT_EQ(s.ReviceText, U(""));
     EXPECT_EQ(s.Replace[0].ReplaceObject, U(" "));
     EXPECT_EQ(s.Replace[0].ReplaceRepace, U(""));
@@ -311,9 +346,11 @@ TEST(ReadSettings, SpaceRuleAndQuotedSpaces) {
 
 TEST(ReadSettings, WindowGeometry) {
     WindowSettings w;
-    ASSERT_TRUE(ReadWindowSettings(IniDocument::FromBytes("[Window]\nTop=-300\nLeft=99999\nWindowHeight=7000.5\n"
-                                                           "WindowWidth=8000\nCol4_Width=0\nCol6_Width=3000\n"),
-                                    10, 20, w).HasValue());
+    ASSERT_TRUE(
+        ReadWindowSettings(IniDocument::FromBytes("[Window]\nTop=-300\nLeft=99999\nWindowHeight=7000.5\n"
+                                                  "WindowWidth=8000\nCol4_Width=0\nCol6_Width=3000\n"),
+                           10, 20, w)
+            .HasValue());
     EXPECT_EQ(w.Top, -300);
     EXPECT_EQ(w.Left, 99999);
     EXPECT_EQ(w.WindowHeight, 7000);
@@ -333,7 +370,8 @@ TEST(ReadSettings, WindowGeometry) {
     for (const Broken& c : broken) {
         SCOPED_TRACE(c.key);
         WindowSettings g;
-        const auto read = ReadWindowSettings(IniDocument::FromBytes(B("[Window]\nTop=1\nLeft=2\n") + c.file), 10, 20, g);
+        const auto read =
+            ReadWindowSettings(IniDocument::FromBytes(B("[Window]\nTop=1\nLeft=2\n") + c.file), 10, 20, g);
         ASSERT_FALSE(read.HasValue());
         EXPECT_EQ(read.Error().Key, U(c.key));
         EXPECT_EQ(g.Top, 1);
@@ -348,7 +386,8 @@ TEST(ReadSettings, WindowGeometry) {
 
 TEST(ReadSettings, RepeatPathsAndFront) {
     const IniDocument doc = IniDocument::FromBytes(
-        "[System]\nDirPath=/music/\xe9\x9f\xb3\nMovePath=\" /with space/ \"\nFront=TRUE\n[Player]\nRepeat=1\n");
+        "[System]\nDirPath=/music/\xe9\x9f\xb3\nMovePath=\" /with space/ "
+        "\"\nFront=TRUE\n[Player]\nRepeat=1\n");
     Settings s;
     ASSERT_TRUE(ReadSystemPaths(doc, s).HasValue());
     EXPECT_EQ(s.DirPath, U("/music/\xe9\x9f\xb3"));
@@ -448,7 +487,7 @@ const char kFreshFile[] =
     "RemainList=1\n";
 
 class SettingsFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(U("saffrel.ini"));

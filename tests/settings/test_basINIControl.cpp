@@ -34,20 +34,20 @@ struct ReadCase {
 };
 
 TEST(IniRead, ProfileRules) {
-    const QByteArray sample = B(
-        "[System]\n"
-        "DirPath=/music\n"
-        "  Spaced  =  \t value with inner  spaces \t \n"
-        "Quoted=\"  keep  \"\n"
-        "DoubleQuoted=\"\"x\"\"\n"
-        "HalfQuote=\"open\n"
-        "LoneQuote=\"\n"
-        "Eq=a=b=c\n"
-        "Empty=\n"
-        "NoEquals\n"
-        "Japanese=\xe9\x9f\xb3\xe6\xa5\xbd\n"
-        "[ Padded Section ]  trailing words\n"
-        "k=v\n");
+    const QByteArray sample =
+        B("[System]\n"
+          "DirPath=/music\n"
+          "  Spaced  =  \t value with inner  spaces \t \n"
+          "Quoted=\"  keep  \"\n"
+          "DoubleQuoted=\"\"x\"\"\n"
+          "HalfQuote=\"open\n"
+          "LoneQuote=\"\n"
+          "Eq=a=b=c\n"
+          "Empty=\n"
+          "NoEquals\n"
+          "Japanese=\xe9\x9f\xb3\xe6\xa5\xbd\n"
+          "[ Padded Section ]  trailing words\n"
+          "k=v\n");
     const std::vector<ReadCase> cases = {
         {"plain", sample, "System", "DirPath", U("/music")},
         {"names ignore case", sample, "sYSTEM", "dirpath", U("/music")},
@@ -64,7 +64,8 @@ TEST(IniRead, ProfileRules) {
         {"missing key", sample, "System", "Nothing", std::nullopt},
         {"missing section", sample, "Window", "DirPath", std::nullopt},
         {"empty file", B(""), "System", "DirPath", std::nullopt},
-        {"keys before any section belong to none", B("DirPath=x\n[System]\n"), "System", "DirPath", std::nullopt},
+        {"keys before any section belong to none", B("DirPath=x\n[System]\n"), "System", "DirPath",
+         std::nullopt},
         {"first of repeated keys", B("[S]\nk=first\nK=second\n"), "S", "k", U("first")},
         {"first of repeated sections", B("[S]\nk=first\n[s]\nk=second\nonly=later\n"), "S", "k", U("first")},
         {"a key only in a repeated section is not seen", B("[S]\nk=first\n[s]\nonly=later\n"), "S", "only",
@@ -146,23 +147,24 @@ TEST(IniWrite, KeepsEveryOtherLineByteForByte) {
     const std::vector<WriteCase> cases = {
         {"new file", B(""), "System", "DirPath", "/m", B("[System]\nDirPath=/m\n")},
         {"replace in place, other lines untouched",
-         B("; note\r\n[System]\r\n  dirPATH = old \r\nMovePath=x\n\xff\xfe garbage\r\n"), "system", "DirPath", "/new",
-         B("; note\r\n[System]\r\ndirPATH=/new\r\nMovePath=x\n\xff\xfe garbage\r\n")},
+         B("; note\r\n[System]\r\n  dirPATH = old \r\nMovePath=x\n\xff\xfe garbage\r\n"), "system", "DirPath",
+         "/new", B("; note\r\n[System]\r\ndirPATH=/new\r\nMovePath=x\n\xff\xfe garbage\r\n")},
         {"replace the last line that has no newline", B("[S]\nk=1"), "S", "k", "2", B("[S]\nk=2")},
-        {"new key after the section's last key, before the blank line",
-         B("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"), "A", "z", "3", B("[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n")},
+        {"new key after the section's last key, before the blank line", B("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"),
+         "A", "z", "3", B("[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n")},
         {"new key in an empty section goes under its header", B("[A]\n\n[B]\n"), "A", "k", "v",
          B("[A]\nk=v\n\n[B]\n")},
         {"new key at the end of a file without final newline", B("[A]\nx=1"), "A", "y", "2",
          B("[A]\nx=1\ny=2\n")},
         {"new section at the end takes the file's line end", B("[A]\r\nx=1"), "B", "y", "2",
          B("[A]\r\nx=1\r\n[B]\r\ny=2\r\n")},
-        {"lone CR line ends are kept and reused", B("[A]\rx=1\r\r\n"), "A", "y", "2", B("[A]\rx=1\ry=2\r\r\n")},
+        {"lone CR line ends are kept and reused", B("[A]\rx=1\r\r\n"), "A", "y", "2",
+         B("[A]\rx=1\ry=2\r\r\n")},
         {"first of repeated keys replaced", B("[S]\nk=1\nk=2\n"), "S", "K", "9", B("[S]\nk=9\nk=2\n")},
         {"first of repeated sections gets the new key", B("[S]\na=1\n[T]\n[S]\nb=2\n"), "s", "c", "3",
          B("[S]\na=1\nc=3\n[T]\n[S]\nb=2\n")},
-        {"a megabyte of garbage stays as it is", QByteArray(1 << 20, '\x01') + B("\n[S]\nk=1\n"), "S", "k", "2",
-         QByteArray(1 << 20, '\x01') + B("\n[S]\nk=2\n")},
+        {"a megabyte of garbage stays as it is", QByteArray(1 << 20, '\x01') + B("\n[S]\nk=1\n"), "S", "k",
+         "2", QByteArray(1 << 20, '\x01') + B("\n[S]\nk=2\n")},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +237,8 @@ TEST(IniSize, ParsedFormCostsASmallMultipleOfTheFile) {
     {
         const std::size_t before = HeapInUse();
         const QByteArray probe(1 << 20, 'x');
-        if (HeapInUse() - before < static_cast<std::size_t>(probe.size())) GTEST_SKIP() << "this allocator's heap cannot be measured here";
+        if (HeapInUse() - before < static_cast<std::size_t>(probe.size()))
+            GTEST_SKIP() << "this allocator's heap cannot be measured here";
     }
     const auto lines = [](int count, const auto& line) {
         QByteArray out;
@@ -249,7 +252,9 @@ TEST(IniSize, ParsedFormCostsASmallMultipleOfTheFile) {
         const char* key;
     };
     const Case cases[] = {
-        {"one-key sections", lines(200000, [](int i) -> QByteArray { return "[s" + QByteArray::number(i) + "]\nk=v\n"; }), "S199999", "K"},
+        {"one-key sections",
+         lines(200000, [](int i) -> QByteArray { return "[s" + QByteArray::number(i) + "]\nk=v\n"; }),
+         "S199999", "K"},
         {"empty headers", lines(1000000, [](int) { return B("[\n"); }) + "[A]\nx=v\n", "a", "X"},
         {"bare keys", "[A]\nx=v\n" + lines(1000000, [](int) { return B("k\n"); }), "a", "X"},
     };
@@ -259,7 +264,8 @@ TEST(IniSize, ParsedFormCostsASmallMultipleOfTheFile) {
         const IniDocument doc = IniDocument::FromBytes(c.file);
         const std::size_t held = HeapInUse() - before;
         EXPECT_EQ(doc.ReadString(U(c.section), U(c.key), U("missing")), U("v"));
-        EXPECT_LE(held, 10 * static_cast<std::size_t>(c.file.size())) << held << " bytes for a file of " << c.file.size();
+        EXPECT_LE(held, 10 * static_cast<std::size_t>(c.file.size()))
+            << held << " bytes for a file of " << c.file.size();
     }
 }
 
@@ -271,7 +277,7 @@ TEST(IniSize, BytesOverTheLimitAreNotRead) {
 }
 
 class IniFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(U("saffrel.ini"));
@@ -315,7 +321,8 @@ TEST_F(IniFile, ReadOnlyFileIsNotReplaced) {
     ASSERT_TRUE(WriteAll(path_, original));
     ASSERT_TRUE(QFile::setPermissions(path_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_TRUE(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+                                                       QFile::ReadOther | QFile::WriteOther |
+                                                       QFile::ExeOther));
     const QString path = path_;
     EXPECT_TRUE(RunUnprivileged([path] {
         return !WriteIniString(path, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2")) &&
@@ -328,8 +335,8 @@ TEST_F(IniFile, ReadOnlyFileIsNotReplaced) {
 TEST_F(IniFile, ReadOnlyFolderFailsQuietly) {
     const QByteArray original = B("[A]\nx=1\n");
     ASSERT_TRUE(WriteAll(path_, original));
-    ASSERT_TRUE(QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
-                                                 QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
     ASSERT_TRUE(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                        QFile::ReadOther | QFile::ExeOther));
     const QString path = path_;
@@ -348,7 +355,8 @@ TEST_F(IniFile, UnreadableFileIsNeverOverwritten) {
     ASSERT_TRUE(WriteAll(path_, original));
     ASSERT_TRUE(QFile::setPermissions(path_, QFile::WriteOwner | QFile::WriteOther));
     ASSERT_TRUE(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+                                                       QFile::ReadOther | QFile::WriteOther |
+                                                       QFile::ExeOther));
     const QString path = path_;
     EXPECT_TRUE(RunUnprivileged([path] {
         return ReadIniInt(path, QStringLiteral("A"), QStringLiteral("x"), 7) == 7 &&

@@ -13,7 +13,8 @@ namespace saffrel::test {
 using Bytes = std::vector<std::byte>;
 
 void PutBE(Bytes& out, std::uint64_t value, int width) {
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<std::byte>((value >> shift) & 0xFF));
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::byte>((value >> shift) & 0xFF));
 }
 
 void PutLE(Bytes& out, std::uint64_t value, int width) {
@@ -30,9 +31,13 @@ void Put(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), mo
 void Put(Bytes& out, const QByteArray& more) {
     for (char c : more) out.push_back(static_cast<std::byte>(c));
 }
-void PutFill(Bytes& out, std::size_t count, unsigned value = 0) { out.insert(out.end(), count, static_cast<std::byte>(value)); }
+void PutFill(Bytes& out, std::size_t count, unsigned value = 0) {
+    out.insert(out.end(), count, static_cast<std::byte>(value));
+}
 
-std::uint64_t Samples(std::int64_t lengthMs, std::uint64_t rate) { return static_cast<std::uint64_t>(lengthMs) * rate / 1000; }
+std::uint64_t Samples(std::int64_t lengthMs, std::uint64_t rate) {
+    return static_cast<std::uint64_t>(lengthMs) * rate / 1000;
+}
 
 // "7/12" as its two numbers, 0 for a part that is missing or no number.
 std::pair<unsigned, unsigned> NumberAndTotal(const QString& text) {
@@ -45,8 +50,8 @@ std::pair<unsigned, unsigned> NumberAndTotal(const QString& text) {
 Bytes VorbisComments(const AudioTags& tags) {
     std::vector<QByteArray> fields;
     const std::pair<const char*, const QString*> named[] = {
-        {"TITLE=", &tags.title}, {"ARTIST=", &tags.artist}, {"ALBUM=", &tags.album},
-        {"COMMENT=", &tags.comment}, {"DATE=", &tags.date}, {"TRACKNUMBER=", &tags.track},
+        {"TITLE=", &tags.title},     {"ARTIST=", &tags.artist}, {"ALBUM=", &tags.album},
+        {"COMMENT=", &tags.comment}, {"DATE=", &tags.date},     {"TRACKNUMBER=", &tags.track},
         {"DISCNUMBER=", &tags.disc}};
     for (const auto& [key, value] : named)
         if (!value->isEmpty()) fields.push_back(QByteArray(key) + value->toUtf8());
@@ -137,7 +142,7 @@ std::uint32_t OggCrc(const Bytes& page) {
 }
 
 class OggWriter {
-public:
+  public:
     // The packets go onto as many pages as their lacing needs; granule stands on the last page,
     // pages on which no packet ends carry -1.
     void Pages(const std::vector<Bytes>& packets, std::int64_t granule, bool first, bool last) {
@@ -183,7 +188,8 @@ public:
             page.insert(page.end(), data.begin() + static_cast<std::ptrdiff_t>(dataAt),
                         data.begin() + static_cast<std::ptrdiff_t>(dataAt + bytes));
             const std::uint32_t crc = OggCrc(page);
-            for (int i = 0; i < 4; ++i) page[22 + static_cast<std::size_t>(i)] = static_cast<std::byte>((crc >> (8 * i)) & 0xFF);
+            for (int i = 0; i < 4; ++i)
+                page[22 + static_cast<std::size_t>(i)] = static_cast<std::byte>((crc >> (8 * i)) & 0xFF);
             Put(out_, page);
             continued = !ends[at + count - 1];
             dataAt += bytes;
@@ -192,7 +198,7 @@ public:
     }
     Bytes Take() { return std::move(out_); }
 
-private:
+  private:
     static constexpr std::uint32_t kSerial = 0x5AFF5E1;
     std::uint32_t sequence_ = 0;
     Bytes out_;
@@ -239,7 +245,8 @@ Bytes OggOpus(const AudioTags& tags, std::int64_t lengthMs) {
     OggWriter ogg;
     ogg.Pages({Prefixed({}, "OpusHead", head)}, 0, true, false);
     ogg.Pages({Prefixed({}, "OpusTags", VorbisComments(tags))}, 0, false, false);
-    ogg.Pages({Bytes(120, std::byte{0x44})}, static_cast<std::int64_t>(preSkip + Samples(lengthMs, 48000)), false, true);
+    ogg.Pages({Bytes(120, std::byte{0x44})}, static_cast<std::int64_t>(preSkip + Samples(lengthMs, 48000)),
+              false, true);
     return ogg.Take();
 }
 
@@ -346,15 +353,28 @@ Bytes Mp4(const AudioTags& tags, std::int64_t lengthMs) {
     const Bytes stbl = Atom("stbl", Atoms({Atom("stsd", stsd), Atom("stts", empty8), Atom("stsc", empty8),
                                            Atom("stsz", Bytes(12, std::byte{0})), Atom("stco", empty8)}));
     const Bytes minf = Atom("minf", Atoms({Atom("smhd", empty8), stbl}));
-    const Bytes trak = Atom("trak", Atoms({Atom("tkhd", tkhd), Atom("mdia", Atoms({Atom("mdhd", mdhd), Atom("hdlr", hdlr), minf}))}));
+    const Bytes trak = Atom(
+        "trak",
+        Atoms({Atom("tkhd", tkhd), Atom("mdia", Atoms({Atom("mdhd", mdhd), Atom("hdlr", hdlr), minf}))}));
     Bytes metaHdlr;
     PutBE(metaHdlr, 0, 8);
     PutText(metaHdlr, "mdirappl");
     PutFill(metaHdlr, 9);
-    const Bytes ilst = Atom("ilst", Atoms({TextItem("\xA9nam", tags.title), TextItem("\xA9" "ART", tags.artist),
-                                           TextItem("\xA9" "alb", tags.album), TextItem("\xA9" "cmt", tags.comment),
-                                           TextItem("\xA9" "day", tags.date), NumberItem("trkn", tags.track, true),
-                                           NumberItem("disk", tags.disc, false)}));
+    const Bytes ilst =
+        Atom("ilst", Atoms({TextItem("\xA9nam", tags.title),
+                            TextItem("\xA9"
+                                     "ART",
+                                     tags.artist),
+                            TextItem("\xA9"
+                                     "alb",
+                                     tags.album),
+                            TextItem("\xA9"
+                                     "cmt",
+                                     tags.comment),
+                            TextItem("\xA9"
+                                     "day",
+                                     tags.date),
+                            NumberItem("trkn", tags.track, true), NumberItem("disk", tags.disc, false)}));
     Bytes meta;
     PutBE(meta, 0, 4);  // a full atom: version and flags
     Put(meta, Atom("hdlr", metaHdlr));
@@ -392,12 +412,12 @@ Bytes Utf16Z(const QString& text) {
 Bytes Asf(const AudioTags& tags, std::int64_t lengthMs) {
     constexpr std::uint64_t prerollMs = 3000;
     Bytes file;
-    PutFill(file, 16, 0x01);  // file id
-    PutLE(file, 0, 8);       // file size
-    PutLE(file, 0, 8);       // creation date
-    PutLE(file, 1, 8);       // data packets
+    PutFill(file, 16, 0x01);                                                     // file id
+    PutLE(file, 0, 8);                                                           // file size
+    PutLE(file, 0, 8);                                                           // creation date
+    PutLE(file, 1, 8);                                                           // data packets
     PutLE(file, (static_cast<std::uint64_t>(lengthMs) + prerollMs) * 10000, 8);  // play duration, 100 ns
-    PutLE(file, static_cast<std::uint64_t>(lengthMs) * 10000, 8);               // send duration
+    PutLE(file, static_cast<std::uint64_t>(lengthMs) * 10000, 8);                // send duration
     PutLE(file, prerollMs, 8);
     PutLE(file, 2, 4);  // seekable
     PutLE(file, 3200, 4);
@@ -406,7 +426,8 @@ Bytes Asf(const AudioTags& tags, std::int64_t lengthMs) {
     const Bytes title = Utf16Z(tags.title), author = Utf16Z(tags.artist), copyright = Utf16Z(QString()),
                 description = Utf16Z(tags.comment), rating = Utf16Z(QString());
     Bytes content;
-    for (const Bytes* text : {&title, &author, &copyright, &description, &rating}) PutLE(content, text->size(), 2);
+    for (const Bytes* text : {&title, &author, &copyright, &description, &rating})
+        PutLE(content, text->size(), 2);
     for (const Bytes* text : {&title, &author, &copyright, &description, &rating}) Put(content, *text);
     Bytes extended;
     struct Attribute {
@@ -433,7 +454,7 @@ Bytes Asf(const AudioTags& tags, std::int64_t lengthMs) {
         Put(extended, attribute.value);
     }
     Bytes stream = Guid(0xF8699E40, 0x5B4D, 0x11CF, 0xA8FD00805F5C442BULL);  // audio
-    Put(stream, Guid(0x20FB5700, 0x5B55, 0x11CF, 0xA8FD00805F5C442BULL));     // no error correction
+    Put(stream, Guid(0x20FB5700, 0x5B55, 0x11CF, 0xA8FD00805F5C442BULL));    // no error correction
     PutLE(stream, 0, 8);
     PutLE(stream, 18, 4);  // the format below
     PutLE(stream, 0, 4);
@@ -558,13 +579,20 @@ Bytes Aiff(const AudioTags& tags, std::int64_t lengthMs) {
 
 std::vector<std::byte> AudioFile(AudioFormat format, const AudioTags& tags, std::int64_t lengthMs) {
     switch (format) {
-        case AudioFormat::Flac: return Flac(tags, lengthMs, 0);
-        case AudioFormat::OggVorbis: return OggVorbis(tags, lengthMs);
-        case AudioFormat::OggOpus: return OggOpus(tags, lengthMs);
-        case AudioFormat::OggFlac: return OggFlac(tags, lengthMs);
-        case AudioFormat::Mp4: return Mp4(tags, lengthMs);
-        case AudioFormat::Asf: return Asf(tags, lengthMs);
-        case AudioFormat::Aiff: return Aiff(tags, lengthMs);
+        case AudioFormat::Flac:
+            return Flac(tags, lengthMs, 0);
+        case AudioFormat::OggVorbis:
+            return OggVorbis(tags, lengthMs);
+        case AudioFormat::OggOpus:
+            return OggOpus(tags, lengthMs);
+        case AudioFormat::OggFlac:
+            return OggFlac(tags, lengthMs);
+        case AudioFormat::Mp4:
+            return Mp4(tags, lengthMs);
+        case AudioFormat::Asf:
+            return Asf(tags, lengthMs);
+        case AudioFormat::Aiff:
+            return Aiff(tags, lengthMs);
     }
     return {};
 }
@@ -575,13 +603,20 @@ std::vector<std::byte> FlacWithPicture(const AudioTags& tags, std::size_t pictur
 
 const char* AudioExtension(AudioFormat format) {
     switch (format) {
-        case AudioFormat::Flac: return "flac";
-        case AudioFormat::OggVorbis: return "ogg";
-        case AudioFormat::OggOpus: return "opus";
-        case AudioFormat::OggFlac: return "oga";
-        case AudioFormat::Mp4: return "m4a";
-        case AudioFormat::Asf: return "wma";
-        case AudioFormat::Aiff: return "aiff";
+        case AudioFormat::Flac:
+            return "flac";
+        case AudioFormat::OggVorbis:
+            return "ogg";
+        case AudioFormat::OggOpus:
+            return "opus";
+        case AudioFormat::OggFlac:
+            return "oga";
+        case AudioFormat::Mp4:
+            return "m4a";
+        case AudioFormat::Asf:
+            return "wma";
+        case AudioFormat::Aiff:
+            return "aiff";
     }
     return "";
 }

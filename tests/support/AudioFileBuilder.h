@@ -36,9 +36,9 @@ std::vector<std::byte> FlacWithPicture(const AudioTags& tags, std::size_t pictur
 // The file name extension a file of the format usually has ("flac", "ogg", ...).
 const char* AudioExtension(AudioFormat format);
 
-inline constexpr AudioFormat kAllAudioFormats[] = {AudioFormat::Flac, AudioFormat::OggVorbis, AudioFormat::OggOpus,
-                                                   AudioFormat::OggFlac, AudioFormat::Mp4, AudioFormat::Asf,
-                                                   AudioFormat::Aiff};
+inline constexpr AudioFormat kAllAudioFormats[] = {
+    AudioFormat::Flac, AudioFormat::OggVorbis, AudioFormat::OggOpus, AudioFormat::OggFlac,
+    AudioFormat::Mp4,  AudioFormat::Asf,       AudioFormat::Aiff};
 
 // Pieces for the tests of broken files.
 void PutBE(std::vector<std::byte>& out, std::uint64_t value, int width);

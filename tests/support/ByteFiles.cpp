@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ByteFiles.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace saffrel::test {
 
@@ -39,7 +39,8 @@ void PutLittleEndian(Bytes& out, std::uint64_t value, int width) {
 void WriteFile(const QString& path, std::span<const std::byte> bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    const auto written = file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    const auto written =
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     ASSERT_EQ(written, static_cast<qint64>(bytes.size()));
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/CliProcess.h"
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 
 #include <cerrno>
 #include <csignal>
@@ -33,8 +33,8 @@ CliRun RunCli(const QString& program, const QStringList& args, const QProcessEnv
     return run;
 }
 
-CliRun RunCliBytes(const QString& program, const std::vector<QByteArray>& args, const QProcessEnvironment& env,
-                   bool permissionBitsApply) {
+CliRun RunCliBytes(const QString& program, const std::vector<QByteArray>& args,
+                   const QProcessEnvironment& env, bool permissionBitsApply) {
     // Everything the child needs is prepared before the fork: after it only async-signal-safe calls.
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> envBytes;

@@ -5,8 +5,11 @@ namespace saffrel::test {
 
 namespace {
 class FakeProgress : public ProgressView {
-public:
-    FakeProgress(FakeMainView& owner) : owner_(owner) { owner_.progress = {}; owner_.progress.alive = true; }
+  public:
+    FakeProgress(FakeMainView& owner) : owner_(owner) {
+        owner_.progress = {};
+        owner_.progress.alive = true;
+    }
     ~FakeProgress() override {
         owner_.progress.alive = false;
         owner_.mainEnabled = true;  // unloading the window enables the main window
@@ -27,7 +30,7 @@ public:
     }
     void SetPicture(ProgressPicture picture) override { owner_.progress.picture = static_cast<int>(picture); }
 
-private:
+  private:
     FakeMainView& owner_;
 };
 }  // namespace

@@ -16,7 +16,7 @@ class FakeMainView : public StatusPanels,
                      public ProgressWindows,
                      public PathPicker,
                      public PlayerPort {
-public:
+  public:
     // The session takes all five ports of this one object.
     operator MainView() { return MainView::Of(*this); }
 
@@ -30,7 +30,9 @@ public:
     };
 
     QString PanelText(int panel) const override { return panels.at(static_cast<size_t>(panel - 1)); }
-    void SetPanelText(int panel, const QString& text) override { panels.at(static_cast<size_t>(panel - 1)) = text; }
+    void SetPanelText(int panel, const QString& text) override {
+        panels.at(static_cast<size_t>(panel - 1)) = text;
+    }
     DetailTexts Details() const override { return details; }
     void SetDetails(const DetailTexts& d) override { details = d; }
     int OuterWidthTwips() const override { return outerWidthTwips; }

@@ -55,18 +55,26 @@ int FakeMciService::Run(const QString& command, QString& reply) {
     Device& d = found->second;
     const Media& m = media[d.path];
     const QString& verb = words[0];
-    if (verb == u"play") d.mode = QStringLiteral("playing");
-    else if (verb == u"pause") d.mode = QStringLiteral("paused");
-    else if (verb == u"stop") d.mode = QStringLiteral("stopped");
-    else if (verb == u"close") devices_.erase(found);
+    if (verb == u"play")
+        d.mode = QStringLiteral("playing");
+    else if (verb == u"pause")
+        d.mode = QStringLiteral("paused");
+    else if (verb == u"stop")
+        d.mode = QStringLiteral("stopped");
+    else if (verb == u"close")
+        devices_.erase(found);
     else if (verb == u"seek" && words.size() == 4 && words[2] == u"to") {
         d.position = words[3] == u"start" ? 0 : words[3].toLongLong();
         d.mode = QStringLiteral("stopped");
     } else if (verb == u"status" && words.size() == 3) {
-        if (words[2] == u"mode") reply = d.mode;
-        else if (words[2] == u"position") reply = QString::number(d.position);
-        else if (words[2] == u"length") reply = QString::number(m.length);
-        else return kError;
+        if (words[2] == u"mode")
+            reply = d.mode;
+        else if (words[2] == u"position")
+            reply = QString::number(d.position);
+        else if (words[2] == u"length")
+            reply = QString::number(m.length);
+        else
+            return kError;
     } else if (verb == u"where" && words.size() == 3 && words[2] == u"source") {
         reply = m.source;
     } else if (verb == u"set" || verb == u"window" || verb == u"put") {

@@ -15,7 +15,7 @@ namespace saffrel::test {
 // seek leave a device stopped, play plays, pause pauses), and an open under an alias that is still
 // open fails. Scripted answers and a scripted throw take precedence over the device.
 class FakeMciService : public MciService {
-public:
+  public:
     struct Media {
         qint32 length = 0;
         QString source;  // the "where … source" answer; empty for a file without a picture
@@ -45,7 +45,7 @@ public:
     // A command (lower case) that throws the next time it is sent.
     QString throwOn;
 
-private:
+  private:
     int Run(const QString& command, QString& reply);
 
     std::map<QString, Device> devices_;  // by alias in lower case

@@ -12,7 +12,7 @@ namespace saffrel::test {
 // Records what the player procedures do to the panel. The movie window is a flag; closing an open
 // one runs onMovieClosing first, as the real window runs its closing steps.
 class FakePlayerView : public PlayerView {
-public:
+  public:
     void SetPlayPicture(PlayerPicture p) override { picture = p; }
     int SliderMaximum() const override { return sliderMaximum; }
     void SetSliderMaximum(int m) override { sliderMaximum = m; }

@@ -14,7 +14,7 @@ namespace saffrel::test {
 // the path is the new name for renames, links and copies). A test acts there as another program on
 // the real disk; a non-zero return is the call's answer instead.
 class HookedFileSystem : public FileSystemOps {
-public:
+  public:
     int RenameNoReplace(const QByteArray& from, const QByteArray& to) override;
     int Rename(const QByteArray& from, const QByteArray& to) override;
     int Link(const QByteArray& from, const QByteArray& to) override;
@@ -24,14 +24,14 @@ public:
     long NameMax(const QByteArray& folder) override { return real.NameMax(folder); }
     int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
-                 FileIdentity& copy) override;
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
+                 FileVersion& sourceVersion, FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override;
 
     std::function<int(const std::string& call, const QByteArray& path)> before;
     FileSystemOps& real = PosixFileSystem();
 
-private:
+  private:
     int Before(const char* call, const QByteArray& path) { return before ? before(call, path) : 0; }
 };
 

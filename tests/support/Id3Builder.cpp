@@ -62,7 +62,8 @@ namespace {
 
 Bytes BigEndian(std::uint32_t value, int width) {
     Bytes out;
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<std::byte>((value >> shift) & 0xFF));
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::byte>((value >> shift) & 0xFF));
     return out;
 }
 
@@ -86,7 +87,8 @@ Bytes TextData(std::uint8_t encoding, const Bytes& text, bool terminate) {
 }
 
 Bytes CommentData(std::uint8_t encoding, const Bytes& description, const Bytes& comment) {
-    return Join({Bytes{static_cast<std::byte>(encoding)}, Ascii("jpn"), description, Terminator(encoding), comment});
+    return Join(
+        {Bytes{static_cast<std::byte>(encoding)}, Ascii("jpn"), description, Terminator(encoding), comment});
 }
 
 Id3v2Builder& Id3v2Builder::Frame(std::string_view id, const Bytes& data, std::uint8_t formatFlags,
@@ -164,7 +166,8 @@ Bytes Id3v2Builder::Build() const {
     if (unsynchronised_) flags |= 0x80;
     if (extended_) flags |= 0x40;
     if (experimental_) flags |= 0x20;
-    Bytes out = Join({Ascii("ID3"), Bytes{static_cast<std::byte>(major_), std::byte{0}, static_cast<std::byte>(flags)},
+    Bytes out = Join({Ascii("ID3"),
+                      Bytes{static_cast<std::byte>(major_), std::byte{0}, static_cast<std::byte>(flags)},
                       Synchsafe(declaredSize_.value_or(static_cast<std::uint32_t>(body.size())))});
     out.insert(out.end(), body.begin(), body.end());
     return out;
@@ -186,7 +189,8 @@ Bytes ExtendedHeader3(std::uint32_t paddingSize, std::optional<std::uint32_t> cr
 Bytes Id3v1Trailer(const Id3v1Fields& fields) {
     Bytes out(128, std::byte{0});
     auto put = [&](std::size_t at, const Bytes& value, std::size_t width) {
-        std::copy_n(value.begin(), std::min(width, value.size()), out.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy_n(value.begin(), std::min(width, value.size()),
+                    out.begin() + static_cast<std::ptrdiff_t>(at));
     };
     put(0, Ascii("TAG"), 3);
     put(3, fields.title, 30);

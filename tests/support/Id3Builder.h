@@ -34,7 +34,7 @@ Bytes CommentData(std::uint8_t encoding, const Bytes& description, const Bytes& 
 // An ID3v2 tag of version 2.2, 2.3 or 2.4, frames in the order added. Frame data is written as
 // given: extra bytes that frame flags announce (group, encryption, data length) belong in it.
 class Id3v2Builder {
-public:
+  public:
     explicit Id3v2Builder(std::uint8_t majorVersion) : major_(majorVersion) {}
 
     Id3v2Builder& Frame(std::string_view id, const Bytes& data, std::uint8_t formatFlags = 0,
@@ -60,7 +60,7 @@ public:
 
     Bytes Build() const;
 
-private:
+  private:
     struct Part {
         Bytes bytes;  // frame data, or raw bytes when id is empty
         std::string id;

@@ -18,7 +18,8 @@ unsigned BitrateIndex(int kbps) {
 
 // One MPEG-1 layer III 44.1 kHz frame: 144 * bitrate / rate bytes, one more with padding.
 Bytes Frame(int kbps, bool padding, bool mono) {
-    const unsigned header = 0xFFFB0000u | (BitrateIndex(kbps) << 12) | (padding ? 0x200u : 0u) | (mono ? 0xC0u : 0u);
+    const unsigned header =
+        0xFFFB0000u | (BitrateIndex(kbps) << 12) | (padding ? 0x200u : 0u) | (mono ? 0xC0u : 0u);
     Bytes out;
     PutBigEndian(out, header, 4);
     const std::size_t size = static_cast<std::size_t>(144 * kbps * 1000 / 44100) + (padding ? 1 : 0);
@@ -97,15 +98,16 @@ Bytes Mp3VbriFrame(std::uint32_t frames, std::uint32_t bytes) {
 Bytes Id3v2Padding(std::size_t totalSize) {
     const std::size_t body = totalSize - 10;
     Bytes out = Cat({B("ID3"), Hex({3, 0, 0})});
-    for (int shift = 21; shift >= 0; shift -= 7) out.push_back(static_cast<std::byte>((body >> shift) & 0x7F));
+    for (int shift = 21; shift >= 0; shift -= 7)
+        out.push_back(static_cast<std::byte>((body >> shift) & 0x7F));
     out.resize(totalSize, std::byte{0});
     return out;
 }
 
 Bytes WaveFile(const WaveFormat& f, const Bytes& data, std::optional<std::uint32_t> factSamples,
                std::optional<std::uint32_t> declaredDataSize) {
-    Bytes fmt = Cat({Le(f.tag, 2), Le(f.channels, 2), Le(f.rate, 4), Le(f.bytesPerSecond, 4), Le(f.blockAlign, 2),
-                     Le(f.bits, 2)});
+    Bytes fmt = Cat({Le(f.tag, 2), Le(f.channels, 2), Le(f.rate, 4), Le(f.bytesPerSecond, 4),
+                     Le(f.blockAlign, 2), Le(f.bits, 2)});
     if (!f.extra.empty()) fmt = Cat({fmt, Le(f.extra.size(), 2), f.extra});
     std::vector<Bytes> chunks{RiffChunk("fmt ", fmt)};
     if (factSamples) chunks.push_back(RiffChunk("fact", Le(*factSamples, 4)));

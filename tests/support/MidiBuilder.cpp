@@ -20,7 +20,8 @@ Bytes MidiTrack(const Bytes& events) {
 }
 
 Bytes MetaEvent(std::uint8_t type, const Bytes& text, int length) {
-    Bytes out = Hex({0x00, 0xFF, type, length < 0 ? static_cast<unsigned>(text.size()) : static_cast<unsigned>(length)});
+    Bytes out = Hex(
+        {0x00, 0xFF, type, length < 0 ? static_cast<unsigned>(text.size()) : static_cast<unsigned>(length)});
     out.insert(out.end(), text.begin(), text.end());
     return out;
 }

@@ -70,8 +70,9 @@ ModelFileSystem::Entry* ModelFileSystem::Find(const std::string& name) {
     const QByteArray wanted = QByteArray::fromStdString(name);
     for (auto& e : entries_) {
         const QByteArray n = QByteArray::fromStdString(e.name);
-        if (kind_.caseInsensitive ? QString::fromUtf8(n).compare(QString::fromUtf8(wanted), Qt::CaseInsensitive) == 0
-                                  : n == wanted)
+        if (kind_.caseInsensitive
+                ? QString::fromUtf8(n).compare(QString::fromUtf8(wanted), Qt::CaseInsensitive) == 0
+                : n == wanted)
             return &e;
     }
     return nullptr;

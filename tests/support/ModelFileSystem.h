@@ -23,7 +23,7 @@ namespace saffrel::test {
 // renames and links), so that a test can act as another program just then, through the Other…
 // functions, which bypass onCall.
 class ModelFileSystem : public FileSystemOps {
-public:
+  public:
     struct Kind {
         const char* name;
         int noReplaceAnswer;  // 0: supported; otherwise what the call answers
@@ -64,8 +64,8 @@ public:
     long NameMax(const QByteArray&) override { return nameMax; }
     int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;
-    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source, FileVersion& sourceVersion,
-                 FileIdentity& copy) override;
+    int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
+                 FileVersion& sourceVersion, FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override { return Log("syncfolder", folder); }
 
     std::vector<std::string> calls;
@@ -76,7 +76,7 @@ public:
     // The file each copy was made from: copy inode → source inode.
     std::map<std::uint64_t, std::uint64_t> copiedFrom;
 
-private:
+  private:
     struct Entry {
         std::string name;
         std::uint64_t inode;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/PermissionBits.h"
 
-#include <initializer_list>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <initializer_list>
 
 namespace saffrel::test {
 namespace {

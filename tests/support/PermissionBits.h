@@ -8,7 +8,7 @@ namespace saffrel::test {
 // CAP_DAC_READ_SEARCH (kept in the permitted set, so they come back afterwards). Active() is false
 // when permission bits still do not apply (the capabilities could not be lowered).
 class PermissionBitsApply {
-public:
+  public:
     PermissionBitsApply();
     ~PermissionBitsApply();
     PermissionBitsApply(const PermissionBitsApply&) = delete;
@@ -16,7 +16,7 @@ public:
 
     bool Active() const { return active_; }
 
-private:
+  private:
     bool lowered_ = false;
     bool active_ = false;
     unsigned savedEffective_ = 0;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -16,15 +16,17 @@ namespace saffrel::test {
 // the parent's temporary folder to take away. Children forked meanwhile start in it too.
 // Check entered() before relying on it.
 class ScopedWorkingFolder {
-public:
-    ScopedWorkingFolder(const QString& parent, const QByteArray& name) : path_(QFile::encodeName(parent) + '/' + name) {
+  public:
+    ScopedWorkingFolder(const QString& parent, const QByteArray& name)
+        : path_(QFile::encodeName(parent) + '/' + name) {
         char* previous = ::getcwd(nullptr, 0);
         previous_ = previous ? QByteArray(previous) : QByteArray("/");
         std::free(previous);
         entered_ = ::mkdir(path_.constData(), 0700) == 0 && ::chdir(path_.constData()) == 0;
     }
     ~ScopedWorkingFolder() {
-        if (entered_ && ::chdir(previous_.constData()) != 0) std::abort();  // every later test would run elsewhere
+        if (entered_ && ::chdir(previous_.constData()) != 0)
+            std::abort();  // every later test would run elsewhere
     }
     ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
     ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
@@ -34,7 +36,7 @@ public:
     // The folder's path, byte for byte.
     const QByteArray& path() const { return path_; }
 
-private:
+  private:
     QByteArray path_;
     QByteArray previous_;
     bool entered_ = false;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ScratchMount.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <unistd.h>
 
 namespace saffrel::test {
 
@@ -28,8 +28,10 @@ QByteArray Run(const QString& tool, const QStringList& args, QString& why) {
     }
     QProcess process;
     process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        why = tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        why = tool + QStringLiteral(" failed: ") +
+              QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
         process.kill();
         process.waitForFinished(5000);
         return {};
@@ -41,9 +43,12 @@ QByteArray Run(const QString& tool, const QStringList& args, QString& why) {
 
 const char* ScratchMount::Name(Type type) {
     switch (type) {
-        case Type::Tmpfs: return "tmpfs";
-        case Type::ExFat: return "exFAT (exfat-fuse)";
-        case Type::Ntfs: return "NTFS (ntfs-3g)";
+        case Type::Tmpfs:
+            return "tmpfs";
+        case Type::ExFat:
+            return "exFAT (exfat-fuse)";
+        case Type::Ntfs:
+            return "NTFS (ntfs-3g)";
     }
     return "";
 }
@@ -51,7 +56,8 @@ const char* ScratchMount::Name(Type type) {
 QString ScratchMount::Mount(Type type, qint64 bytes) {
     if (::geteuid() != 0) return QStringLiteral("mounting needs root");
     if (!dir_.isValid()) return QStringLiteral("no temporary folder");
-    if (type != Type::Tmpfs && !QFileInfo::exists(QStringLiteral("/dev/fuse"))) return QStringLiteral("no /dev/fuse");
+    if (type != Type::Tmpfs && !QFileInfo::exists(QStringLiteral("/dev/fuse")))
+        return QStringLiteral("no /dev/fuse");
     point_ = dir_.filePath(QStringLiteral("mnt"));
     QDir().mkpath(point_);
     QString why;
@@ -63,14 +69,16 @@ QString ScratchMount::Mount(Type type, qint64 bytes) {
     } else {
         const QString image = dir_.filePath(QStringLiteral("image"));
         QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes)) return QStringLiteral("cannot make the image");
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes))
+            return QStringLiteral("cannot make the image");
         file.close();
         if (type == Type::ExFat) {
             // As root, exfat-fuse mounts block devices only.
             Run(QStringLiteral("mkfs.exfat"), {image}, why);
             if (why.isEmpty())
                 loopDevice_ = QString::fromLocal8Bit(
-                                  Run(QStringLiteral("losetup"), {QStringLiteral("--find"), QStringLiteral("--show"), image}, why))
+                                  Run(QStringLiteral("losetup"),
+                                      {QStringLiteral("--find"), QStringLiteral("--show"), image}, why))
                                   .trimmed();
             if (why.isEmpty()) Run(QStringLiteral("mount.exfat-fuse"), {loopDevice_, point_}, why);
         } else {

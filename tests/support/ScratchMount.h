@@ -12,7 +12,7 @@ namespace saffrel::test {
 // through FUSE (exfat-fuse over a loop device, ntfs-3g). Mounting needs root, /dev/fuse and the
 // tools; where any is missing Mount answers why, for the test's skip line. Unmounted on destruction.
 class ScratchMount {
-public:
+  public:
     enum class Type { Tmpfs, ExFat, Ntfs };
 
     ScratchMount() = default;
@@ -28,7 +28,7 @@ public:
     static const char* Name(Type type);
     friend void PrintTo(Type type, std::ostream* os) { *os << Name(type); }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString point_;
     QString loopDevice_;

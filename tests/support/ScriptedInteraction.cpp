@@ -11,7 +11,8 @@ MsgAnswer ScriptedInteraction::MessageBox(const QString& prompt, MsgButtons butt
         answers.pop_front();
         return a;
     }
-    return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes : MsgAnswer::Ok;
+    return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes
+                                                                                : MsgAnswer::Ok;
 }
 
 void ScriptedInteraction::SetBusy(bool busy) { busyDepth += busy ? 1 : -1; }

@@ -20,8 +20,9 @@ struct RecordedBox {
 // Records every message box and answers from a queue; an unscripted box gets the first button's
 // affirmative answer (Ok / Yes).
 class ScriptedInteraction : public Interaction {
-public:
-    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+  public:
+    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                         const QString& title) override;
     void Beep() override { ++beeps; }
     void SetBusy(bool busy) override;
     void PumpEvents() override;
@@ -31,7 +32,7 @@ public:
     std::vector<RecordedBox> boxes;
     std::deque<MsgAnswer> answers;
     int beeps = 0;
-    int busyDepth = 0;     // busy calls minus normal calls; 0 after every balanced command
+    int busyDepth = 0;  // busy calls minus normal calls; 0 after every balanced command
     int pumps = 0;
     // Runs on each PumpEvents call (a test can press cancel from here).
     std::function<void()> onPump;

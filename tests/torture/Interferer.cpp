@@ -38,7 +38,7 @@ bool ReadWhole(const QByteArray& path, QByteArray& bytes) {
 }
 
 class Interferer {
-public:
+  public:
     Interferer(const QByteArray& folder, const std::vector<QByteArray>& pool, unsigned seed)
         : folder_(folder), pool_(pool), random_(seed) {}
 
@@ -53,7 +53,7 @@ public:
     }
     const QByteArray& Log() const { return log_; }
 
-private:
+  private:
     QByteArray NewContent() {
         QByteArray bytes = "interfering file " + QByteArray::number(++made_) + ' ';
         for (int k = 0; k < 48; ++k) bytes += static_cast<char>(random_.bounded(256));

@@ -9,8 +9,9 @@ namespace saffrel::test {
 // The program's interaction with the message boxes scripted, so a window test sees what the user
 // would have been shown.
 class RecordingQtInteraction : public QtInteraction {
-public:
-    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) override {
+  public:
+    MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                         const QString& title) override {
         return scripted.MessageBox(prompt, buttons, icon, title);
     }
     void Beep() override { scripted.Beep(); }

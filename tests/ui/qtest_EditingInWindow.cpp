@@ -24,7 +24,7 @@ using namespace test;
 // dialog beside the main window.
 class TestEditingInWindow : public QObject {
     Q_OBJECT
-private:
+  private:
     QTemporaryDir dir_;
     QString Write(const QString& name) { return WriteNamedFile(dir_, name); }
     static void ShowItem(Session& s, ItemIndex i) {
@@ -32,7 +32,7 @@ private:
         ShowDetails(s, i);
     }
 
-private slots:
+  private slots:
     void init() {
         QVERIFY(dir_.isValid());
         qputenv("SAFFREL_SETTINGS", QFile::encodeName(dir_.filePath(QStringLiteral("saffrel.ini"))));

@@ -8,12 +8,12 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "Controls.h"
 #include "RecordingQtInteraction.h"
+#include "app/Application.h"
+#include "app/MainLifecycle.h"
 #include "support/ByteFiles.h"
 #include "support/Id3Builder.h"
-#include "app/MainLifecycle.h"
-#include "Controls.h"
-#include "app/Application.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {
@@ -25,7 +25,7 @@ using namespace test;
 // replaced by its title, and every item applied to the disk.
 class TestEndToEnd : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void loadRenameToTitlesAndApply() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -57,9 +57,12 @@ private slots:
 
         // A click on a row shows it in the detail area.
         const QModelIndex first = Control<QTreeView>(w, "lvwFiles")->model()->index(0, 1);
-        QTest::mouseClick(Control<QTreeView>(w, "lvwFiles")->viewport(), Qt::LeftButton, {}, Control<QTreeView>(w, "lvwFiles")->visualRect(first).center());
+        QTest::mouseClick(Control<QTreeView>(w, "lvwFiles")->viewport(), Qt::LeftButton, {},
+                          Control<QTreeView>(w, "lvwFiles")->visualRect(first).center());
         QCOMPARE(s.list.FirstSelectedIndex(), 1);
-        QVERIFY(Control<QLineEdit>(w, "txtFileName")->text().endsWith(QFileInfo(s.list.Item(1).Location).fileName()));
+        QVERIFY(Control<QLineEdit>(w, "txtFileName")
+                    ->text()
+                    .endsWith(QFileInfo(s.list.Item(1).Location).fileName()));
         QCOMPARE(Control<QLineEdit>(w, "txtTitle")->text(), s.list.Item(1).Title);
         QVERIFY(Control<QLineEdit>(w, "txtAlterTitle")->isEnabled());
 
@@ -71,17 +74,21 @@ private slots:
 
         ui.scripted.Answer(MsgAnswer::Ok);
         Action(w, "mnuAllRename")->trigger();
-        QCOMPARE(ui.scripted.boxes.back().prompt, QStringLiteral("全アイテムのリネーム名を、それぞれのタイトルに変更します"));
+        QCOMPARE(ui.scripted.boxes.back().prompt,
+                 QStringLiteral("全アイテムのリネーム名を、それぞれのタイトルに変更します"));
         for (int i = 1; i <= 3; ++i) QCOMPARE(s.list.Item(i).RenameName, s.list.Item(i).Title);
 
         ui.scripted.Answer(MsgAnswer::Yes);
         ui.scripted.Answer(MsgAnswer::Ok);
         Action(w, "mnuAllUpdate")->trigger();
         const size_t n = ui.scripted.boxes.size();
-        QCOMPARE(ui.scripted.boxes[n - 2].prompt,
-                 QStringLiteral("全アイテムのリネーム名をファイルに適応します\r\nこの操作は元に戻せません。実行しますか"));
-        QCOMPARE(ui.scripted.boxes[n - 1].prompt,
-                 QStringLiteral("3 個のファイルを適応しました\r\nエラーでスキップされたファイルはありません"));
+        QCOMPARE(
+            ui.scripted.boxes[n - 2].prompt,
+            QStringLiteral(
+                "全アイテムのリネーム名をファイルに適応します\r\nこの操作は元に戻せません。実行しますか"));
+        QCOMPARE(
+            ui.scripted.boxes[n - 1].prompt,
+            QStringLiteral("3 個のファイルを適応しました\r\nエラーでスキップされたファイルはありません"));
         QStringList onDisk = QDir(music).entryList(QDir::Files, QDir::Name);
         QStringList expected;
         for (const auto& f : files) expected << QString::fromUtf8(f.title) + QStringLiteral(".mp3");
@@ -96,8 +103,8 @@ private slots:
         Application app(ui);
         frmMain& w = app.window();
         emit Menu(w, "mnuFile")->aboutToShow();
-        QVERIFY(!Action(w, "mnuReload")->isEnabled() && !Action(w, "mnuAllClear")->isEnabled() && !Action(w, "mnuUpdate")->isEnabled() &&
-                !Action(w, "mnuAllUpdate")->isEnabled());
+        QVERIFY(!Action(w, "mnuReload")->isEnabled() && !Action(w, "mnuAllClear")->isEnabled() &&
+                !Action(w, "mnuUpdate")->isEnabled() && !Action(w, "mnuAllUpdate")->isEnabled());
         QVERIFY(Action(w, "mnuFolderReference")->isEnabled() && Action(w, "mnuExit")->isEnabled());
         FileItem item;
         item.Location = QStringLiteral("/x/a.mp3");
@@ -108,7 +115,8 @@ private slots:
         QVERIFY(Action(w, "mnuReload")->isEnabled() && Action(w, "mnuAllClear")->isEnabled());
         QVERIFY(!Action(w, "mnuUpdate")->isEnabled() && !Action(w, "mnuAllUpdate")->isEnabled());
         emit Menu(w, "mnuEdit")->aboutToShow();
-        QVERIFY(Action(w, "mnuRename")->isEnabled() && !Action(w, "mnuUndo")->isEnabled() && !Action(w, "mnuAllUndo")->isEnabled());
+        QVERIFY(Action(w, "mnuRename")->isEnabled() && !Action(w, "mnuUndo")->isEnabled() &&
+                !Action(w, "mnuAllUndo")->isEnabled());
         emit ToolButton(w, 3)->menu()->aboutToShow();
         QVERIFY(!Action(w, "tbrAllUpdate")->isEnabled() && Action(w, "tbrAllRename")->isEnabled());
     }
@@ -122,11 +130,14 @@ private slots:
         w.session().list.Append(item);
         w.EvaluatePopupNow();
         QVERIFY(!Action(w, "mnuPlay")->isEnabled());
-        Control<QTreeView>(w, "lvwFiles")->selectionModel()->select(Control<QTreeView>(w, "lvwFiles")->model()->index(0, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Control<QTreeView>(w, "lvwFiles")
+            ->selectionModel()
+            ->select(Control<QTreeView>(w, "lvwFiles")->model()->index(0, 0),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(w.session().list.FirstSelectedIndex(), 1);
         w.EvaluatePopupNow();
-        QVERIFY(Action(w, "mnuPlay")->isEnabled() && Action(w, "mnuThisUpdate")->isEnabled() && Action(w, "mnuThisDel")->isEnabled());
+        QVERIFY(Action(w, "mnuPlay")->isEnabled() && Action(w, "mnuThisUpdate")->isEnabled() &&
+                Action(w, "mnuThisDel")->isEnabled());
     }
 };
 

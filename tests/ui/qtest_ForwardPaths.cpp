@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QElapsedTimer>
 #include <csignal>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "RecordingQtInteraction.h"
 #include "app/Application.h"
@@ -31,7 +31,7 @@ using test::RecordingQtInteraction;
 // switch is on, later when it is busy, and ignores every message it cannot trust.
 class TestForwardPaths : public QObject {
     Q_OBJECT
-private:
+  private:
     QTemporaryDir dir_;
     QString File(const char* name) {
         const QString path = dir_.filePath(QString::fromLatin1(name));
@@ -93,7 +93,7 @@ private:
         return out;
     }
 
-private slots:
+  private slots:
     void init() {
         QVERIFY(dir_.isValid());
         qputenv("SAFFREL_SETTINGS", QFile::encodeName(dir_.filePath(QStringLiteral("saffrel.ini"))));
@@ -104,7 +104,8 @@ private slots:
         QCOMPARE(DecodeForwardedPaths(EncodeForwardedPaths(paths)), std::optional<QStringList>(paths));
         QCOMPARE(DecodeForwardedPaths(EncodeForwardedPaths({})), std::optional<QStringList>(QStringList{}));
         // One argument that names no file must not cost the others, nor the raising of the window.
-        QCOMPARE(DecodeForwardedPaths(EncodeForwardedPaths({QString(), QStringLiteral("/a"), QStringLiteral("rel")})),
+        QCOMPARE(DecodeForwardedPaths(
+                     EncodeForwardedPaths({QString(), QStringLiteral("/a"), QStringLiteral("rel")})),
                  std::optional<QStringList>(QStringList{QStringLiteral("/a")}));
         const QByteArray refused[] = {
             QByteArrayLiteral("saffrel-open 2\n/a\0"),
@@ -114,7 +115,8 @@ private slots:
             QByteArray("saffrel-open 1\n/\xff\0", 18),
             QByteArrayLiteral("saffrel-open 1\n") + QByteArray(kForwardMessageLimit, 'x'),
         };
-        for (const QByteArray& message : refused) QVERIFY2(!DecodeForwardedPaths(message), message.left(40).constData());
+        for (const QByteArray& message : refused)
+            QVERIFY2(!DecodeForwardedPaths(message), message.left(40).constData());
     }
 
     void argumentsThatAreNoUtf8NameNoFile() {
@@ -168,7 +170,8 @@ private slots:
         // empty argument names nothing; one that looks like an option of Qt's is a path too.
         s.settings.ForwardPaths = 1;
         const QString dashed = File("-reverse");
-        QCOMPARE(SecondStart({QString(), QStringLiteral("a.mp3"), QStringLiteral("-reverse")}, dir_.path()), 0);
+        QCOMPARE(SecondStart({QString(), QStringLiteral("a.mp3"), QStringLiteral("-reverse")}, dir_.path()),
+                 0);
         QTRY_COMPARE(Locations(s), (QStringList{a, dashed}));
 
         // Busy: queued until the main window takes input again.
@@ -179,11 +182,13 @@ private slots:
         QCOMPARE(s.list.Count(), 2);
         app.window().SetMainEnabled(true);
         QTRY_COMPARE(Locations(s), (QStringList{a, dashed, b}));
-        QVERIFY2(!QFile::exists(dir_.filePath(QStringLiteral("saffrel.ini"))), "the second start writes no settings");
+        QVERIFY2(!QFile::exists(dir_.filePath(QStringLiteral("saffrel.ini"))),
+                 "the second start writes no settings");
     }
 
     void untrustedMessagesAreIgnored() {
-        const QString name = QStringLiteral("saffrel-forward-test-%1").arg(QCoreApplication::applicationPid());
+        const QString name =
+            QStringLiteral("saffrel-forward-test-%1").arg(QCoreApplication::applicationPid());
         SingleInstance first(name);
         QVERIFY(first.Listen());
         QSignalSpy forwarded(&first, &SingleInstance::PathsForwarded);
@@ -215,13 +220,16 @@ private slots:
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(3);
-            [[maybe_unused]] const ssize_t written = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
+            if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                _exit(3);
+            [[maybe_unused]] const ssize_t written =
+                ::write(fd, message.constData(), static_cast<size_t>(message.size()));
             ::close(fd);
             _exit(0);
         }
         const int status = WaitForChild(child);
-        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the other user's program got through to the socket");
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 "the other user's program got through to the socket");
         QTest::qWait(200);
         QCOMPARE(forwarded.count(), 1);
     }
@@ -229,8 +237,8 @@ private slots:
     // A second start that finds another user's program on the name tells it nothing.
     void anotherUsersListenerIsToldNothing() {
         if (::geteuid() != 0) QSKIP("another user's listener needs root to make");
-        const QByteArray socketPath =
-            QFile::encodeName(QDir::temp().filePath(QStringLiteral("saffrel-foreign-%1").arg(QCoreApplication::applicationPid())));
+        const QByteArray socketPath = QFile::encodeName(QDir::temp().filePath(
+            QStringLiteral("saffrel-foreign-%1").arg(QCoreApplication::applicationPid())));
         ::unlink(socketPath.constData());
         // The child answers by its exit status whether a byte reached it: 10 when one did, 11 when
         // the connection closed empty.
@@ -256,7 +264,8 @@ private slots:
         const int status = WaitForChild(child);
         ::unlink(socketPath.constData());
         QVERIFY(!told);
-        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 11, "the other user's listener was told something");
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 11,
+                 "the other user's listener was told something");
     }
 };
 

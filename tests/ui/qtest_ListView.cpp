@@ -25,12 +25,13 @@ using namespace test;
 // in-place editing, the drop and the rename-name box.
 class TestListView : public QObject {
     Q_OBJECT
-private:
+  private:
     QTemporaryDir dir_;
     QString Write(const QString& name) { return WriteNamedFile(dir_, name); }
     static void ClickHeader(frmMain& w, int section) {
         QHeaderView* header = Control<QTreeView>(w, "lvwFiles")->header();
-        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
     static QStringList RenameNames(Session& s) {
@@ -39,7 +40,7 @@ private:
         return names;
     }
 
-private slots:
+  private slots:
     void init() {
         QVERIFY(dir_.isValid());
         qputenv("SAFFREL_SETTINGS", QFile::encodeName(dir_.filePath(QStringLiteral("saffrel.ini"))));
@@ -50,7 +51,8 @@ private slots:
         Application app(ui);
         frmMain& w = app.window();
         Session& s = w.session();
-        for (const char* name : {"b.mp3", "c.mp3", "a.mp3"}) LoadFile(s, Write(QString::fromLatin1(name)), false, w.reporter());
+        for (const char* name : {"b.mp3", "c.mp3", "a.mp3"})
+            LoadFile(s, Write(QString::fromLatin1(name)), false, w.reporter());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -81,7 +83,8 @@ private slots:
         box->setText(QString());
         box->blockSignals(false);
         auto* list = Control<QTreeView>(w, "lvwFiles");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 1)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(2, 1)).center());
         QCOMPARE(ui.scripted.beeps, beeps + 2);
         QCOMPARE(s.list.FirstSelectedIndex(), 1);
         QCOMPARE(box->text(), QStringLiteral("a"));
@@ -126,7 +129,8 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* list = Control<QTreeView>(w, "lvwFiles");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 1)).center());
         QCOMPARE(s.CurrentItem, 1);
         auto* box = Control<QLineEdit>(w, "txtAlterTitle");
         QCOMPARE(box->text(), QStringLiteral("a"));
@@ -168,12 +172,14 @@ private slots:
         Session& s = w.session();
         const QString folder = how + QLatin1Char('/');
         QVERIFY(QDir(dir_.path()).mkpath(how));
-        for (const char* name : {"b.mp3", "c.mp3", "a.mp3"}) LoadFile(s, Write(folder + QString::fromLatin1(name)), false, w.reporter());
+        for (const char* name : {"b.mp3", "c.mp3", "a.mp3"})
+            LoadFile(s, Write(folder + QString::fromLatin1(name)), false, w.reporter());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         s.settings.AutoUpdate = 1;
         auto* list = Control<QTreeView>(w, "lvwFiles");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 1)).center());
         QCOMPARE(s.CurrentItem, 1);  // b
 
         Action(w, "mnuThisEditRenameName")->trigger();
@@ -181,7 +187,8 @@ private slots:
         QVERIFY(editor);
         editor->setText(QStringLiteral("edited"));
         if (how == QLatin1String("click")) {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(1, 1)).center());
         } else if (how == QLatin1String("tab")) {
             QTest::keyClick(editor, Qt::Key_Tab);
         } else {

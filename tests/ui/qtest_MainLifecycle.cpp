@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "RecordingQtInteraction.h"
 #include "Controls.h"
+#include "RecordingQtInteraction.h"
 #include "app/Application.h"
 #include "app/MainLifecycle.h"
 #include "app/SingleInstance.h"
@@ -73,11 +73,11 @@ QString ValueOf(const QByteArray& file, const QString& section, const QString& k
 
 class TestMainLifecycle : public QObject {
     Q_OBJECT
-private:
+  private:
     QTemporaryDir dir_;
     QString ini_;
 
-private slots:
+  private slots:
     void init() {
         QVERIFY(dir_.isValid());
         ini_ = dir_.filePath(QStringLiteral("saffrel.ini"));
@@ -96,8 +96,7 @@ private slots:
         QVERIFY(qAbs(w.OuterGeometryTwips().width() - 9520) < tpp);
         QVERIFY(qAbs(w.OuterGeometryTwips().height() - 6655) < tpp);
         const std::array<int, 6> widths = {1800, 1800, 1800, 660, 900, 2300};
-        for (size_t c = 0; c < widths.size(); ++c)
-            QVERIFY(qAbs(w.ColumnWidthsTwips()[c] - widths[c]) < tpp);
+        for (size_t c = 0; c < widths.size(); ++c) QVERIFY(qAbs(w.ColumnWidthsTwips()[c] - widths[c]) < tpp);
         QCOMPARE(w.PanelText(1), QStringLiteral("手動適応モード"));
         QVERIFY(QTest::qWaitForWindowActive(&w));
         // The keyboard starts in the list, not in the read-only path box above it.
@@ -109,16 +108,20 @@ private slots:
 
         w.close();
         const QByteArray file = ReadAll(ini_);
-        QCOMPARE(KeysOf(file, QStringLiteral("System")),
-                 QStringList({QStringLiteral("DirPath"), QStringLiteral("MovePath"), QStringLiteral("LoadTime"),
-                              QStringLiteral("Msgbox"), QStringLiteral("Front")}));
+        QCOMPARE(
+            KeysOf(file, QStringLiteral("System")),
+            QStringList({QStringLiteral("DirPath"), QStringLiteral("MovePath"), QStringLiteral("LoadTime"),
+                         QStringLiteral("Msgbox"), QStringLiteral("Front")}));
         QCOMPARE(KeysOf(file, QStringLiteral("Window")).size(), 10);
         QCOMPARE(KeysOf(file, QStringLiteral("Player")),
                  QStringList({QStringLiteral("Repeat"), QStringLiteral("AllPlay")}));
         QCOMPARE(KeysOf(file, QStringLiteral("Update")),
-                 QStringList({QStringLiteral("ErrSkip"), QStringLiteral("UpdateErrChk"), QStringLiteral("UpdateRemChk")}));
-        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col4_Width")), QStringLiteral("660"));
-        QCOMPARE(ValueOf(file, QStringLiteral("List"), QStringLiteral("DeltoTrashBox")), QStringLiteral("True"));
+                 QStringList({QStringLiteral("ErrSkip"), QStringLiteral("UpdateErrChk"),
+                              QStringLiteral("UpdateRemChk")}));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col4_Width")),
+                 QStringLiteral("660"));
+        QCOMPARE(ValueOf(file, QStringLiteral("List"), QStringLiteral("DeltoTrashBox")),
+                 QStringLiteral("True"));
         QCOMPARE(ValueOf(file, QStringLiteral("Find"), QStringLiteral("ExtMusicText")),
                  QStringLiteral("mid midi wav mp3 mpg mpeg avi"));
         QCOMPARE(ValueOf(file, QStringLiteral("System"), QStringLiteral("Front")), QStringLiteral("False"));
@@ -137,8 +140,10 @@ private slots:
         QCOMPARE(w.session().settings.ForwardPaths, qint16{0});
         w.close();
         const QByteArray file = ReadAll(ini_);
-        QCOMPARE(ValueOf(file, QStringLiteral("Extension"), QStringLiteral("RenameFormat")), QStringLiteral("[%track% ]%title%"));
-        QCOMPARE(ValueOf(file, QStringLiteral("Extension"), QStringLiteral("ExtraFormats")), QStringLiteral("0"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Extension"), QStringLiteral("RenameFormat")),
+                 QStringLiteral("[%track% ]%title%"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Extension"), QStringLiteral("ExtraFormats")),
+                 QStringLiteral("0"));
 
         // A broken number there is a start-up failure like any other, after every other section was read.
         WriteAll(ini_, "[Extension]\nExtraFormats=99999\n[Update]\nErrSkip=1\n");
@@ -150,8 +155,9 @@ private slots:
     }
 
     void brokenValueShowsTheErrorAndRepairsWithDefaultsFromThereOn() {
-        WriteAll(ini_, "[Update]\r\nErrSkip=1\r\n[List]\r\nLoadChk=abc\r\nDeltoTrashBox=False\r\n"
-                       "[Find]\r\nExtHTMLText=xyz\r\n");
+        WriteAll(ini_,
+                 "[Update]\r\nErrSkip=1\r\n[List]\r\nLoadChk=abc\r\nDeltoTrashBox=False\r\n"
+                 "[Find]\r\nExtHTMLText=xyz\r\n");
         RecordingQtInteraction ui;
         Application app(ui);
         frmMain& w = app.window();
@@ -161,14 +167,17 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("初期化エラー"));
         QCOMPARE(box.icon, MsgIcon::Critical);
         QCOMPARE(box.buttons, MsgButtons::Ok);
-        QCOMPARE(box.prompt, QStringLiteral("設定ファイルが壊れている可能性があります\r\n再度起動してください\r\n"
-                                            "それでも初期化エラーが出る場合はヘルプを参照してください"));
+        QCOMPARE(box.prompt,
+                 QStringLiteral("設定ファイルが壊れている可能性があります\r\n再度起動してください\r\n"
+                                "それでも初期化エラーが出る場合はヘルプを参照してください"));
         QVERIFY(!w.isVisible());
         const QByteArray file = ReadAll(ini_);
         QCOMPARE(ValueOf(file, QStringLiteral("Update"), QStringLiteral("ErrSkip")), QStringLiteral("1"));
         QCOMPARE(ValueOf(file, QStringLiteral("List"), QStringLiteral("LoadChk")), QStringLiteral("1"));
-        QCOMPARE(ValueOf(file, QStringLiteral("List"), QStringLiteral("DeltoTrashBox")), QStringLiteral("True"));
-        QCOMPARE(ValueOf(file, QStringLiteral("Find"), QStringLiteral("ExtHTMLText")), QStringLiteral("htm html"));
+        QCOMPARE(ValueOf(file, QStringLiteral("List"), QStringLiteral("DeltoTrashBox")),
+                 QStringLiteral("True"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Find"), QStringLiteral("ExtHTMLText")),
+                 QStringLiteral("htm html"));
 
         // The repaired file starts cleanly.
         RecordingQtInteraction ui2;
@@ -242,9 +251,12 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowExposed(&w));
                 w.close();
                 const QByteArray file = ReadAll(ini_);
-                QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowHeight")), QLatin1String(c.height));
-                QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowWidth")), QLatin1String(c.width));
-                const QString place = ValueOf(file, QStringLiteral("Window"), QStringLiteral("Top")) + QLatin1Char(' ') +
+                QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowHeight")),
+                         QLatin1String(c.height));
+                QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowWidth")),
+                         QLatin1String(c.width));
+                const QString place = ValueOf(file, QStringLiteral("Window"), QStringLiteral("Top")) +
+                                      QLatin1Char(' ') +
                                       ValueOf(file, QStringLiteral("Window"), QStringLiteral("Left"));
                 if (*c.seed) QCOMPARE(place, QStringLiteral("2003 1507"));
                 if (start == 1) first = place;
@@ -259,10 +271,14 @@ private slots:
         Application app(ui);
         QVERIFY(!RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
         const QByteArray file = ReadAll(ini_);
-        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col1_Width")), QStringLiteral("2400"));
-        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col2_Width")), QStringLiteral("1500"));
-        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col3_Width")), QStringLiteral("1800"));
-        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col4_Width")), QStringLiteral("660"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col1_Width")),
+                 QStringLiteral("2400"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col2_Width")),
+                 QStringLiteral("1500"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col3_Width")),
+                 QStringLiteral("1800"));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col4_Width")),
+                 QStringLiteral("660"));
     }
 
     void frontIsRestored() {
@@ -314,19 +330,22 @@ private slots:
         QTest::mouseDClick(Panel(w, 1), Qt::LeftButton);
         QCOMPARE(w.PanelText(1), QStringLiteral("自動適応モード"));
         QCOMPARE(ui.scripted.boxes.back().prompt, QStringLiteral("自動適応モードが有効になりました"));
-        QCOMPARE(ValueOf(ReadAll(ini_), QStringLiteral("Update"), QStringLiteral("AutoUpdate")), QStringLiteral("1"));
+        QCOMPARE(ValueOf(ReadAll(ini_), QStringLiteral("Update"), QStringLiteral("AutoUpdate")),
+                 QStringLiteral("1"));
         QCOMPARE(w.session().settings.AutoUpdate, qint16{1});
     }
 
     void commandLineFoldersAreLoadedAndMissingPathsAreSilent() {
         QDir(dir_.path()).mkpath(QStringLiteral("music"));
-        for (const char* name : {"a.mp3", "b.mid", "c.txt"}) WriteAll(dir_.filePath(QStringLiteral("music/") + QLatin1String(name)), "x");
+        for (const char* name : {"a.mp3", "b.mid", "c.txt"})
+            WriteAll(dir_.filePath(QStringLiteral("music/") + QLatin1String(name)), "x");
         WriteAll(ini_, "[List]\nLoadRemove=1\n");
         RecordingQtInteraction ui;
         Application app(ui);
         frmMain& w = app.window();
-        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"),
-                                   {dir_.filePath(QStringLiteral("music")), dir_.filePath(QStringLiteral("missing"))}));
+        QVERIFY(RunStartupSequence(
+            app, QStringLiteral("/opt/saffrel/bin/saffrel"),
+            {dir_.filePath(QStringLiteral("music")), dir_.filePath(QStringLiteral("missing"))}));
         QVERIFY(ui.scripted.boxes.empty());
         QCOMPARE(w.session().list.Count(), 2);  // the default filter passes mp3 and mid
         QCOMPARE(w.session().settings.LoadRemove, qint16{1});
@@ -349,7 +368,8 @@ private slots:
         frmMain& w = app.window();
         bool shownAtFirstPump = false;
         ui.onFirstPump = [&] { shownAtFirstPump = w.isVisible(); };
-        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {dir_.filePath(QStringLiteral("one"))}));
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"),
+                                   {dir_.filePath(QStringLiteral("one"))}));
         QVERIFY(!ui.onFirstPump);
         QVERIFY(shownAtFirstPump);
         QCOMPARE(w.session().list.Count(), 1);

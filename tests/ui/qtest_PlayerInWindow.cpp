@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
 #include <QDir>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-#include <sys/stat.h>
 
 #include "Controls.h"
 #include "RecordingQtInteraction.h"
 #include "app/Application.h"
 #include "app/MainLifecycle.h"
-#include "filelist/FileLoader.h"
 #include "filelist/ApplyRenames.h"
+#include "filelist/FileLoader.h"
 #include "player/Player.h"
 #include "support/ByteFiles.h"
 #include "support/MediaBuilder.h"
@@ -26,7 +26,7 @@ using namespace test;
 // double click plays, the slider and the time move, a rename lets go of the file first.
 class TestPlayerInWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { qputenv("SAFFREL_AUDIO_SINK", "fakesink sync=true"); }
 
     void doubleClickPlaysAndARenameReleasesTheFile() {

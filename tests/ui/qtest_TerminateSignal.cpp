@@ -2,6 +2,7 @@
 // A terminate signal ends the program after its closing work, whenever it comes. Each case runs the
 // program's own life (RunApplication) in a child process, which this executable becomes when its
 // first argument is --child, and sends the signal at one moment of that life.
+#include <signal.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <signal.h>
 
 #include "RecordingQtInteraction.h"
 #include "app/Application.h"
@@ -26,7 +26,7 @@ namespace {
 // The program's interaction, with a signal that arrives the first time the start-up lets window
 // events run: in the middle of loading the folder named on the command line.
 class SignalDuringLoad : public RecordingQtInteraction {
-public:
+  public:
     void PumpEvents() override {
         if (!raised_) {
             raised_ = true;
@@ -35,7 +35,7 @@ public:
         RecordingQtInteraction::PumpEvents();
     }
 
-private:
+  private:
     bool raised_ = false;
 };
 
@@ -73,7 +73,7 @@ QString DirPathStored(const QString& ini) {
 
 class TestTerminateSignal : public QObject {
     Q_OBJECT
-private:
+  private:
     QTemporaryDir dir_;
 
     QString Ini() const { return dir_.filePath(QStringLiteral("saffrel.ini")); }
@@ -85,7 +85,8 @@ private:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + arguments);
+        child.start(QCoreApplication::applicationFilePath(),
+                    QStringList{QStringLiteral("--child")} + arguments);
         QVERIFY(child.waitForStarted());
     }
 
@@ -101,7 +102,7 @@ private:
         QVERIFY(child.readAllStandardOutput().contains("ended 0"));
     }
 
-private slots:
+  private slots:
     void init() {
         QVERIFY(dir_.isValid());
         QFile::remove(Ini());

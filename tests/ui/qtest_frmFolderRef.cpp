@@ -16,7 +16,7 @@ using namespace saffrel;
 class FolderRefTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     struct Fixture {
         QMainWindow owner;
         bool cancel = false;
@@ -33,7 +33,7 @@ private:
         }
     };
 
-private slots:
+  private slots:
     void createdHiddenWithItsControls() {
         Fixture f;
         frmFolderRef& w = *f.window;

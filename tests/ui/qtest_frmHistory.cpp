@@ -77,7 +77,7 @@ void Shoot(QWidget& window, const char* name) {
 
 class TestFrmHistory : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void listsTheBatchesNewestFirstWithTheChangesOfTheSelectedOne() {
         Fixture f;
         f.Add(QStringLiteral("01 intro.mp3"));
@@ -162,7 +162,8 @@ private slots:
         QTreeView* changes = Control<QTreeView>(window, "lvwChanges");
         QCOMPARE(changes->model()->rowCount(), 1);
         QCOMPARE(Cell(changes, 0, 0), QStringLiteral("完全に削除"));
-        QCOMPARE(Control<QLabel>(window, "lblNote")->text(), QStringLiteral("完全に削除したファイルは元に戻せません"));
+        QCOMPARE(Control<QLabel>(window, "lblNote")->text(),
+                 QStringLiteral("完全に削除したファイルは元に戻せません"));
         QVERIFY(!Control<QPushButton>(window, "cmdUndo")->isEnabled());
     }
 

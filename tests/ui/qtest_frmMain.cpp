@@ -2,22 +2,22 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
-#include <QStyle>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
-#include <QFontMetrics>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
-#include "RecordingQtInteraction.h"
 #include "Controls.h"
+#include "RecordingQtInteraction.h"
 #include "app/Application.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/DetailText.h"
@@ -31,7 +31,7 @@ using namespace test;
 
 class TestFrmMain : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void controlsCarryTheirInitialTexts() {
         RecordingQtInteraction ui;
         Application app(ui);
@@ -39,14 +39,16 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Saffrel"));
         QCOMPARE(w.PanelText(1), QStringLiteral("手動適応モード"));
         QCOMPARE(w.PanelText(2), QStringLiteral("プレイヤー待機中..."));
-        QCOMPARE(Control<QLineEdit>(w, "txtFileInfo")->text(), QStringLiteral("サイズ： --- バイト / 種類： ---"));
+        QCOMPARE(Control<QLineEdit>(w, "txtFileInfo")->text(),
+                 QStringLiteral("サイズ： --- バイト / 種類： ---"));
         QCOMPARE(Control<QLineEdit>(w, "txtFileDetail")->text(), QStringLiteral("---"));
         QCOMPARE(Control<QLabel>(w, "lblTime")->text(), QStringLiteral("00:00 / 00:00"));
         QVERIFY(!Control<QLineEdit>(w, "txtAlterTitle")->isEnabled());
         QVERIFY(Control<QLineEdit>(w, "txtFileName")->isReadOnly());
         QVERIFY(!Control<QLineEdit>(w, "txtAlterTitle")->isReadOnly());
         QCOMPARE(Control<QTreeView>(w, "lvwFiles")->model()->columnCount(), 6);
-        QCOMPARE(Control<QTreeView>(w, "lvwFiles")->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("著作権/アーティスト"));
+        QCOMPARE(Control<QTreeView>(w, "lvwFiles")->model()->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("著作権/アーティスト"));
     }
 
     void menuBarHasFourMenusWithTheirCaptionsAndShortcuts() {
@@ -99,8 +101,9 @@ private slots:
         RecordingQtInteraction ui;
         Application app(ui);
         frmMain& w = app.window();
-        const std::array<const char*, 9> tips = {"フォルダ参照", "再読み込み", "ファイルに適応", nullptr, "タイトルにリネーム",
-                                                 "リネーム名を編集", "ファイルを移動", nullptr, "設定"};
+        const std::array<const char*, 9> tips = {
+            "フォルダ参照",     "再読み込み",     "ファイルに適応", nullptr, "タイトルにリネーム",
+            "リネーム名を編集", "ファイルを移動", nullptr,          "設定"};
         for (size_t i = 0; i < tips.size(); ++i) {
             if (!tips[i]) {
                 QVERIFY(w.findChild<QToolButton*>(QStringLiteral("tbrButton%1").arg(i + 1)) == nullptr);
@@ -128,7 +131,8 @@ private slots:
         QTRY_COMPARE(w.OuterGeometryTwips().width() / tpp, 12000 / tpp);
         const int clientW = Control<QWidget>(w, "client")->width() * tpp;
         QCOMPARE(Control<QTreeView>(w, "lvwFiles")->width(), (clientW - 60) / tpp);
-        QCOMPARE(Control<QFrame>(w, "fraMusicPlayer")->y(), (Control<QWidget>(w, "client")->height() * tpp - 1125) / tpp);
+        QCOMPARE(Control<QFrame>(w, "fraMusicPlayer")->y(),
+                 (Control<QWidget>(w, "client")->height() * tpp - 1125) / tpp);
     }
 
     void missingHelpFileIsReported() {
@@ -195,7 +199,8 @@ private slots:
         const QLabel* caption = Control<QLabel>(w, "lblPicNowLoding");
         const int captionBottom = caption->mapToGlobal(QPoint(0, caption->height())).y();
         const QRect shown = progress->frameGeometry();
-        QVERIFY2(shown.top() >= captionBottom, qPrintable(QStringLiteral("top %1, caption bottom %2").arg(shown.top()).arg(captionBottom)));
+        QVERIFY2(shown.top() >= captionBottom,
+                 qPrintable(QStringLiteral("top %1, caption bottom %2").arg(shown.top()).arg(captionBottom)));
         QVERIFY(shown.top() < w.frameGeometry().bottom());
         QVERIFY(qAbs(shown.center().x() - w.frameGeometry().center().x()) <= 1);
     }
@@ -315,7 +320,9 @@ private slots:
         const auto rowCentre = [list](int row, int column) {
             return list->visualRect(list->model()->index(row, column)).center();
         };
-        const auto shows = [&](int index) { return fileName->text().endsWith(QFileInfo(s.list.Item(index).Location).fileName()); };
+        const auto shows = [&](int index) {
+            return fileName->text().endsWith(QFileInfo(s.list.Item(index).Location).fileName());
+        };
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(0, 2));
         QVERIFY(shows(1));
@@ -366,13 +373,19 @@ private slots:
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
             return a ? a->text(QAccessible::Name) : QString();
         };
-        for (int b : {1, 2, 3, 5, 6, 7, 9}) QCOMPARE(accessibleName(ToolButton(w, b)), ToolButton(w, b)->toolTip());
+        for (int b : {1, 2, 3, 5, 6, 7, 9})
+            QCOMPARE(accessibleName(ToolButton(w, b)), ToolButton(w, b)->toolTip());
         const struct {
             const char* control;
             const char* name;
-        } named[] = {{"cmdPlay", "再生"}, {"cmdStop", "停止"}, {"chkRepeat", "リピート"},
-                     {"txtFileName", "ファイル名"}, {"txtFileInfo", "ファイル情報"}, {"txtFileDetail", "データ詳細"},
-                     {"txtTitle", "タイトル"}, {"txtAlterTitle", "リネーム名"}};
+        } named[] = {{"cmdPlay", "再生"},
+                     {"cmdStop", "停止"},
+                     {"chkRepeat", "リピート"},
+                     {"txtFileName", "ファイル名"},
+                     {"txtFileInfo", "ファイル情報"},
+                     {"txtFileDetail", "データ詳細"},
+                     {"txtTitle", "タイトル"},
+                     {"txtAlterTitle", "リネーム名"}};
         for (const auto& n : named) {
             QWidget* control = Control<QWidget>(w, n.control);
             QCOMPARE(accessibleName(control), QString::fromUtf8(n.name));
@@ -412,7 +425,8 @@ private slots:
         for (int b : {1, 2, 3, 5, 6, 7, 9})
             QCOMPARE(ToolButton(w, b)->icon().actualSize(QSize(32, 32)), QSize(32, 32));
         const QImage options = ToolButton(w, 9)->icon().pixmap(32, 32).toImage();
-        for (QStyle::StandardPixmap information : {QStyle::SP_FileDialogInfoView, QStyle::SP_MessageBoxInformation})
+        for (QStyle::StandardPixmap information :
+             {QStyle::SP_FileDialogInfoView, QStyle::SP_MessageBoxInformation})
             QVERIFY(options != w.style()->standardIcon(information).pixmap(32, 32).toImage());
     }
 

@@ -80,19 +80,20 @@ struct Opening {
     Opening() : Opening(Options{}) {}
 
     void Open(Options o) {
-        ModifyDialogPort port{.settings = settings,
-                              .ui = ui,
-                              .regexAvailable = o.regexAvailable,
-                              .ownerOnTop = o.ownerOnTop,
-                              .ownerTwipsPerPixel = o.twipsPerPixel,
-                              .settingsOnly = o.settingsOnly,
-                              .modifyAllItems = o.modifyAllItems,
-                              .runBatch =
-                                  [this](bool all) {
-                                      calls.push_back(all ? QStringLiteral("run all") : QStringLiteral("run checked"));
-                                      if (duringRun) duringRun();
-                                  },
-                              .onClosed = [this] { calls.push_back(QStringLiteral("closed")); }};
+        ModifyDialogPort port{
+            .settings = settings,
+            .ui = ui,
+            .regexAvailable = o.regexAvailable,
+            .ownerOnTop = o.ownerOnTop,
+            .ownerTwipsPerPixel = o.twipsPerPixel,
+            .settingsOnly = o.settingsOnly,
+            .modifyAllItems = o.modifyAllItems,
+            .runBatch =
+                [this](bool all) {
+                    calls.push_back(all ? QStringLiteral("run all") : QStringLiteral("run checked"));
+                    if (duringRun) duringRun();
+                },
+            .onClosed = [this] { calls.push_back(QStringLiteral("closed")); }};
         dialog = std::make_unique<frmModify>(std::move(port), nullptr);
         dialog->show();
     }
@@ -110,13 +111,16 @@ QPalette SystemPalette(const QWidget* w) { return QApplication::palette(w); }
 
 bool LooksDisabled(const QLineEdit* box) {
     const QPalette system = SystemPalette(box);
-    return !box->isEnabled() && box->palette().color(QPalette::Disabled, QPalette::Base) == system.color(QPalette::Button) &&
-           box->palette().color(QPalette::Disabled, QPalette::Text) == system.color(QPalette::Disabled, QPalette::Text);
+    return !box->isEnabled() &&
+           box->palette().color(QPalette::Disabled, QPalette::Base) == system.color(QPalette::Button) &&
+           box->palette().color(QPalette::Disabled, QPalette::Text) ==
+               system.color(QPalette::Disabled, QPalette::Text);
 }
 
 bool LooksEnabled(const QLineEdit* box) {
     const QPalette system = SystemPalette(box);
-    return box->isEnabled() && box->palette().color(QPalette::Active, QPalette::Base) == system.color(QPalette::Base) &&
+    return box->isEnabled() &&
+           box->palette().color(QPalette::Active, QPalette::Base) == system.color(QPalette::Base) &&
            box->palette().color(QPalette::Active, QPalette::Text) == system.color(QPalette::ButtonText);
 }
 
@@ -129,7 +133,7 @@ void Focus(QWidget* w, Qt::FocusReason reason) {
 
 class TestFrmModify : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void controlsCaptionsAndAccessKeys() {
         Opening o;
         frmModify& d = o.d();
@@ -209,9 +213,11 @@ private slots:
             QVERIFY(d.chkNonUnload->height() >= d.chkNonUnload->fontMetrics().height());
             // Nothing sits on a frame's caption, nor below its bottom line.
             for (QGroupBox* frame : {d.Frame1, d.Frame2, d.Frame5, d.Frame3}) {
-                for (const QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                for (const QWidget* child :
+                     frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
                     QVERIFY2(child->y() >= frame->contentsRect().top(), qPrintable(child->objectName()));
-                    QVERIFY2(child->geometry().bottom() <= frame->contentsRect().bottom(), qPrintable(child->objectName()));
+                    QVERIFY2(child->geometry().bottom() <= frame->contentsRect().bottom(),
+                             qPrintable(child->objectName()));
                 }
             }
         }
@@ -277,7 +283,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QLineEdit* box = d.txtObject[0];
         box->setText(QStringLiteral("abcdef"));
-        for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason}) {
+        for (const Qt::FocusReason reason :
+             {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason}) {
             box->setCursorPosition(2);
             Focus(box, reason);
             QCOMPARE(box->selectedText(), QStringLiteral("abcdef"));
@@ -309,15 +316,16 @@ private slots:
         const auto obj = [](int i) { return [i](frmModify& d) { return d.txtObject[i]; }; };
         const auto rep = [](int i) { return [i](frmModify& d) { return d.txtReplace[i]; }; };
         const std::vector<Case> cases = {
-            {"a checked row without search text",
-             [](frmModify& d) { d.txtObject[2]->clear(); }, kEmptySearch, obj(2), QString(), true},
+            {"a checked row without search text", [](frmModify& d) { d.txtObject[2]->clear(); }, kEmptySearch,
+             obj(2), QString(), true},
             {"a replacement with ?", [](frmModify& d) { d.txtReplace[0]->setText(QStringLiteral("x?y")); },
              kInvalidReplacement, rep(0), QStringLiteral("?"), true},
             {"a backslash reference in regular-expression mode",
-             [](frmModify& d) { d.txtReplace[4]->setText(QStringLiteral("x\\1")); }, kInvalidReplacement, rep(4),
-             QStringLiteral("\\"), true},
-            {"an unchecked row's replacement", [](frmModify& d) { d.txtReplace[1]->setText(QStringLiteral("d|")); },
-             kInvalidReplacement, rep(1), QStringLiteral("|"), false},
+             [](frmModify& d) { d.txtReplace[4]->setText(QStringLiteral("x\\1")); }, kInvalidReplacement,
+             rep(4), QStringLiteral("\\"), true},
+            {"an unchecked row's replacement",
+             [](frmModify& d) { d.txtReplace[1]->setText(QStringLiteral("d|")); }, kInvalidReplacement,
+             rep(1), QStringLiteral("|"), false},
             {"the earlier row wins whatever its kind",
              [](frmModify& d) {
                  d.txtReplace[1]->setText(QStringLiteral("*"));
@@ -550,7 +558,8 @@ private slots:
         Settings settings;
         ScriptedInteraction ui;
         int closed = 0;
-        QPointer<frmModify> dialog = frmModify::Open({.settings = settings, .ui = ui, .onClosed = [&] { ++closed; }}, nullptr);
+        QPointer<frmModify> dialog =
+            frmModify::Open({.settings = settings, .ui = ui, .onClosed = [&] { ++closed; }}, nullptr);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
         dialog->cmdCancel->click();

@@ -22,7 +22,8 @@ using namespace saffrel;
 
 namespace {
 
-const QString kPending = QStringLiteral("この設定は 次回起動時 または 「再読み込み」「リストクリア」 実行後に有効となります");
+const QString kPending =
+    QStringLiteral("この設定は 次回起動時 または 「再読み込み」「リストクリア」 実行後に有効となります");
 const QString kOn = QStringLiteral("自動適応モードが有効になりました");
 const QString kOff = QStringLiteral("自動適応モードが無効になりました");
 
@@ -48,7 +49,11 @@ struct Fixture {
 
     Fixture() {
         dlg = std::make_unique<frmOption>(
-            frmOptionPorts{settings, path, ui, [this] { return listHoldsItems; }, [this] { ++closed; },
+            frmOptionPorts{settings,
+                           path,
+                           ui,
+                           [this] { return listHoldsItems; },
+                           [this] { ++closed; },
                            [this](QWidget* owner, std::function<void()> whenClosed) {
                                ++modifyOpened;
                                modifyOwner = owner;
@@ -62,7 +67,8 @@ struct Fixture {
 
     // What the settings file holds for AutoUpdate; "-" when the key (or the file) is not there.
     QString FileAutoUpdate() const {
-        return ReadIniString(path, QStringLiteral("Update"), QStringLiteral("AutoUpdate"), QStringLiteral("-"));
+        return ReadIniString(path, QStringLiteral("Update"), QStringLiteral("AutoUpdate"),
+                             QStringLiteral("-"));
     }
     std::vector<QCheckBox*> AutoModeBoxes() const {
         return {dlg->chkNoTitleSkip, dlg->chkErrSkip, dlg->chkUpdateRemoveChk, dlg->chkRenameErrCheck,
@@ -117,7 +123,7 @@ void SetAllFlags(Settings& s, qint16 value) {
 class OptionTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void tabsCaptionsTooltipsAndNotes() {
         Fixture f;
         f.dlg->Open(false);
@@ -192,17 +198,22 @@ private slots:
         QCOMPARE(d.txtExtensionMusic->toolTip(), extTip);
         QCOMPARE(d.txtExtensionHTML->toolTip(), extTip);
         QCOMPARE(d.txtExtensionEtc->toolTip(), extTip);
-        QCOMPARE(d.chkMoveRemainList->toolTip(), QStringLiteral("ファイルの移動後も場所情報を更新してリストに残します"));
+        QCOMPARE(d.chkMoveRemainList->toolTip(),
+                 QStringLiteral("ファイルの移動後も場所情報を更新してリストに残します"));
         QCOMPARE(d.chkSysMCITime->toolTip(),
-                 QStringLiteral("演奏時間の読み込みを行うと一部のマシンでパフォーマンスが低下する可能性があります"));
+                 QStringLiteral(
+                     "演奏時間の読み込みを行うと一部のマシンでパフォーマンスが低下する可能性があります"));
         QCOMPARE(d.chkMsgBox->toolTip(),
-                 QStringLiteral("メッセージを表示しないようにすると、すべてOK（はい）ボタンを押したことになります"));
+                 QStringLiteral(
+                     "メッセージを表示しないようにすると、すべてOK（はい）ボタンを押したことになります"));
 
         QCOMPARE(d.lblUpdate_Note->text(),
-                 QStringLiteral("自動適応モードを有効にすると手動による適応処理、スキップ機能が無効になり、不正なリネームができなくなります\n"
+                 QStringLiteral("自動適応モードを有効にすると手動による適応処理、スキップ機能が無効になり、不"
+                                "正なリネームができなくなります\n"
                                 "また変更後すぐに適応される為、変更したファイル名を戻すことができません"));
-        QCOMPARE(d.lblSystem_Note->text(), QStringLiteral("注意\nこれらの設定はパフォーマンスに影響する可能性があります\n"
-                                                          "変更する前にヘルプをお読みください"));
+        QCOMPARE(d.lblSystem_Note->text(),
+                 QStringLiteral("注意\nこれらの設定はパフォーマンスに影響する可能性があります\n"
+                                "変更する前にヘルプをお読みください"));
     }
 
     void eachFlagLoadsStoresAndCancels() {
@@ -295,14 +306,16 @@ private slots:
         };
         const Case cases[] = {
             {"defaults", [](Settings&) {}},
-            {"all flags on, deletion for good", [](Settings& s) {
+            {"all flags on, deletion for good",
+             [](Settings& s) {
                  SetAllFlags(s, 1);
                  s.DeltoTrashBox = false;
              }},
             {"all flags off", [](Settings& s) { SetAllFlags(s, 0); }},
             // Values a hand-edited file can hold: each consumer reads them its own way, and a dialog
             // that was only looked at must not turn them into 0 or 1.
-            {"values other than 0 and 1", [](Settings& s) {
+            {"values other than 0 and 1",
+             [](Settings& s) {
                  SetAllFlags(s, 2);
                  s.UpdateErrChk = -1;
                  s.LoadChk = 32767;

@@ -25,8 +25,12 @@ struct Fixture {
     std::unique_ptr<frmOption> dlg;
 
     Fixture() {
-        dlg = std::make_unique<frmOption>(frmOptionPorts{settings, dir.filePath(QStringLiteral("saffrel.ini")), ui,
-                                                         [] { return false; }, [this] { ++closed; }, {},
+        dlg = std::make_unique<frmOption>(frmOptionPorts{settings,
+                                                         dir.filePath(QStringLiteral("saffrel.ini")),
+                                                         ui,
+                                                         [] { return false; },
+                                                         [this] { ++closed; },
+                                                         {},
                                                          [this] { return shown; }},
                                           nullptr);
     }
@@ -51,15 +55,16 @@ RenameFormatValues Song() {
 class OptionExtensionTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void theFormatBoxSitsOnTheLastTab() {
         Fixture f;
         f.dlg->Open(false);
         frmOption& d = *f.dlg;
         QWidget* page = d.tabOption->widget(7);
         QCOMPARE(d.tabOption->tabText(7), QStringLiteral("拡張機能"));
-        for (QWidget* w : std::initializer_list<QWidget*>{d.lblRenameFormat, d.txtRenameFormat, d.lblRenameFormatPreview,
-                                                          d.chkExtraFormats, d.chkHistory, d.chkForwardPaths})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{d.lblRenameFormat, d.txtRenameFormat, d.lblRenameFormatPreview,
+                                             d.chkExtraFormats, d.chkHistory, d.chkForwardPaths})
             QVERIFY2(page->isAncestorOf(w), qPrintable(w->objectName()));
         QCOMPARE(d.lblRenameFormat->text(), QStringLiteral("リネーム名の形式(&N)"));
         QCOMPARE(d.lblRenameFormat->buddy(), d.txtRenameFormat);
@@ -70,7 +75,8 @@ private slots:
         QCOMPARE(d.txtRenameFormat->text(), QStringLiteral("%title%"));
         // The preview stands under the box.
         d.tabOption->setCurrentIndex(7);
-        QVERIFY(d.lblRenameFormatPreview->mapTo(page, QPoint()).y() > d.txtRenameFormat->mapTo(page, QPoint()).y());
+        QVERIFY(d.lblRenameFormatPreview->mapTo(page, QPoint()).y() >
+                d.txtRenameFormat->mapTo(page, QPoint()).y());
     }
 
     void switchingExtraFormatsOnAddsTheirExtensionsToTheSearch() {
@@ -82,7 +88,8 @@ private slots:
         d.chkExtraFormats->click();
         QCOMPARE(d.txtExtensionMusic->text(), QStringLiteral("mp3 flac ogg opus m4a wma aif aiff"));
         d.chkExtraFormats->click();
-        QCOMPARE(d.txtExtensionMusic->text(), QStringLiteral("mp3 flac ogg opus m4a wma aif aiff"));  // off removes nothing
+        QCOMPARE(d.txtExtensionMusic->text(),
+                 QStringLiteral("mp3 flac ogg opus m4a wma aif aiff"));  // off removes nothing
         d.chkExtraFormats->click();
         d.OK();
         QCOMPARE(f.settings.ExtraFormats, qint16{1});

@@ -44,13 +44,15 @@ struct Fixture {
 class VerInfoTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void theDescriptionAndTheLibraryStateByteForByte() {
         // The commas of the first and third lines are U+FF64, those of the second U+3001, its
         // parentheses full-width.
         const QString description = QStringLiteral(
-            "このプログラムは\uFF64大量にあるファイルに適切なファイル名をつけ\uFF64整理するためのプログラムです\r\n"
-            "特にマルチメディアファイル\uFF08MP3\u3001MIDIなど\uFF09に関しては\u3001タイトルやアーティスト情報などを取得し\r\n"
+            "このプログラムは\uFF64大量にあるファイルに適切なファイル名をつけ\uFF64整理するためのプログラムで"
+            "す\r\n"
+            "特にマルチメディアファイル\uFF08MP3\u3001MIDIなど\uFF09に関しては\u3001タイトルやアーティスト情"
+            "報などを取得し\r\n"
             "ファイル名に付け替えることや\uFF64リストに登録されたファイルを連続再生することも可能です\r\n"
             "\r\n"
             "[プログラムの状態]\r\n");

@@ -14,11 +14,10 @@ TEST(MainLayout, OuterSizeIsRaisedToTheMinimum) {
     const Case cases[] = {
         {{6000, 5000}, {6870, 5580}},  // dragged too small
         {{6870, 5580}, {6870, 5580}},  // exactly the minimum stays
-        {{6871, 5581}, {6871, 5581}},
-        {{9520, 4000}, {9520, 5580}},
-        {{100, 9000}, {6870, 9000}},
+        {{6871, 5581}, {6871, 5581}}, {{9520, 4000}, {9520, 5580}}, {{100, 9000}, {6870, 9000}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ClampOuterSize(c.in), c.out) << c.in.width() << "x" << c.in.height();
+    for (const Case& c : cases)
+        EXPECT_EQ(ClampOuterSize(c.in), c.out) << c.in.width() << "x" << c.in.height();
 }
 
 TEST(MainLayout, ControlsFollowTheClientArea) {
@@ -50,7 +49,7 @@ TEST(MainLayout, FileNameBoxShowsOneCharacterPer140Twips) {
 
 TEST(MainLayout, ProgressWindowGoesAcrossTheCentreBelowTheCaption) {
     const QRect screen(0, 0, 1600, 1000);
-    const QRect main(400, 200, 635, 444);  // centre x 717
+    const QRect main(400, 200, 635, 444);    // centre x 717
     const QRect caption(560, 435, 300, 30);  // bottom 464
     const QSize progress(376, 88);
     struct Case {
