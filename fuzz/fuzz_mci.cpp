@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/MciCommand.h"
-#include "platform/MciInterpreter.h"
+#include "player/MciCommand.h"
+#include "player/MciInterpreter.h"
 
 namespace {
 

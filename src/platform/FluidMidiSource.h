@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/MciError.h"
-#include "platform/MidiTempoMap.h"
+#include "player/MciError.h"
+#include "mediainfo/MidiTempoMap.h"
 
 struct _fluid_player_t;
 

@@ -7,15 +7,14 @@
 #include <QFile>
 #include <algorithm>
 
-#include "platform/ByteSource.h"
+#include "mediainfo/ByteSource.h"
 #include "platform/FluidMidiSource.h"
 #include "platform/GstParsePass.h"
 #include "platform/GstPipelineControl.h"
 #include "platform/GstRuntime.h"
 #include "platform/GstVideoOutput.h"
-#include "platform/MciInterpreter.h"
-#include "platform/MediaLength.h"
-#include "platform/MidiTempoMap.h"
+#include "mediainfo/MediaLength.h"
+#include "mediainfo/MidiTempoMap.h"
 
 namespace saffrel {
 namespace {
@@ -299,10 +298,6 @@ class GstMediaDeviceFactory final : public MediaDeviceFactory {
 
 std::unique_ptr<MediaDeviceFactory> MakeGstMediaDeviceFactory(MediaPlatformOptions options) {
     return std::make_unique<GstMediaDeviceFactory>(std::move(options));
-}
-
-std::unique_ptr<MciService> MakeMediaService(MediaPlatformOptions options) {
-    return std::make_unique<MciInterpreter>(MakeGstMediaDeviceFactory(std::move(options)));
 }
 
 }  // namespace saffrel

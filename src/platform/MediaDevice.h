@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/MciError.h"
+#include "player/MciError.h"
 
 namespace saffrel {
 

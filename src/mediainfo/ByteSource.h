@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/MciError.h"
+#include "player/MciError.h"
 #include "platform/RegularFile.h"
 
 namespace saffrel {

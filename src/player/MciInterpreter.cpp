@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/MciInterpreter.h"
+#include "player/MciInterpreter.h"
 
 #include <utility>
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/MciCommand.h"
-#include "platform/MciService.h"
+#include "player/MciCommand.h"
+#include "player/MciService.h"
 #include "platform/MediaDevice.h"
 
 namespace saffrel {
