@@ -45,7 +45,7 @@ MediaLength MeasureMedia(const ByteSource& source) {
 
 MediaLength MeasureMediaFile(const QString& path) {
     const FileBytes file(path);
-    if (file.OpenError() != MciError::None) return {};
+    if (!file.IsOpen()) return {};
     return MeasureMedia(file);
 }
 
