@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mediainfo/ByteSource.h"
+#include "mediainfo/ByteOrder.h"
 
 namespace saffrel {
 namespace {
