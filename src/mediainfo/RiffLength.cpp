@@ -6,6 +6,7 @@
 
 #include "mediainfo/ByteOrder.h"
 #include "mediainfo/Mp3Length.h"
+#include "mediainfo/RiffChunks.h"
 
 namespace saffrel {
 namespace {
@@ -21,23 +22,20 @@ struct Chunk {
 // The chunks between begin and end, in order.
 std::vector<Chunk> Chunks(ReaderFile& source, std::uint64_t begin, std::uint64_t end) {
     std::vector<Chunk> chunks;
-    std::uint64_t pos = begin;
     end = std::min(end, source.Size());
-    // A bound on what a malformed file can make us collect.
-    while (pos + 8 <= end && chunks.size() < 4096) {
-        const std::span<const std::byte> h = source.View(pos, 12);
-        const std::size_t got = std::min<std::size_t>(h.size(), 12);
-        if (got < 8) break;
+    WalkRiffChunks(source, begin, end, [&](const RiffChunk& chunk, std::span<const std::byte> h) {
         Chunk c;
         for (std::size_t i = 0; i < 4; ++i) c.id[i] = static_cast<char>(h[i]);
-        c.declared = LittleEndian32(h, 4);
-        c.data = pos + 8;
+        c.declared = chunk.size;
+        c.data = chunk.dataOffset;
         c.size = std::min(c.declared, end - c.data);
-        if (got >= 12 && std::string_view(c.id) == "LIST")
-            for (std::size_t i = 0; i < 4; ++i) c.listType[i] = static_cast<char>(h[8 + i]);
+        if (std::string_view(c.id) == "LIST")
+            if (const auto type = ChunkType(source, chunk, h))
+                for (std::size_t i = 0; i < 4; ++i) c.listType[i] = static_cast<char>((*type)[i]);
         chunks.push_back(c);
-        pos = c.data + c.declared + (c.declared & 1);
-    }
+        // A bound on what a malformed file can make us collect.
+        return chunks.size() < 4096;
+    });
     return chunks;
 }
 
