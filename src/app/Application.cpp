@@ -14,7 +14,7 @@
 #include "app/ForwardedPaths.h"
 #include "app/MainLifecycle.h"
 #include "app/SingleInstance.h"
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "history/HistorySwitch.h"
 #include "player/MediaService.h"
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "filelist/Session.h"
+#include "core/Session.h"
 #include "player/MciService.h"
 #include "player/Player.h"
 #include "ui/QtInteraction.h"

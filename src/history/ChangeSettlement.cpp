@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/ChangeSettlement.h"
+#include "history/ChangeSettlement.h"
 
 #include <QFile>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 
 namespace saffrel {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 
 #include "platform/SimpleCase.h"
 #include "platform/SpaceTrim.h"

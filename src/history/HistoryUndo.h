@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "filelist/ChangeJournal.h"
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/ChangeJournal.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 #include "platform/FileSystemOps.h"
 
 namespace saffrel {

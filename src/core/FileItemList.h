@@ -5,7 +5,7 @@
 #include <QHash>
 #include <vector>
 
-#include "filelist/FileItem.h"
+#include "core/FileItem.h"
 
 namespace saffrel {
 

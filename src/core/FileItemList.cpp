@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/FileItemList.h"
+#include "core/FileItemList.h"
 
 #include <QCollator>
 #include <QLocale>

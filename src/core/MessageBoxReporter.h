@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "filelist/Outcome.h"
-#include "platform/Interaction.h"
+#include "core/Interaction.h"
+#include "core/Outcome.h"
 
 namespace saffrel {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 
 #include <QDateTime>
 

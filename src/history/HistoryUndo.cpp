@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/HistoryUndo.h"
+#include "history/HistoryUndo.h"
 
 #include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <cerrno>
 
-#include "filelist/JournalBatch.h"
-#include "filelist/MessageTexts.h"
-#include "filelist/MoveAndDelete.h"
-#include "filelist/basFileControl.h"
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
+#include "history/JournalBatch.h"
 #include "platform/SafeMove.h"
 
 namespace saffrel {

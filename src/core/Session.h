@@ -4,10 +4,10 @@
 #include <QString>
 #include <memory>
 
-#include "filelist/ChangeJournal.h"
-#include "filelist/FileItemList.h"
-#include "filelist/MainView.h"
-#include "platform/Interaction.h"
+#include "core/ChangeJournal.h"
+#include "core/FileItemList.h"
+#include "core/Interaction.h"
+#include "core/MainView.h"
 #include "platform/RegexLibrary.h"
 #include "settings/Settings.h"
 

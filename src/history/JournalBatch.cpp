@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/JournalBatch.h"
+#include "history/JournalBatch.h"
 
 #include <exception>
 

@@ -6,9 +6,10 @@
 #include <variant>
 #include <vector>
 
-#include "filelist/ChangeJournal.h"
-#include "filelist/FileItem.h"
-#include "filelist/RenameFormat.h"
+#include "core/ChangeJournal.h"
+#include "core/FileErrorClass.h"
+#include "core/FileItem.h"
+#include "core/RenameFormatError.h"
 
 namespace saffrel {
 
@@ -94,9 +95,6 @@ struct FolderSearchFailed {
 struct FoldersPassedOver {
     QStringList folders;
 };
-// How a failed move or delete is told: by its class, or by the error itself.
-enum class FileErrorClass { SameName, NoAccess, Other };
-
 struct MoveFinished {
     QString folder;
     int count = 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/ChangeJournal.h"
+#include "core/ChangeJournal.h"
 
 #include <array>
 #include <utility>

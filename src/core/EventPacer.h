@@ -3,7 +3,7 @@
 
 #include <QElapsedTimer>
 
-#include "platform/Interaction.h"
+#include "core/Interaction.h"
 
 namespace saffrel {
 

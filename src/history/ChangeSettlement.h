@@ -6,7 +6,7 @@
 #include <QSet>
 #include <optional>
 
-#include "filelist/ChangeJournal.h"
+#include "core/ChangeJournal.h"
 #include "platform/FileSystemOps.h"
 
 namespace saffrel {

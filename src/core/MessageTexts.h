@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "filelist/Outcome.h"
-#include "platform/Interaction.h"
+#include "core/Interaction.h"
+#include "core/Outcome.h"
 
 namespace saffrel {
 

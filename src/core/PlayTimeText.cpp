@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/PlayTimeText.h"
+#include "core/PlayTimeText.h"
 
 namespace saffrel {
 
