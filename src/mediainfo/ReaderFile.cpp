@@ -110,7 +110,7 @@ std::vector<std::byte> ReaderFile::ReadHead(std::size_t limit, int* error) {
 ForwardReader::ForwardReader(ReaderFile& file, std::uint64_t end)
     : file_(file), end_(std::min(end, file.Size())) {}
 
-std::span<const std::byte> ForwardReader::At(std::uint64_t offset, std::size_t count) {
+std::span<const std::byte> ForwardReader::Fetch(std::uint64_t offset, std::size_t count) {
     if (offset >= end_) return {};
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count, end_ - offset));
     const std::span<const std::byte> view = file_.View(offset, want, std::max(kForwardBlock, want));

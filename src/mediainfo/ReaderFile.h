@@ -80,10 +80,20 @@ class ForwardReader {
   public:
     ForwardReader(ReaderFile& file, std::uint64_t end);
     // The bytes at offset, at least count of them unless the range ends first; empty past the end.
-    std::span<const std::byte> At(std::uint64_t offset, std::size_t count);
+    // A frame walk asks for a few bytes at every frame, nearly always inside the window.
+    std::span<const std::byte> At(std::uint64_t offset, std::size_t count) {
+        const std::span<const std::byte> window = file_.Window();
+        const std::uint64_t start = file_.WindowStart();
+        if (offset >= start && offset < end_ && count <= end_ - offset && offset - start <= window.size() &&
+            window.size() - (offset - start) >= count)
+            return window.subspan(static_cast<std::size_t>(offset - start), count);
+        return Fetch(offset, count);
+    }
     std::uint64_t End() const { return end_; }
 
   private:
+    std::span<const std::byte> Fetch(std::uint64_t offset, std::size_t count);
+
     ReaderFile& file_;
     std::uint64_t end_;
 };
