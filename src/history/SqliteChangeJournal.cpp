@@ -19,7 +19,7 @@ namespace saffrel {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // Marks are written when this many have gathered, or when the oldest waited this long.
 constexpr size_t kMarkChunk = 512;
 constexpr qint64 kMarkDelayMs = 250;
@@ -50,6 +50,19 @@ const char* const kSchema[] = {
     // Batches only grow at the end, so this index costs the same however long the history is. An
     // index on the paths would be written at random places of a tree that outgrows any cache.
     "CREATE INDEX changes_by_batch ON changes(batch)",
+};
+
+// From the first format to the second: the file each change was about, the temporary name of a
+// rename in two steps, and the stretches that went unrecorded. Added columns cost no rewrite of the
+// rows; a change of the first format has no fingerprint (NULL), which reads as unknown.
+const char* const kUpgradeTo2[] = {
+    "ALTER TABLE changes ADD COLUMN temp_path TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE changes ADD COLUMN file_dev INTEGER",
+    "ALTER TABLE changes ADD COLUMN file_ino INTEGER",
+    "ALTER TABLE changes ADD COLUMN file_size INTEGER",
+    "ALTER TABLE changes ADD COLUMN file_mtime INTEGER",
+    "ALTER TABLE changes ADD COLUMN file_head INTEGER",
+    "CREATE TABLE gaps(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, process TEXT NOT NULL DEFAULT '')",
 };
 
 QString Sql(const char* text) { return QString::fromLatin1(text); }
@@ -105,6 +118,19 @@ void AppendJsonText(QString& out, const QString& text) {
     out += QLatin1Char('"');
 }
 
+// A fingerprint as members of the JSON row that InsertChanges expands: null where unknown. Unsigned
+// numbers keep their bits in SQLite's signed integers.
+void AppendFingerprint(QString& out, const FileFingerprint& file) {
+    if (!file.known) {
+        out += QStringLiteral(",null,null,null,null,null");
+        return;
+    }
+    out += QLatin1Char(',') + QString::number(static_cast<qint64>(file.device)) + QLatin1Char(',') +
+           QString::number(static_cast<qint64>(file.inode)) + QLatin1Char(',') + QString::number(file.size) +
+           QLatin1Char(',') + QString::number(file.modifiedNs) + QLatin1Char(',') +
+           (file.hasHead ? QString::number(static_cast<qint64>(file.head)) : QStringLiteral("null"));
+}
+
 QString NewConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("saffrel-history-%1").arg(++counter);
@@ -122,16 +148,26 @@ SqliteChangeJournal::SqliteChangeJournal(QString path, const JournalOptions& opt
 std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path,
                                                                const JournalOptions& options) {
     std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, options));
-    if (journal->OpenFile() && journal->PrepareSchema() && journal->SettleLeftOpen() &&
-        journal->DropOldBatches()) {
+    journal->opening_ = true;
+    const bool opened = journal->OpenFile() && journal->PrepareSchema();
+    if (opened && options.readOnly) {
+        journal->opening_ = false;
+        return journal;
+    }
+    if (opened && journal->TakeInGaps() && journal->SettleLeftOpen() && journal->DropOldBatches()) {
         journal->Prepare(
             journal->markResult_,
             Sql("UPDATE changes SET state = :state,"
                 " new_path = CASE kind WHEN 2 THEN new_path ELSE :path END,"
                 " trash_path = CASE kind WHEN 2 THEN :path ELSE trash_path END WHERE id = :id")) &&
-            journal->Prepare(journal->markNote_,
-                             Sql("UPDATE changes SET state = :state, note = :note WHERE id = :id"));
+            journal->Prepare(
+                journal->markNote_,
+                Sql("UPDATE changes SET state = :state, note = :note,"
+                    " new_path = CASE WHEN :path = '' OR kind = 2 THEN new_path ELSE :path END,"
+                    " trash_path = CASE WHEN :path <> '' AND kind = 2 THEN :path ELSE trash_path END"
+                    " WHERE id = :id"));
     }
+    journal->opening_ = false;
     return journal;
 }
 
@@ -159,13 +195,17 @@ bool SqliteChangeJournal::OpenFile() {
             return false;
         }
         db.setDatabaseName(path_);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busyTimeoutMs));
+        QString connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busyTimeoutMs);
+        if (options_.readOnly) connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(connectOptions);
         if (!db.open()) {
             Fail(db.lastError());
             return false;
         }
     }
     open_ = true;
+    // A reader keeps the file as it is; the mode is the file's own once it was set.
+    if (options_.readOnly) return true;
     return Run(Sql("PRAGMA journal_mode=WAL")) && Run(Sql("PRAGMA synchronous=NORMAL"));
 }
 
@@ -182,8 +222,17 @@ bool SqliteChangeJournal::PrepareSchema() {
         return false;
     }
     if (version == kSchemaVersion) return true;
+    if (options_.readOnly) {
+        // Read as it is: what the first format lacks reads as unknown.
+        identityColumns_ = version >= 2;
+        return true;
+    }
+    query.finish();
     if (!Begin(true)) return false;
-    for (const char* statement : kSchema)
+    if (version < 1)
+        for (const char* statement : kSchema)
+            if (!Run(Sql(statement))) return false;
+    for (const char* statement : kUpgradeTo2)
         if (!Run(Sql(statement))) return false;
     return Run(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) && Commit();
 }
@@ -243,15 +292,22 @@ void SqliteChangeJournal::Fail(JournalFailureKind kind, const QString& detail) {
     if (!first) return;
     JournalFailure failure{kind, path_, detail};
     if (kind == JournalFailureKind::Corrupt) {
-        // Put aside, never deleted: what it still holds may be read with other tools.
-        failure.detail = PutJournalAside(path_);
-        if (failure.detail.isEmpty()) failure = {JournalFailureKind::Other, path_, detail};
+        // Put aside, never deleted: what it still holds may be read with other tools. Only while it
+        // opens, so that a start can begin a new history; a run that found the damage later has
+        // acted on what it read, and says so instead.
+        if (opening_ && options_.putAsideDamaged) {
+            failure.detail = PutJournalAside(path_);
+            if (failure.detail.isEmpty()) failure = {JournalFailureKind::Other, path_, detail};
+        } else {
+            failure.kind = JournalFailureKind::Damaged;
+        }
     }
     failure_ = failure;
 }
 
 void SqliteChangeJournal::Close() {
     open_ = false;
+    if (batch_ && batch_->id != 0) failedBatch_ = std::move(batch_);
     batch_.reset();
     pending_.clear();
     markResult_.reset();
@@ -271,43 +327,46 @@ std::optional<JournalFailure> SqliteChangeJournal::TakeFailure() {
 
 bool SqliteChangeJournal::SettleLeftOpen() {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.exec(Sql("SELECT id, owner FROM batches WHERE owner <> ''"))) {
+    if (!query.exec(Sql("SELECT id, owner, time FROM batches WHERE owner <> ''"))) {
         Fail(query.lastError());
         return false;
     }
     // The batches of a process that still runs are its own to finish.
-    std::vector<BatchId> batches;
+    std::vector<std::pair<BatchId, qint64>> batches;
     while (query.next())
-        if (!ProcessTagAlive(query.value(1).toString())) batches.push_back(query.value(0).toLongLong());
+        if (!ProcessTagAlive(query.value(1).toString()))
+            batches.emplace_back(query.value(0).toLongLong(), query.value(2).toLongLong());
     query.finish();
     if (batches.empty()) return true;
 
-    std::vector<std::pair<ChangeRecord, ChangeState>> settled;
+    std::vector<std::pair<ChangeRecord, SettledChange>> settled;
     ChangeSettler settler(fs_);
-    query.prepare(
-        Sql("SELECT id, batch, kind, old_path, new_path, trash_path, state FROM changes"
-            " WHERE batch = :batch AND state IN (0, 4)"));
-    for (const BatchId batch : batches) {
+    query.prepare(QStringLiteral("SELECT ") + ChangeColumns() +
+                  QStringLiteral(" FROM changes WHERE batch = :batch AND state IN (0, 4)"));
+    for (const auto& [batch, timeMs] : batches) {
         query.bindValue(QStringLiteral(":batch"), batch);
         if (!Run(query)) return false;
         while (query.next()) {
-            ChangeRecord change;
-            change.id = query.value(0).toLongLong();
-            change.batch = query.value(1).toLongLong();
-            change.kind = static_cast<ChangeKind>(query.value(2).toInt());
-            change.oldPath = query.value(3).toString();
-            change.newPath = query.value(4).toString();
-            change.trashPath = query.value(5).toString();
-            change.state = static_cast<ChangeState>(query.value(6).toInt());
-            settled.emplace_back(change, settler.Settle(change));
+            ChangeRecord change = ReadChange(query, 0);
+            change.batch = batch;
+            const SettledChange outcome = settler.Settle(change, timeMs);
+            settled.emplace_back(std::move(change), outcome);
         }
     }
     query.finish();
 
     if (!Begin(false)) return false;
     std::vector<ChangeId> byState[6];
-    for (const auto& [change, state] : settled) {
+    QSqlQuery stranded(QSqlDatabase::database(connection_, false));
+    stranded.prepare(Sql("UPDATE changes SET new_path = :path WHERE id = :id"));
+    for (const auto& [change, outcome] : settled) {
+        const ChangeState state = outcome.state;
         byState[static_cast<int>(state)].push_back(change.id);
+        if (!outcome.strandedAt.isEmpty()) {
+            stranded.bindValue(QStringLiteral(":path"), outcome.strandedAt);
+            stranded.bindValue(QStringLiteral(":id"), change.id);
+            if (!Run(stranded)) return false;
+        }
         // A file that came back out of the trash before the crash has left its description there.
         if (change.kind == ChangeKind::Trash && state == ChangeState::Undone) {
             const QString info = TrashInfoPath(change.trashPath);
@@ -318,11 +377,36 @@ bool SqliteChangeJournal::SettleLeftOpen() {
         if (!SetStates(static_cast<ChangeState>(state), byState[state])) return false;
     QSqlQuery finished(QSqlDatabase::database(connection_, false));
     finished.prepare(Sql("UPDATE batches SET owner = '' WHERE id = :batch"));
-    for (const BatchId batch : batches) {
+    for (const auto& [batch, timeMs] : batches) {
         finished.bindValue(QStringLiteral(":batch"), batch);
         if (!Run(finished) || !UpdateCounts(batch, true)) return false;
     }
     return Commit();
+}
+
+bool SqliteChangeJournal::TakeInGaps() {
+    const auto marks = UnrecordedMarks(path_);
+    if (marks.empty()) return true;
+    if (!Begin(true)) return false;
+    QSqlQuery insert(QSqlDatabase::database(connection_, false));
+    insert.prepare(Sql("INSERT INTO gaps(time, process) VALUES(:time, :process)"));
+    for (const auto& [mark, gap] : marks) {
+        insert.bindValue(QStringLiteral(":time"), gap.timeMs);
+        insert.bindValue(QStringLiteral(":process"), Text(gap.process));
+        if (!Run(insert)) return false;
+    }
+    if (!Commit()) return false;
+    // Only once the gaps are in the file: a mark outlives any failure before.
+    for (const auto& [mark, gap] : marks) QFile::remove(mark);
+    return true;
+}
+
+void SqliteChangeJournal::MarkUnrecorded(const PlannedChange& change) {
+    if (unrecordedMarked_ || options_.readOnly || !failure_) return;
+    // The intents written before recording stopped are on disk, and the next start settles them.
+    if (failedBatch_ && TakePlanned(*failedBatch_, change) != 0) return;
+    unrecordedMarked_ = true;
+    LeaveUnrecordedMark(path_, {QDateTime::currentMSecsSinceEpoch(), owner_});
 }
 
 bool SqliteChangeJournal::DropOldBatches() {
@@ -405,7 +489,8 @@ bool SqliteChangeJournal::WriteBatchRow() {
     return true;
 }
 
-bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& changes, ChangeId& first) {
+bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& changes,
+                                        const std::vector<FileFingerprint>& files, ChangeId& first) {
     QSqlQuery last(QSqlDatabase::database(connection_, false));
     // Inside the write transaction nobody else adds rows, so the ids can be given here.
     if (!last.exec(Sql("SELECT coalesce(max(id), 0) FROM changes")) || !last.next()) {
@@ -426,15 +511,19 @@ bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& change
         AppendJsonText(plan, change.oldPath);
         plan += QLatin1Char(',');
         AppendJsonText(plan, change.newPath);
+        AppendFingerprint(plan, files[i]);
         plan += QLatin1Char(']');
         Narrow(batch_->folder, FolderPathOf(change));
     }
     plan += QLatin1Char(']');
     QSqlQuery insert(QSqlDatabase::database(connection_, false));
     insert.prepare(
-        Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state)"
+        Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state,"
+            " file_dev, file_ino, file_size, file_mtime, file_head)"
             " SELECT :first + key, :batch, json_extract(value, '$[0]'), json_extract(value, '$[1]'),"
-            " json_extract(value, '$[2]'), 0 FROM json_each(:plan)"));
+            " json_extract(value, '$[2]'), 0, json_extract(value, '$[3]'), json_extract(value, '$[4]'),"
+            " json_extract(value, '$[5]'), json_extract(value, '$[6]'), json_extract(value, '$[7]')"
+            " FROM json_each(:plan)"));
     insert.bindValue(QStringLiteral(":first"), first);
     insert.bindValue(QStringLiteral(":batch"), batch_->id);
     insert.bindValue(QStringLiteral(":plan"), plan);
@@ -489,10 +578,17 @@ bool SqliteChangeJournal::SetStates(ChangeState state, const std::vector<ChangeI
 }
 
 void SqliteChangeJournal::Plan(const std::vector<PlannedChange>& changes) {
-    if (!open_ || !batch_ || changes.empty()) return;
+    if (!open_ || !batch_ || changes.empty()) {
+        if (!changes.empty()) MarkUnrecorded(changes.front());
+        return;
+    }
     if (batch_->id == 0) Narrow(batch_->folder, FolderPathOf(changes.front()));
+    // Each file as it is before the command touches any of them.
+    std::vector<FileFingerprint> files;
+    files.reserve(changes.size());
+    for (const PlannedChange& change : changes) files.push_back(TakeFingerprint(fs_, change.oldPath));
     ChangeId first = 0;
-    if (!Begin(true) || !WriteBatchRow() || !InsertChanges(changes, first)) return;
+    if (!Begin(true) || !WriteBatchRow() || !InsertChanges(changes, files, first)) return;
     batch_->planned.reserve(batch_->planned.size() + changes.size());
     for (size_t i = 0; i < changes.size(); ++i)
         batch_->planned.push_back({first + static_cast<ChangeId>(i), changes[i]});
@@ -500,17 +596,34 @@ void SqliteChangeJournal::Plan(const std::vector<PlannedChange>& changes) {
 }
 
 ChangeId SqliteChangeJournal::Intend(const PlannedChange& change) {
-    if (!open_) return 0;
+    if (!open_) {
+        MarkUnrecorded(change);
+        return 0;
+    }
     if (!batch_) StartBatch(CommandOfKind(change.kind), false, true);
-    if (const ChangeId planned = TakePlanned(change)) return planned;
+    if (const ChangeId planned = TakePlanned(*batch_, change)) return planned;
     if (batch_->id == 0) Narrow(batch_->folder, FolderPathOf(change));
+    const FileFingerprint file = TakeFingerprint(fs_, change.oldPath);
     ChangeId id = 0;
-    if (!Begin(true) || !WriteBatchRow() || !InsertChanges({change}, id) || !Commit()) return 0;
+    if (!Begin(true) || !WriteBatchRow() || !InsertChanges({change}, {file}, id) || !Commit()) {
+        MarkUnrecorded(change);
+        return 0;
+    }
     return id;
 }
 
-ChangeId SqliteChangeJournal::TakePlanned(const PlannedChange& change) {
-    OpenBatch& batch = *batch_;
+void SqliteChangeJournal::NoteTemporary(ChangeId id, const QString& temporaryPath) {
+    if (!open_ || id == 0) return;
+    // The marks so far go first: one transaction, synced, before the file takes the name.
+    if (!WriteMarks() || !Begin(true)) return;
+    QSqlQuery note(QSqlDatabase::database(connection_, false));
+    note.prepare(Sql("UPDATE changes SET temp_path = :path WHERE id = :id"));
+    note.bindValue(QStringLiteral(":path"), Text(temporaryPath));
+    note.bindValue(QStringLiteral(":id"), id);
+    if (Run(note)) Commit();
+}
+
+ChangeId SqliteChangeJournal::TakePlanned(OpenBatch& batch, const PlannedChange& change) {
     const auto same = [&](const OpenBatch::Planned& p) {
         return p.id != 0 && p.change.kind == change.kind && p.change.oldPath == change.oldPath &&
                p.change.newPath == change.newPath;
@@ -564,6 +677,7 @@ bool SqliteChangeJournal::WriteMarks() {
         if (!mark.note.isEmpty()) {
             query = &*markNote_;
             query->bindValue(QStringLiteral(":note"), Text(mark.note));
+            query->bindValue(QStringLiteral(":path"), Text(mark.resultPath));
         } else if (!mark.resultPath.isEmpty()) {
             query = &*markResult_;
             query->bindValue(QStringLiteral(":path"), mark.resultPath);
@@ -669,24 +783,53 @@ std::vector<ChangeRecord> SqliteChangeJournal::Changes(BatchId id) {
     if (!BeforeRead()) return changes;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
-    query.prepare(
-        Sql("SELECT id, kind, old_path, new_path, trash_path, state, note FROM changes"
-            " WHERE batch = :batch ORDER BY id"));
+    query.prepare(QStringLiteral("SELECT ") + ChangeColumns() +
+                  QStringLiteral(" FROM changes WHERE batch = :batch ORDER BY id"));
     query.bindValue(QStringLiteral(":batch"), id);
     if (!Run(query)) return {};
     while (query.next()) {
-        ChangeRecord change;
-        change.id = query.value(0).toLongLong();
+        ChangeRecord change = ReadChange(query, 0);
         change.batch = id;
-        change.kind = static_cast<ChangeKind>(query.value(1).toInt());
-        change.oldPath = query.value(2).toString();
-        change.newPath = query.value(3).toString();
-        change.trashPath = query.value(4).toString();
-        change.state = static_cast<ChangeState>(query.value(5).toInt());
-        change.note = query.value(6).toString();
         changes.push_back(std::move(change));
     }
+    // A read cut off by damage is no list of the batch's changes.
+    if (query.lastError().isValid()) {
+        Fail(query.lastError());
+        return {};
+    }
     return changes;
+}
+
+QString SqliteChangeJournal::ChangeColumns() const {
+    return identityColumns_ ? QStringLiteral(
+                                  "id, kind, old_path, new_path, trash_path, state, note, temp_path,"
+                                  " file_dev, file_ino, file_size, file_mtime, file_head")
+                            : QStringLiteral(
+                                  "id, kind, old_path, new_path, trash_path, state, note, '',"
+                                  " NULL, NULL, NULL, NULL, NULL");
+}
+
+ChangeRecord SqliteChangeJournal::ReadChange(QSqlQuery& query, int first) const {
+    ChangeRecord change;
+    change.id = query.value(first).toLongLong();
+    change.kind = static_cast<ChangeKind>(query.value(first + 1).toInt());
+    change.oldPath = query.value(first + 2).toString();
+    change.newPath = query.value(first + 3).toString();
+    change.trashPath = query.value(first + 4).toString();
+    change.state = static_cast<ChangeState>(query.value(first + 5).toInt());
+    change.note = query.value(first + 6).toString();
+    change.temporaryPath = query.value(first + 7).toString();
+    if (!query.value(first + 10).isNull()) {
+        FileFingerprint& file = change.file;
+        file.known = true;
+        file.device = static_cast<std::uint64_t>(query.value(first + 8).toLongLong());
+        file.inode = static_cast<std::uint64_t>(query.value(first + 9).toLongLong());
+        file.size = query.value(first + 10).toLongLong();
+        file.modifiedNs = query.value(first + 11).toLongLong();
+        file.hasHead = !query.value(first + 12).isNull();
+        file.head = static_cast<std::uint64_t>(query.value(first + 12).toLongLong());
+    }
+    return change;
 }
 
 std::optional<BatchRecord> SqliteChangeJournal::LaterBatchTouching(BatchId id) {
@@ -722,6 +865,17 @@ std::optional<BatchId> SqliteChangeJournal::LastUndoableBatch() {
     return query.value(0).toLongLong();
 }
 
+std::vector<JournalGap> SqliteChangeJournal::GapsAfter(qint64 timeMs) {
+    std::vector<JournalGap> gaps;
+    if (!identityColumns_ || !BeforeRead()) return gaps;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(Sql("SELECT time, process FROM gaps WHERE time > :time ORDER BY time"));
+    query.bindValue(QStringLiteral(":time"), timeMs);
+    if (!Run(query)) return gaps;
+    while (query.next()) gaps.push_back({query.value(0).toLongLong(), query.value(1).toString()});
+    return gaps;
+}
+
 // ---- undo --------------------------------------------------------------------------------------
 
 void SqliteChangeJournal::BeginUndo(BatchId batch, const std::vector<ChangeId>& changes) {
@@ -736,8 +890,8 @@ void SqliteChangeJournal::BeginUndo(BatchId batch, const std::vector<ChangeId>& 
 
 void SqliteChangeJournal::MarkUndone(ChangeId id) { AddMark({id, ChangeState::Undone, {}, {}}); }
 
-void SqliteChangeJournal::MarkUndoFailed(ChangeId id, const QString& note) {
-    AddMark({id, ChangeState::Done, {}, note.isEmpty() ? QStringLiteral("-") : note});
+void SqliteChangeJournal::MarkUndoFailed(ChangeId id, const QString& note, const QString& resultPath) {
+    AddMark({id, ChangeState::Done, resultPath, note.isEmpty() ? QStringLiteral("-") : note});
 }
 
 void SqliteChangeJournal::EndUndo(BatchId batch) {
