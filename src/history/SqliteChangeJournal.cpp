@@ -588,11 +588,11 @@ void SqliteChangeJournal::Plan(const std::vector<PlannedChange>& changes) {
     files.reserve(changes.size());
     for (const PlannedChange& change : changes) files.push_back(TakeFingerprint(fs_, change.oldPath));
     ChangeId first = 0;
-    if (!Begin(true) || !WriteBatchRow() || !InsertChanges(changes, files, first)) return;
+    // Known as planned only once on disk: a change whose intent was lost is made unrecorded.
+    if (!Begin(true) || !WriteBatchRow() || !InsertChanges(changes, files, first) || !Commit()) return;
     batch_->planned.reserve(batch_->planned.size() + changes.size());
     for (size_t i = 0; i < changes.size(); ++i)
         batch_->planned.push_back({first + static_cast<ChangeId>(i), changes[i]});
-    Commit();
 }
 
 ChangeId SqliteChangeJournal::Intend(const PlannedChange& change) {
