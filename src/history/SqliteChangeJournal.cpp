@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QUrl>
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
@@ -205,8 +206,26 @@ bool SqliteChangeJournal::OpenFile() {
     }
     open_ = true;
     // A reader keeps the file as it is; the mode is the file's own once it was set.
-    if (options_.readOnly) return true;
+    if (options_.readOnly) return ReadableWithoutWriting();
     return Run(Sql("PRAGMA journal_mode=WAL")) && Run(Sql("PRAGMA synchronous=NORMAL"));
+}
+
+bool SqliteChangeJournal::ReadableWithoutWriting() {
+    {
+        QSqlQuery probe(QSqlDatabase::database(connection_, false));
+        if (probe.exec(Sql("SELECT count(*) FROM sqlite_master")) && probe.next()) return true;
+    }
+    // A write-ahead-log file needs its shared-memory file beside it, which a folder the user may not
+    // write into (a read-only mount) cannot take. No process writes such a file, so it is read as a
+    // file that does not change; the log was folded into it when its last writer closed it.
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    db.close();
+    db.setDatabaseName(QUrl::fromLocalFile(path_).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?immutable=1"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    if (db.open()) return true;
+    Fail(db.lastError());
+    return false;
 }
 
 bool SqliteChangeJournal::PrepareSchema() {

@@ -103,6 +103,9 @@ class SqliteChangeJournal final : public ChangeJournal {
     };
 
     bool OpenFile();
+    // For a reader: the file can be read, through a shared-memory file or, where none can be made,
+    // as a file that does not change.
+    bool ReadableWithoutWriting();
     bool PrepareSchema();
     bool SettleLeftOpen();
     // Notes the gaps that runs whose history failed left marks of, and removes the marks.
