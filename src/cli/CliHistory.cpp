@@ -34,8 +34,9 @@ const CommandSpec kUndoSpec{
     "Undo the newest batch of the change history that is not undone yet, or the batch numbered BATCH\n"
     "(see 'saffrel-cli history'), and print what became of each of its changes. Changes go back\n"
     "last first, and a file is never replaced: one that cannot go back is left as it is and named.\n"
-    "A batch whose files a later batch changed again is refused until that batch is undone. A file\n"
-    "deleted for good cannot come back.\n",
+    "A batch whose files a later batch changed again is refused until that batch is undone, and so is\n"
+    "the newest batch when changes after it went unrecorded, unless BATCH names it. A file that is\n"
+    "not the one the batch changed is left alone. A file deleted for good cannot come back.\n",
     {{{QStringLiteral("dry-run")}, "tell what would be undone, change nothing"},
      {{QStringLiteral("json")}, "print one JSON object per change, one per line"}},
     "",
