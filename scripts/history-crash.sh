@@ -44,7 +44,8 @@ if [[ $place == exfat ]]; then
     mounts+=("$folder")
 elif [[ $place == full ]]; then
     mkdir "$work/state"
-    mount -t tmpfs -o size=512k tmpfs "$work/state" || { echo "cannot mount tmpfs here"; exit 2; }
+    # Room for the batches before it is filled: a few hundred bytes for each change.
+    mount -t tmpfs -o size=$((1024 + count))k tmpfs "$work/state" || { echo "cannot mount tmpfs here"; exit 2; }
     mounts+=("$work/state")
     export SAFFREL_HISTORY=$work/state/history.sqlite
 fi
