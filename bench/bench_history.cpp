@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "core/FileFingerprint.h"
 #include "filelist/ApplyRenames.h"
-#include "filelist/FileFingerprint.h"
-#include "filelist/HistoryUndo.h"
 #include "headless/HeadlessWindow.h"
+#include "history/HistoryUndo.h"
 #include "history/SqliteChangeJournal.h"
 #include "ui/frmHistory.h"
 

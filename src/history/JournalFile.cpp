@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "platform/SafeRename.h"
 #include "platform/SystemError.h"
 

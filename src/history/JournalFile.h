@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "filelist/ChangeJournal.h"
+#include "core/ChangeJournal.h"
 
 namespace saffrel {
 

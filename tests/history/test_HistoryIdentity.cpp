@@ -6,10 +6,10 @@
 #include <QFile>
 
 #include "HistoryFixture.h"
+#include "core/MessageTexts.h"
 #include "filelist/ApplyRenames.h"
-#include "filelist/HistoryUndo.h"
 #include "filelist/ListCommands.h"
-#include "filelist/MessageTexts.h"
+#include "history/HistoryUndo.h"
 #include "history/JournalFile.h"
 #include "support/ModelFileSystem.h"
 
