@@ -633,13 +633,11 @@ ChangeId SqliteChangeJournal::Intend(const PlannedChange& change) {
 
 void SqliteChangeJournal::NoteTemporary(ChangeId id, const QString& temporaryPath) {
     if (!open_ || id == 0) return;
-    // The marks so far go first: one transaction, synced, before the file takes the name.
-    if (!WriteMarks() || !Begin(true)) return;
-    QSqlQuery note(QSqlDatabase::database(connection_, false));
-    note.prepare(Sql("UPDATE changes SET temp_path = :path WHERE id = :id"));
-    note.bindValue(QStringLiteral(":path"), Text(temporaryPath));
-    note.bindValue(QStringLiteral(":id"), id);
-    if (Run(note)) Commit();
+    // Written with the marks so far before the file takes the name, so that a killed run leaves it
+    // behind; not synced, as the marks are not: a change of letter case goes through here for every
+    // file, and a power cut that loses the note leaves the change unclear, never done.
+    const Temporary temporary{id, temporaryPath};
+    WriteMarks(&temporary);
 }
 
 ChangeId SqliteChangeJournal::TakePlanned(OpenBatch& batch, const PlannedChange& change) {
@@ -686,9 +684,16 @@ void SqliteChangeJournal::MarkDone(ChangeId id, const QString& resultPath) {
 
 void SqliteChangeJournal::MarkNotDone(ChangeId id) { AddMark({id, ChangeState::NotDone, {}, {}}); }
 
-bool SqliteChangeJournal::WriteMarks() {
-    if (pending_.empty()) return open_;
+bool SqliteChangeJournal::WriteMarks(const Temporary* temporary) {
+    if (pending_.empty() && !temporary) return open_;
     if (!Begin(false)) return false;
+    if (temporary) {
+        QSqlQuery note(QSqlDatabase::database(connection_, false));
+        note.prepare(Sql("UPDATE changes SET temp_path = :path WHERE id = :id"));
+        note.bindValue(QStringLiteral(":path"), Text(temporary->path));
+        note.bindValue(QStringLiteral(":id"), temporary->id);
+        if (!Run(note)) return false;
+    }
     // Most marks set a state only; those go together, by state.
     std::vector<ChangeId> byState[6];
     for (const Mark& mark : pending_) {

@@ -133,7 +133,12 @@ class SqliteChangeJournal final : public ChangeJournal {
     // The same state for many changes, a few hundred per statement.
     bool SetStates(ChangeState state, const std::vector<ChangeId>& ids);
     void AddMark(Mark mark);
-    bool WriteMarks();
+    struct Temporary {
+        ChangeId id = 0;
+        QString path;
+    };
+    // The marks gathered so far, and the temporary name of a change where one is given.
+    bool WriteMarks(const Temporary* temporary = nullptr);
     void FinishBatch();
     // Reads see what was marked so far; a shown item's batch that waits for more renames ends.
     bool BeforeRead();
