@@ -54,7 +54,6 @@ frmMain::frmMain(Session& session, QtInteraction& ui, QWidget* parent)
     BuildMenus();
     ConnectListView();
     ConnectListBehaviour();
-    ConnectCommands();
     // The built-in client size the window was designed with; start-up replaces it from the settings.
     resize(Px(kDesignClientWidthTwips), Px(kDesignClientHeightTwips) + menuBar()->sizeHint().height());
     LayOut();
@@ -461,13 +460,6 @@ void frmMain::closeEvent(QCloseEvent* event) {
     session_.CancelRequested = true;
     if (!skipShutdownWork_ && shutdownHandler_) shutdownHandler_();
     QCoreApplication::exit(0);
-}
-
-bool frmMain::IsMenuShortcut(const QKeyEvent& key) const {
-    const QKeySequence pressed(key.keyCombination());
-    for (const QMenu* menu : {mnuFile, mnuEdit, mnuSetting, mnuHelp})
-        if (MenuOwnsKey(*menu, pressed)) return true;
-    return false;
 }
 
 bool frmMain::FilterNameBoxShortcut(QEvent& event) {

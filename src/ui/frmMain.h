@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QKeySequence>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -9,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "filelist/ListViewRules.h"
 #include "filelist/MainView.h"
@@ -33,9 +33,8 @@ class QTreeView;
 
 namespace saffrel {
 
-// Whether one of the menu's commands has the key as its shortcut.
-bool MenuOwnsKey(const QMenu& menu, const QKeySequence& pressed);
-
+struct CommandRow;
+enum class CommandMenu;
 class IconDecoratedModel;
 class frmModify;
 struct ModifyDialogPort;
@@ -112,6 +111,10 @@ class frmMain : public QMainWindow,
     void ToggleFront();
     void RestoreDefaultsAndExit();
     void OnPanelDoubleClicked(int panel);
+    // In-place editing of the first selected row's rename name.
+    void StartInPlaceEdit();
+    // The player's play command on the selected item; nothing before a player is attached.
+    void PlaySelected();
     // Binds the player to the panel's controls and the list; the application owns the player.
     void AttachPlayer(Player& player);
     // The dialogs, each opened with the main window disabled.
@@ -152,7 +155,6 @@ class frmMain : public QMainWindow,
     // Controls, named as the program names them; tests find them by these object names.
     QWidget* client = nullptr;
     QToolBar* Toolbar = nullptr;
-    std::array<QToolButton*, 9> toolButtons{};
     QFrame* fraFileInfo = nullptr;
     QLineEdit* txtFileName = nullptr;
     QLineEdit* txtFileInfo = nullptr;
@@ -174,48 +176,16 @@ class frmMain : public QMainWindow,
     QLabel* picNowLoding = nullptr;
     QLabel* lblPicNowLoding = nullptr;
 
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFolderReference = nullptr;
-    QAction* mnuFileLoad = nullptr;
-    QAction* mnuReload = nullptr;
-    QAction* mnuAllClear = nullptr;
-    QAction* mnuUpdate = nullptr;
-    QAction* mnuAllUpdate = nullptr;
-    QAction* mnuOptionDefaultExit = nullptr;
-    QAction* mnuExit = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QAction* mnuRename = nullptr;
-    QAction* mnuAllRename = nullptr;
-    QAction* mnuUndo = nullptr;
-    QAction* mnuAllUndo = nullptr;
-    QAction* mnuModify = nullptr;
-    QAction* mnuAllModify = nullptr;
-    QAction* mnuMove = nullptr;
-    QAction* mnuAllMove = nullptr;
-    QAction* mnuAllChk = nullptr;
-    QAction* mnuChkRem = nullptr;
-    QAction* mnuTurnChk = nullptr;
-    QAction* mnuUnChkListRem = nullptr;
-    QMenu* mnuSetting = nullptr;
+    // The menus in the order of the command table's menus, the pop-up last.
+    std::array<QMenu*, 5> menus_{};
+    // Every item built from a command row, the menus' and the toolbar drop-downs' apart.
+    struct BuiltItem {
+        const CommandRow* row;
+        QAction* action;
+    };
+    std::vector<BuiltItem> menuItems_;
+    std::vector<BuiltItem> dropDownItems_;
     QAction* mnuFront = nullptr;
-    QAction* mnuOption = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuShowHelp = nullptr;
-    QAction* mnuVarInfo = nullptr;
-    QMenu* mnulvwFiles_RClk_Menu = nullptr;
-    QAction* mnuPlay = nullptr;
-    QAction* mnuThisEditRenameName = nullptr;
-    QAction* mnuThisUndo = nullptr;
-    QAction* mnuThisRename = nullptr;
-    QAction* mnuThisUpdate = nullptr;
-    QAction* mnuThisMove = nullptr;
-    QAction* mnuThisListDel = nullptr;
-    QAction* mnuThisDel = nullptr;
-    // The drop-down items of toolbar buttons 3, 5, 6 and 7.
-    QAction* tbrAllUpdate = nullptr;
-    QAction* tbrAllRename = nullptr;
-    QAction* tbrAllModify = nullptr;
-    QAction* tbrAllMove = nullptr;
 
     void BuildControls();
     void BuildMenus();
@@ -223,11 +193,13 @@ class frmMain : public QMainWindow,
     void BuildStatusBar();
     void ConnectListView();
     void ConnectListBehaviour();
-    // In-place editing of the first selected row's rename name.
-    void StartInPlaceEdit();
     // edited follows its item through sorts and removals; it is invalid once the item is gone.
     void CommitInPlaceEdit(const QPersistentModelIndex& edited, const QString& text);
-    void ConnectCommands();
+    QMenu* Menu(CommandMenu menu) const;
+    // Runs the row's command; a command of the logic then lets the view show the selection it left.
+    void RunRow(const CommandRow& row);
+    void EvaluateMenuNow(CommandMenu menu);
+    void ToolbarClicked(const CommandRow& row);
     // Runs a command of the logic and lets the view show the selection the command left.
     void RunCommand(const std::function<void()>& command);
     void SyncViewSelectionFromModel();

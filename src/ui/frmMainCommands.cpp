@@ -12,16 +12,10 @@
 #include <QTreeView>
 #include <QUrl>
 
-#include <QToolButton>
-
 #include "filelist/ApplyMode.h"
-#include "filelist/ApplyRenames.h"
 #include "filelist/DetailText.h"
-#include "filelist/FileLoader.h"
-#include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
-#include "filelist/MoveAndDelete.h"
 #include "filelist/basFileControl.h"
 #include "ui/HelpFile.h"
 #include "ui/IconDecoratedModel.h"
@@ -161,67 +155,6 @@ void frmMain::ConnectListView() {
     });
     lvwFiles->installEventFilter(this);
     lvwFiles->viewport()->installEventFilter(this);
-}
-
-void frmMain::ConnectCommands() {
-    auto on = [this](QAction* action, std::function<void()> command) {
-        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-    };
-    Session& s = session_;
-    Reporter& r = reporter_;
-    const auto loadFolder = [&s, &r] { LoadFolder(s, LoadPolicy::FolderCommand(s.settings), r); };
-    on(mnuFolderReference, loadFolder);
-    on(mnuFileLoad, [&s, &r] { CmdOpenFile(s, r); });
-    on(mnuReload, [&s, &r] { CmdReload(s, r); });
-    on(mnuAllClear, [&s, &r] { ClearList(s, r); });
-    on(mnuUpdate, [&s, &r] { CmdApplyChecked(s, r); });
-    on(mnuAllUpdate, [&s, &r] { CmdApplyAll(s, r); });
-    on(mnuRename, [&s, &r] { CmdRenameToTitleChecked(s, r); });
-    on(mnuAllRename, [&s, &r] { CmdRenameToTitleAll(s, r); });
-    on(mnuUndo, [&s, &r] { RevertChecked(s, r); });
-    on(mnuAllUndo, [&s, &r] { RevertAll(s, r); });
-    on(mnuThisUndo, [&s] { RevertThisItem(s); });
-    on(mnuThisRename, [&s, &r] { CmdRenameToTitleThis(s, r); });
-    on(mnuThisUpdate, [&s, &r] { CmdApplyThis(s, r); });
-    on(mnuModify, [this] { OpenModifyDialog(false); });
-    on(mnuAllModify, [this] { OpenModifyDialog(true); });
-    on(tbrAllModify, [this] { OpenModifyDialog(true); });
-    on(mnuMove, [&s, &r] { MoveItemFiles(s, false, r); });
-    on(mnuAllMove, [&s, &r] { MoveItemFiles(s, true, r); });
-    on(tbrAllMove, [&s, &r] { MoveItemFiles(s, true, r); });
-    on(mnuThisMove, [&s, &r] { MoveSelectedFile(s, r); });
-    on(mnuThisDel, [&s, &r] { DeleteSelectedFile(s, r); });
-    on(mnuThisListDel, [&s] { RemoveSelectedItem(s); });
-    on(mnuUnChkListRem, [&s] { RemoveUncheckedItems(s); });
-    on(mnuAllChk, [&s] { CheckAllItems(s); });
-    on(mnuChkRem, [&s] { UncheckAllItems(s); });
-    on(mnuTurnChk, [&s] { InvertChecks(s); });
-    on(mnuOption, [this] { OpenOptionsDialog(); });
-    on(mnuVarInfo, [this] { OpenVersionWindow(); });
-
-    auto onButton = [this](size_t index, std::function<void()> command) {
-        connect(toolButtons[index], &QToolButton::clicked, this, [this, command] { RunCommand(command); });
-    };
-    onButton(0, loadFolder);
-    onButton(1, [&s, &r] {
-        if (s.list.Count() > 0) CmdReload(s, r);
-    });
-    // A click whose condition fails does nothing and shows nothing.
-    onButton(2, [&s, &r] {
-        if (s.settings.AutoUpdate != 1 && s.list.CheckedCount() > 0) CmdApplyChecked(s, r);
-    });
-    onButton(4, [&s, &r] {
-        if (s.list.CheckedCount() > 0) CmdRenameToTitleChecked(s, r);
-    });
-    onButton(5, [this, &s] {
-        if (s.list.CheckedCount() > 0) OpenModifyDialog(false);
-    });
-    onButton(6, [&s, &r] {
-        if (s.list.CheckedCount() > 0) MoveItemFiles(s, false, r);
-    });
-    onButton(8, [this] { OpenOptionsDialog(); });
-    on(tbrAllUpdate, [&s, &r] { CmdApplyAll(s, r); });
-    on(tbrAllRename, [&s, &r] { CmdRenameToTitleAll(s, r); });
 }
 
 }  // namespace saffrel

@@ -41,7 +41,6 @@ void frmMain::ConnectListBehaviour() {
                 QTimer::singleShot(0, this, [this, edited, text] { CommitInPlaceEdit(edited, text); });
             },
             this));
-    connect(mnuThisEditRenameName, &QAction::triggered, this, &frmMain::StartInPlaceEdit);
     auto* f2 =
         new QShortcut(QKeySequence(Qt::Key_F2), lvwFiles, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(f2, &QShortcut::activated, this, &frmMain::StartInPlaceEdit);
