@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -10,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "filelist/ListViewRules.h"
 #include "filelist/MainView.h"
 #include "filelist/Session.h"
 #include "ui/MessageBoxReporter.h"
@@ -22,20 +20,18 @@ class QCheckBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSlider;
-class QStatusBar;
 class QToolBar;
-class QToolButton;
-class QTreeView;
 
 namespace saffrel {
 
 struct CommandRow;
 enum class CommandMenu;
-class IconDecoratedModel;
+class FileInfoFrame;
+class FileListView;
+class MainStatusBar;
 class frmModify;
 struct ModifyDialogPort;
 class frmOption;
@@ -46,12 +42,7 @@ class PlayerPanel;
 // The one window through which every command is reached. Controls carry their program names so the
 // handlers and the tests speak of the same things. Positions are laid out in twips by the rules of
 // MainLayout on every resize.
-class frmMain : public QMainWindow,
-                public StatusPanels,
-                public DetailArea,
-                public MainSurface,
-                public ProgressWindows,
-                public PathPicker {
+class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, public PathPicker {
     Q_OBJECT
   public:
     // The window shows the session it is given and binds its ports to it; the application owns both.
@@ -89,12 +80,12 @@ class frmMain : public QMainWindow,
     // False while the main window is disabled (a long operation or a dialog runs).
     bool IsMainEnabled() const;
 
+    // The status bar's panel 1 to 4.
+    QString PanelText(int panel) const;
+    void SetPanelText(int panel, const QString& text);
+    int OuterWidthTwips() const;
+
     // The ports of the logic
-    QString PanelText(int panel) const override;
-    void SetPanelText(int panel, const QString& text) override;
-    DetailTexts Details() const override;
-    void SetDetails(const DetailTexts& details) override;
-    int OuterWidthTwips() const override;
     void SetMainEnabled(bool enabled) override;
     void SetListShown(bool shown) override;
     void SetOverlayShown(bool shown) override;
@@ -155,22 +146,15 @@ class frmMain : public QMainWindow,
     // Controls, named as the program names them; tests find them by these object names.
     QWidget* client = nullptr;
     QToolBar* Toolbar = nullptr;
-    QFrame* fraFileInfo = nullptr;
-    QLineEdit* txtFileName = nullptr;
-    QLineEdit* txtFileInfo = nullptr;
-    QLineEdit* txtFileDetail = nullptr;
-    QLineEdit* txtTitle = nullptr;
-    QLineEdit* txtAlterTitle = nullptr;
-    std::array<QLabel*, 5> detailLabels{};
-    QTreeView* lvwFiles = nullptr;
+    FileInfoFrame* fraFileInfo = nullptr;
+    FileListView* lvwFiles = nullptr;
     QFrame* fraMusicPlayer = nullptr;
     QLabel* lblTime = nullptr;
     QSlider* sldPosition = nullptr;
     QPushButton* cmdPlay = nullptr;
     QPushButton* cmdStop = nullptr;
     QCheckBox* chkRepeat = nullptr;
-    QStatusBar* StatusBar = nullptr;
-    std::array<QLabel*, 4> panels{};
+    MainStatusBar* StatusBar = nullptr;
     QWidget* overlay = nullptr;
     QLabel* lblNowloading = nullptr;
     QLabel* picNowLoding = nullptr;
@@ -191,10 +175,7 @@ class frmMain : public QMainWindow,
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();
-    void ConnectListView();
-    void ConnectListBehaviour();
-    // edited follows its item through sorts and removals; it is invalid once the item is gone.
-    void CommitInPlaceEdit(const QPersistentModelIndex& edited, const QString& text);
+    void ConnectNameBox();
     QMenu* Menu(CommandMenu menu) const;
     // Runs the row's command; a command of the logic then lets the view show the selection it left.
     void RunRow(const CommandRow& row);
@@ -202,15 +183,7 @@ class frmMain : public QMainWindow,
     void ToolbarClicked(const CommandRow& row);
     // Runs a command of the logic and lets the view show the selection the command left.
     void RunCommand(const std::function<void()>& command);
-    void SyncViewSelectionFromModel();
     void ShowContextMenu(const QPoint& globalPos);
-    // The reaction to a click on a row: the detail area shows the first selected row. The keyboard
-    // moving the current row and a right-button press run it too. False when it was refused, and
-    // then nothing that follows the click (the pop-up menu) takes place.
-    bool ReactToRowClick();
-    void ToggleCurrentRowCheck();
-    // The list's own key and pointer events; true when one was used up.
-    bool FilterListEvent(QObject* watched, QEvent* event);
     QPoint ProgressWindowPosition(const QSize& progressOuter) const;
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
@@ -221,16 +194,12 @@ class frmMain : public QMainWindow,
     MessageBoxReporter reporter_;
     QPointer<frmOption> optionsDialog_;
     std::function<void()> onOptionsClosed_;
-    SortState sortState_;
     NameBoxWatch* nameBox_ = nullptr;
     Player* player_ = nullptr;
     PlayerPanel* playerPanel_ = nullptr;
-    IconDecoratedModel* listModel_ = nullptr;
     bool skipShutdownWork_ = false;
     bool closed_ = false;
     bool clampingSize_ = false;
-    bool syncingSelection_ = false;
-    bool keyMovesCurrentRow_ = false;
     std::function<void()> shutdownHandler_;
     // The modify dialog opened from this window, while it is open.
     QPointer<frmModify> modifyDialog_;

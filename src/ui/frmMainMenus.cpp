@@ -7,8 +7,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 
+#include "ui/FileListView.h"
 #include "ui/MainCommandTable.h"
 #include "ui/ProgramIcons.h"
 #include "ui/frmMain.h"
@@ -176,7 +176,7 @@ void frmMain::EvaluateMenuOfShortcut(const QKeyEvent& key) {
 
 void frmMain::ShowContextMenu(const QPoint& globalPos) {
     // The press that opens the menu is first a click on the row under it.
-    if (!ReactToRowClick()) return;
+    if (!lvwFiles->ReactToRowClick()) return;
     EvaluatePopupNow();
     QMenu* popup = Menu(CommandMenu::Popup);
     popup->popup(globalPos, popup->defaultAction());

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTreeView>
 
 #include "player/Player.h"
+#include "ui/FileListView.h"
 #include "ui/PlayerPanel.h"
 #include "ui/frmMain.h"
 
