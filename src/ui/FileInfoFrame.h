@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "filelist/MainView.h"
+#include "core/MainView.h"
 
 class QLabel;
 class QLineEdit;

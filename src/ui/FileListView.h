@@ -5,8 +5,8 @@
 #include <QTreeView>
 #include <functional>
 
+#include "core/Session.h"
 #include "filelist/ListViewRules.h"
-#include "filelist/Session.h"
 
 namespace saffrel {
 

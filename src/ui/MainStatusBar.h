@@ -4,7 +4,7 @@
 #include <QStatusBar>
 #include <array>
 
-#include "filelist/MainView.h"
+#include "core/MainView.h"
 
 class QLabel;
 

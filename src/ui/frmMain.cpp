@@ -20,7 +20,7 @@
 #include <QWindow>
 #include <cmath>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "ui/FileInfoFrame.h"
 #include "ui/FileListView.h"
 #include "ui/ListViewControls.h"

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "filelist/MainView.h"
-#include "filelist/Session.h"
-#include "ui/MessageBoxReporter.h"
+#include "core/MainView.h"
+#include "core/MessageBoxReporter.h"
+#include "core/Session.h"
 #include "ui/QtInteraction.h"
 #include "ui/WindowPlacement.h"
 

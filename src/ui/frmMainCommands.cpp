@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
-#include "filelist/basFileControl.h"
 #include "ui/FileListView.h"
 #include "ui/HelpFile.h"
 #include "ui/MainLayout.h"
