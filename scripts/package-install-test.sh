@@ -18,8 +18,13 @@ fi
 
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
+# A program that fails this test leaves its settings beside itself; the machine is cleaned of that too.
+stray=/usr/bin/saffrel.ini
+stray_before=false
+[ -e "$stray" ] && stray_before=true
 cleanup() {
     dpkg --purge saffrel >/dev/null 2>&1 || true
+    $stray_before || rm -f "$stray"
     rm -rf "$scratch"
 }
 trap cleanup EXIT
