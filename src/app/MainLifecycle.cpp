@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainLifecycle.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <cstdio>
 
 #include "app/Application.h"
 #include "filelist/ApplyMode.h"
@@ -148,8 +150,11 @@ void RunShutdownSequence(Application& program) {
     state.geometry.ColWidth = window.ColumnWidthsTwips();
     state.repeat = window.RepeatState();
     state.front = window.IsFront();
-    WriteAllSettings(session.SettingsFilePath, session.settings,
-                     state);  // a failed write loses the settings only
+    // A failed write loses the settings only; the user hears once where they could not go, so that
+    // a folder or link that cannot take the file does not go unnoticed run after run.
+    if (!WriteAllSettings(session.SettingsFilePath, session.settings, state))
+        std::fprintf(stderr, "saffrel: the settings could not be written to %s\n",
+                     QFile::encodeName(session.SettingsFilePath).constData());
 }
 
 }  // namespace saffrel
