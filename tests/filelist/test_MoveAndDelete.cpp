@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "RenameFixture.h"
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "platform/DesktopTrash.h"
 #include "platform/SystemError.h"
 #include "support/ScopedWorkingFolder.h"
