@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/FormatCounter.h"
 #include "filelist/ModifyRules.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalBatch.h"
@@ -37,6 +39,9 @@ const CommandSpec kRenameSpec{
      {{QStringLiteral("format")},
       "build the titles' names by this format instead of the stored one",
       "FORMAT"},
+     {{QStringLiteral("counter-start")}, "number the titles' names from N instead of the stored start", "N"},
+     {{QStringLiteral("counter-step")}, "count the titles' names by N instead of the stored step", "N"},
+     {{QStringLiteral("counter-per-folder")}, "number the titles' names again from the start in each folder"},
      {{QStringLiteral("modify")}, "pass the proposed names through the modify rules of the settings"},
      {{QStringLiteral("apply")}, "rename the files"},
      {{QStringLiteral("json")}, "print one JSON object per item, one per line"},
@@ -51,6 +56,9 @@ struct Options {
     bool json = false;
     bool recursive = false;
     std::optional<QString> format;  // --format: the rename-name format instead of the stored one
+    std::optional<qint32> counterStart;
+    std::optional<qint32> counterStep;
+    bool counterPerFolder = false;
     QStringList paths;
 };
 
@@ -60,6 +68,14 @@ void Print(const QByteArray& bytes, std::FILE* to = stdout) {
 
 void Print(const std::string& bytes, std::FILE* to = stdout) {
     std::fwrite(bytes.data(), 1, bytes.size(), to);
+}
+
+// A refusal the window shows in a box, line for line on stderr.
+void PrintWindowText(const QString& text) {
+    Print((QString::fromLatin1(kProgram) + QStringLiteral(": rename: ") +
+           QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'))
+              .toUtf8(),
+          stderr);
 }
 
 // Adds what the paths name, in order, each file once. A path that cannot be loaded is reported the
@@ -140,6 +156,28 @@ int RunRename(const QStringList& args) {
         }
         options.format = parser.value(QStringLiteral("format"));
     }
+    for (const auto& [name, target] : {std::pair{QStringLiteral("counter-start"), &options.counterStart},
+                                       std::pair{QStringLiteral("counter-step"), &options.counterStep}}) {
+        if (!parser.isSet(name)) continue;
+        if (!options.toTitle) {
+            PrintUsageError(kRenameSpec, QStringLiteral("--") + name + QStringLiteral(" needs --to-title"));
+            return kExitUsage;
+        }
+        *target = ParseCounterNumber(parser.value(name));
+        if (!*target) {
+            PrintUsageError(kRenameSpec,
+                            QStringLiteral("--") + name + QStringLiteral(" takes an integer from ") +
+                                QString::number(std::numeric_limits<qint32>::min()) + QStringLiteral(" to ") +
+                                QString::number(std::numeric_limits<qint32>::max()) +
+                                QStringLiteral(", not '") + parser.value(name) + QLatin1Char('\''));
+            return kExitUsage;
+        }
+    }
+    options.counterPerFolder = parser.isSet(QStringLiteral("counter-per-folder"));
+    if (options.counterPerFolder && !options.toTitle) {
+        PrintUsageError(kRenameSpec, QStringLiteral("--counter-per-folder needs --to-title"));
+        return kExitUsage;
+    }
 
     HeadlessSession headless;
     Session& session = headless.session;
@@ -153,15 +191,14 @@ int RunRename(const QStringList& args) {
     if (options.toTitle) {
         ParsedRenameFormat parsed = ParseRenameFormat(options.format.value_or(settings.RenameFormat));
         if (parsed.error) {
-            // The window's refusal, line for line.
-            const QString text = ComposeMessage(RenameFormatRefused{*parsed.error}).prompt;
-            Print((QString::fromLatin1(kProgram) + QStringLiteral(": rename: ") +
-                   QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'))
-                      .toUtf8(),
-                  stderr);
+            PrintWindowText(ComposeMessage(RenameFormatRefused{*parsed.error}).prompt);
             return kExitUsage;
         }
         titlePolicy.format = std::move(parsed.format);
+        titlePolicy.counter = CounterRule::FromSettings(settings);
+        titlePolicy.counter.start = options.counterStart.value_or(titlePolicy.counter.start);
+        titlePolicy.counter.step = options.counterStep.value_or(titlePolicy.counter.step);
+        titlePolicy.counter.perFolder = titlePolicy.counter.perFolder || options.counterPerFolder;
     }
     // With --modify the rules run once over every name, below, so the title run leaves them out.
     const bool modifyTitles = !options.modify && settings.RenameModify == 1;
@@ -169,6 +206,11 @@ int RunRename(const QStringList& args) {
     const bool loaded = LoadPaths(session, headless.reporter, options);
     const int count = session.list.Count();
     if (options.toTitle) {
+        // Numbers that would not fit stop the run before any name is proposed, as in the window.
+        if (const std::optional<CounterRefused> refused = CounterRefusalFor(session, true, titlePolicy)) {
+            PrintWindowText(ComposeMessage(*refused).prompt);
+            return kExitUsage;
+        }
         // Only --apply writes to the disk: the titles are never applied as they are set.
         titlePolicy.modify = modifyTitles;
         RenameToTitle(session, true, titlePolicy, headless.reporter);
