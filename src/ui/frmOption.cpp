@@ -623,6 +623,7 @@ bool frmOption::AcceptCounter() {
         wrong = txtCounterStep;
     } else {
         refused = CounterOverflow({*start, *step, false}, 2);
+        wrong = txtCounterStep;
     }
     if (!refused) return true;
     for (int i = 0; i < tabOption->count(); ++i)
