@@ -101,6 +101,42 @@ int CopyContent(int in, int out) {
 // permission mapping): the copy is as close as that file system allows.
 bool CannotStore(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP; }
 
+// Copies what in holds from its first byte on into the new file to, with in's permission bits.
+int CopyWhole(int in, const QByteArray& to, FileIdentity& copy) {
+    copy = {};
+    struct stat st {};
+    if (::fstat(in, &st) != 0) return errno;
+    if (::lseek(in, 0, SEEK_SET) < 0) return errno;
+    Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
+    if (out.get() < 0) return errno;
+    struct stat made {};
+    if (::fstat(out.get(), &made) != 0) return errno;
+    copy = IdentityOf(made);
+    if (const int rc = CopyContent(in, out.get())) return rc;
+    if (::fsync(out.get()) != 0) return errno;
+    return out.Close();
+}
+
+class PosixHeldFile : public HeldFile {
+  public:
+    explicit PosixHeldFile(int fd) : fd_(fd) {}
+    int fd() const { return fd_.get(); }
+    int Version(FileVersion& version) override {
+        FileIdentity ignored;
+        return FreshStatus(fd_.get(), ignored, version);
+    }
+    int CopyInto(const QByteArray& to, FileIdentity& copy) override {
+        FileVersion before, after;
+        if (const int rc = Version(before)) return rc;
+        if (const int rc = CopyWhole(fd_.get(), to, copy)) return rc;
+        if (const int rc = Version(after)) return rc;
+        return after == before ? 0 : EBUSY;
+    }
+
+  private:
+    Descriptor fd_;
+};
+
 class PosixOps : public FileSystemOps {
   public:
     int RenameNoReplace(const QByteArray& from, const QByteArray& to) override {
@@ -126,16 +162,19 @@ class PosixOps : public FileSystemOps {
         const long value = ::pathconf(OrCurrent(folder), _PC_NAME_MAX);
         return value > 0 ? value : 255;
     }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
-        Descriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.get() < 0) return errno;
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                        std::unique_ptr<HeldFile>& held) override {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return errno;
+        auto file = std::make_unique<PosixHeldFile>(fd);
         // Fresh without asking again: what FUSE knows of a new file is the file system's answer to
         // the create itself.
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) return errno;
+        if (::fstat(file->fd(), &st) != 0) return errno;
         identity = IdentityOf(st);
         version = VersionOf(st);
-        return fd.Close();
+        held = std::move(file);
+        return 0;
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
         DIR* dir = ::opendir(OrCurrent(folder));

@@ -50,7 +50,7 @@ RenameResult CopyAcross(const QByteArray& from, const QByteArray& to, int rename
     const RenameResult named = SafeRename(temporary, to, fs);
     if (named.error != 0) {
         UnlinkIfSame(fs, named.strandedAt.isEmpty() ? temporary : named.strandedAt, copy);
-        return {named.error, {}};
+        return {named.error, {}, named.keptAt};
     }
     if ((rc = fs.SyncFolder(folder)) != 0) {
         UnlinkIfSame(fs, to, copy);

@@ -41,8 +41,9 @@ class AnsweringFileSystem : public FileSystemOps {
         return real.Identify(path, identity, version);
     }
     long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : real.NameMax(folder); }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
-        return real.CreateExclusive(path, identity, version);
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                        std::unique_ptr<HeldFile>& held) override {
+        return real.CreateExclusive(path, identity, version, held);
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
         return real.ListFolder(folder, names);

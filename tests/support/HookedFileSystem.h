@@ -22,7 +22,8 @@ class HookedFileSystem : public FileSystemOps {
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override;
     long NameMax(const QByteArray& folder) override { return real.NameMax(folder); }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                        std::unique_ptr<HeldFile>& held) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;
     int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                  FileVersion& sourceVersion, FileIdentity& copy) override;

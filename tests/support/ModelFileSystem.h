@@ -62,7 +62,9 @@ class ModelFileSystem : public FileSystemOps {
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override;
     long NameMax(const QByteArray&) override { return nameMax; }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
+    // The file made stays held as long as the test lets it; its copies are logged as "copyheld".
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                        std::unique_ptr<HeldFile>& held) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;
     int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                  FileVersion& sourceVersion, FileIdentity& copy) override;
@@ -77,6 +79,8 @@ class ModelFileSystem : public FileSystemOps {
     std::map<std::uint64_t, std::uint64_t> copiedFrom;
 
   private:
+    class Held;
+    int CopyHeld(std::uint64_t inode, const QByteArray& to, FileIdentity& copy);
     struct Entry {
         std::string name;
         std::uint64_t inode;
