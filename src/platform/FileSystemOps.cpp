@@ -7,8 +7,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace saffrel {
@@ -150,6 +153,7 @@ class PosixOps : public FileSystemOps {
         return ErrnoOf(::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0));
     }
     int Unlink(const QByteArray& path) override { return ErrnoOf(::unlink(path.constData())); }
+    bool LinksKeepIdentity(const QByteArray& folder) override;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
         if (version) return FreshStatus(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, identity, *version);
         struct stat st {};
@@ -234,6 +238,41 @@ int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentit
     if (::futimens(out.get(), times) != 0 && !CannotStore(errno)) return errno;
     if (::fsync(out.get()) != 0) return errno;
     return out.Close();
+}
+
+// Asked once per file system, by linking a file of this process's own under two private names.
+// Where that cannot be tried, identities are taken to hold, as they do on every local file system.
+bool PosixOps::LinksKeepIdentity(const QByteArray& folder) {
+    struct stat st {};
+    if (::stat(OrCurrent(folder), &st) != 0) return true;
+    static std::mutex lock;
+    static std::map<dev_t, bool> known;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (const auto found = known.find(st.st_dev); found != known.end()) return found->second;
+    }
+    static std::atomic<unsigned> counter{0};
+    const QByteArray probe =
+        folder + ".saffrel-probe-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
+    const QByteArray second = probe + "-link";
+    Descriptor fd(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) return true;
+    fd.Close();
+    bool keeps = true;
+    bool answered = false;
+    if (::link(probe.constData(), second.constData()) == 0) {
+        struct stat one {
+        }, two{};
+        answered = ::lstat(probe.constData(), &one) == 0 && ::lstat(second.constData(), &two) == 0;
+        keeps = !answered || one.st_ino == two.st_ino;
+        ::unlink(second.constData());
+    }
+    ::unlink(probe.constData());
+    if (answered) {
+        std::lock_guard<std::mutex> guard(lock);
+        known[st.st_dev] = keeps;
+    }
+    return keeps;
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ class FileSystemOps {
     // Renames, replacing whatever holds the new name.
     virtual int Rename(const QByteArray& from, const QByteArray& to) = 0;
     virtual int Link(const QByteArray& from, const QByteArray& to) = 0;
+    // Whether two names of one file in folder show the same identity. Some FUSE file systems (sshfs)
+    // number a file by the name it is asked through, so that no identity tells two files apart there.
+    virtual bool LinksKeepIdentity(const QByteArray& folder) = 0;
     virtual int Unlink(const QByteArray& path) = 0;
     // The identity of the entry itself (a symbolic link is not followed), and its version where one
     // is asked for. The version is the file system's own answer, past what the kernel may have cached:

@@ -158,9 +158,13 @@ Step MoveToFreeName(const QByteArray& from, const QByteArray& to, FileSystemOps&
 
     FileIdentity file;
     if ((rc = fs.Identify(from, file)) != 0) return {rc};
-    rc = fs.Link(from, to);
-    if (rc == 0) return DropOldName(from, to, file, fs);
-    if (!LinkRefused(rc)) return {rc};
+    // Where a file shows another identity under each of its names (sshfs), nothing would tell our
+    // link from another program's file: such links are not used.
+    if (fs.LinksKeepIdentity(FolderOfPath(to))) {
+        rc = fs.Link(from, to);
+        if (rc == 0) return DropOldName(from, to, file, fs);
+        if (!LinkRefused(rc)) return {rc};
+    }
 
     // The new name is made ours before the rename lands on it: a program that creates the name
     // meanwhile finds it taken, instead of having its file replaced. One that saves the way most do,

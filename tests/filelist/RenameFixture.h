@@ -36,6 +36,7 @@ class AnsweringFileSystem : public FileSystemOps {
         return answer ? answer : real.Link(from, to);
     }
     int Unlink(const QByteArray& path) override { return real.Unlink(path); }
+    bool LinksKeepIdentity(const QByteArray& folder) override { return real.LinksKeepIdentity(folder); }
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
         return real.Identify(path, identity, version);

@@ -32,6 +32,7 @@ const ModelFileSystem::Kind kKinds[] = {
     {"network share (EOPNOTSUPP, links)", EOPNOTSUPP, 0, true},
     {"network share (EOPNOTSUPP, ENOTSUP)", EOPNOTSUPP, ENOTSUP, false},
     {"case-insensitive folder with no-replace rename", 0, 0, true},
+    {"sshfs (EINVAL, links, a number per name)", EINVAL, 0, false, true},
 };
 
 const ModelFileSystem::Kind kExFatFuse = kKinds[3];

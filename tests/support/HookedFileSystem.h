@@ -19,6 +19,7 @@ class HookedFileSystem : public FileSystemOps {
     int Rename(const QByteArray& from, const QByteArray& to) override;
     int Link(const QByteArray& from, const QByteArray& to) override;
     int Unlink(const QByteArray& path) override;
+    bool LinksKeepIdentity(const QByteArray& folder) override { return real.LinksKeepIdentity(folder); }
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override;
     long NameMax(const QByteArray& folder) override { return real.NameMax(folder); }

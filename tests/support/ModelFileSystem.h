@@ -59,6 +59,7 @@ class ModelFileSystem : public FileSystemOps {
     int Rename(const QByteArray& from, const QByteArray& to) override;
     int Link(const QByteArray& from, const QByteArray& to) override;
     int Unlink(const QByteArray& path) override;
+    bool LinksKeepIdentity(const QByteArray&) override { return !kind_.inodePerSpelling; }
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override;
     long NameMax(const QByteArray&) override { return nameMax; }
