@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "filelist/ApplyRenames.h"
-#include "filelist/HistoryUndo.h"
+#include "history/HistoryUndo.h"
 #include "headless/HeadlessWindow.h"
 #include "history/SqliteChangeJournal.h"
 #include "ui/frmHistory.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "app/Application.h"
+#include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
-#include "filelist/basFileControl.h"
 #include "history/HistorySwitch.h"
 #include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "platform/RegexLibrary.h"
 #include "settings/ExtensionSettings.h"
 

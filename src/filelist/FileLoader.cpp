@@ -4,9 +4,9 @@
 #include <QFile>
 #include <algorithm>
 
+#include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
 
 namespace saffrel {
 

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/basFileControl.h"
 #include "filelist/FolderSearch.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
 #include "platform/SystemError.h"
 
 namespace saffrel {

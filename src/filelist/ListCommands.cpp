@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
-#include "filelist/basFileControl.h"
 
 namespace saffrel {
 

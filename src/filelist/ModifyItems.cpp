@@ -3,11 +3,11 @@
 
 #include <optional>
 
+#include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
-#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ModifyRules.h"
-#include "filelist/basFileControl.h"
+#include "history/JournalBatch.h"
 
 namespace saffrel {
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "filelist/ChangeSettlement.h"
-#include "filelist/HistoryUndo.h"
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
+#include "history/ChangeSettlement.h"
+#include "history/HistoryUndo.h"
 #include "history/JournalFile.h"
 #include "platform/ProcessTag.h"
 

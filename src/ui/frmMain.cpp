@@ -23,7 +23,7 @@
 #include <QWindow>
 #include <cmath>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "ui/IconDecoratedModel.h"
 #include "ui/MainLayout.h"
 #include "ui/OuterSizeKeeper.h"

@@ -14,6 +14,7 @@
 
 #include <QToolButton>
 
+#include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/DetailText.h"
@@ -22,7 +23,6 @@
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
 #include "filelist/MoveAndDelete.h"
-#include "filelist/basFileControl.h"
 #include "ui/HelpFile.h"
 #include "ui/IconDecoratedModel.h"
 #include "ui/MainLayout.h"

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 
 namespace saffrel {
 

@@ -10,11 +10,11 @@
 #include <functional>
 
 #include "filelist/ApplyRenames.h"
-#include "filelist/Session.h"
+#include "core/Session.h"
 #include "support/FakeMainView.h"
 #include "support/HookedFileSystem.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
+#include "core/MessageBoxReporter.h"
 
 namespace saffrel::test {
 

@@ -9,7 +9,7 @@
 #include "settings/SettingsStore.h"
 #include "support/FakeMainView.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
+#include "core/MessageBoxReporter.h"
 
 namespace saffrel {
 namespace {

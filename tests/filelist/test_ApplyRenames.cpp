@@ -4,7 +4,7 @@
 
 #include "RenameFixture.h"
 #include "filelist/ListCommands.h"
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 
 namespace saffrel::test {
 namespace {

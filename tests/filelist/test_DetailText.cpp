@@ -5,7 +5,7 @@
 #include "filelist/DetailText.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "mediainfo/basMediaInfo.h"
 #include "support/AudioFileBuilder.h"
 #include "support/FakeMainView.h"

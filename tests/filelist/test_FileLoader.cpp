@@ -8,12 +8,12 @@
 
 #include "filelist/FileLoader.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
+#include "core/MessageBoxReporter.h"
 
 using namespace saffrel;
 namespace t = saffrel::test;

@@ -8,13 +8,13 @@
 #include <QTemporaryDir>
 
 #include "filelist/FolderLoader.h"
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
+#include "core/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMainView;

@@ -6,7 +6,7 @@
 #include "filelist/ListCommands.h"
 #include "support/FakeMainView.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
+#include "core/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMainView;

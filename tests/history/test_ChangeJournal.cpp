@@ -5,10 +5,10 @@
 #include <cerrno>
 
 #include "HistoryFixture.h"
-#include "filelist/ChangeSettlement.h"
+#include "history/ChangeSettlement.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListViewRules.h"
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalFile.h"

@@ -5,10 +5,10 @@
 
 #include "HistoryFixture.h"
 #include "filelist/DetailText.h"
-#include "filelist/HistoryUndo.h"
+#include "history/HistoryUndo.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
 #include "support/ModelFileSystem.h"
 #include "support/ScratchMount.h"

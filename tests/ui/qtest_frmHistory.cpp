@@ -19,7 +19,7 @@
 #include "history/SqliteChangeJournal.h"
 #include "support/FakeMainView.h"
 #include "ui/HistoryMenu.h"
-#include "ui/MessageBoxReporter.h"
+#include "core/MessageBoxReporter.h"
 #include "ui/frmHistory.h"
 
 namespace saffrel {
