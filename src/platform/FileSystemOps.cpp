@@ -195,6 +195,18 @@ class PosixOps : public FileSystemOps {
     }
     int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                  FileVersion& sourceVersion, FileIdentity& copy) override;
+    int OpenElsewhere(const QByteArray& path, bool& open) override {
+        Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() < 0) return errno;
+        if (::fcntl(fd.get(), F_SETLEASE, F_WRLCK) == 0) {
+            ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
+            open = false;
+            return 0;
+        }
+        if (errno != EAGAIN && errno != EBUSY) return errno;
+        open = true;
+        return 0;
+    }
     int SyncFolder(const QByteArray& folder) override {
         Descriptor fd(::open(OrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0) return errno;

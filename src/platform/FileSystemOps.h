@@ -77,6 +77,9 @@ class FileSystemOps {
     // caller; copy.device is 0 when nothing was made.
     virtual int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                          FileVersion& sourceVersion, FileIdentity& copy) = 0;
+    // Whether another process holds the file open, as a write lease would tell; an errno where that
+    // cannot be told (a file system without leases, a file of another owner).
+    virtual int OpenElsewhere(const QByteArray& path, bool& open) = 0;
     // Flushes a folder's entries to disk, so that a name given in it outlives a power cut.
     virtual int SyncFolder(const QByteArray& folder) = 0;
 };

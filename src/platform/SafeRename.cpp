@@ -56,13 +56,23 @@ QByteArray KeptName(const QByteArray& to, long nameMax) {
     return MarkedName(to, ".saffrel-kept-" + QByteArray::number(++nameCounter), nameMax);
 }
 
-// Where the old name of a linked file steps aside before it is unlinked: a name of this process
-// alone, which no other program saves into.
-QByteArray AsideName(const QByteArray& from, long nameMax) {
-    return MarkedName(
-        from, ".saffrel-aside-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++nameCounter),
-        nameMax);
+}  // namespace
+
+int StepAside(const QByteArray& path, QByteArray& aside, FileSystemOps& fs) {
+    const long nameMax = fs.NameMax(FolderOfPath(path));
+    int rc = EEXIST;
+    for (int attempt = 0; attempt < 100 && rc == EEXIST; ++attempt) {
+        aside = MarkedName(
+            path,
+            ".saffrel-aside-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++nameCounter),
+            nameMax);
+        FileIdentity taken;
+        if (fs.Identify(aside, taken) != 0) rc = fs.Rename(path, aside);
+    }
+    return rc;
 }
+
+namespace {
 
 // What one move to a free name did. moved: the file holds the new name (error may still tell that
 // something went amiss on the way); otherwise it holds the old one. keptAt: where another program's
@@ -94,14 +104,8 @@ Step DropOldName(const QByteArray& from, const QByteArray& to, const FileIdentit
         return {oldFound && atOld == file ? EEXIST : ENOENT};
     }
 
-    const long nameMax = fs.NameMax(FolderOfPath(from));
     QByteArray aside;
-    int rc = EEXIST;
-    for (int attempt = 0; attempt < 100 && rc == EEXIST; ++attempt) {
-        aside = AsideName(from, nameMax);
-        FileIdentity taken;
-        if (fs.Identify(aside, taken) != 0) rc = fs.Rename(from, aside);
-    }
+    int rc = StepAside(from, aside, fs);
     // Somebody else removed the old name already; the file holds its new one.
     if (rc == ENOENT) return {0, true};
     if (rc != 0) {

@@ -32,4 +32,9 @@ struct RenameResult {
 // folder) goes through a temporary name in the same folder, "NAME.saffrel-tmp-N.EXT".
 RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem());
 
+// Moves path to "NAME.saffrel-aside-PID-N.EXT" beside it, a name of this process alone that no
+// other program opens or saves into, and tells that name; a name in use is passed over. Whatever
+// held path at that moment is at aside then. Answers 0 or the rename's errno.
+int StepAside(const QByteArray& path, QByteArray& aside, FileSystemOps& fs);
+
 }  // namespace saffrel

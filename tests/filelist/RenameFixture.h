@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <functional>
 
-#include "filelist/ApplyRenames.h"
+#include "core/MessageBoxReporter.h"
 #include "core/Session.h"
+#include "filelist/ApplyRenames.h"
 #include "support/FakeMainView.h"
 #include "support/HookedFileSystem.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 
 namespace saffrel::test {
 
@@ -54,6 +54,7 @@ class AnsweringFileSystem : public FileSystemOps {
         return real.CopyInto(from, to, source, sourceVersion, copy);
     }
     int SyncFolder(const QByteArray& folder) override { return real.SyncFolder(folder); }
+    int OpenElsewhere(const QByteArray& path, bool& open) override { return real.OpenElsewhere(path, open); }
 
     FileSystemOps& real = PosixFileSystem();
     int answer = 0;

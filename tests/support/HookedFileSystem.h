@@ -29,6 +29,10 @@ class HookedFileSystem : public FileSystemOps {
     int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                  FileVersion& sourceVersion, FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override;
+    int OpenElsewhere(const QByteArray& path, bool& open) override {
+        if (const int forced = Before("openelsewhere", path)) return forced;
+        return real.OpenElsewhere(path, open);
+    }
 
     std::function<int(const std::string& call, const QByteArray& path)> before;
     FileSystemOps& real = PosixFileSystem();

@@ -70,6 +70,13 @@ class ModelFileSystem : public FileSystemOps {
     int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                  FileVersion& sourceVersion, FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override { return Log("syncfolder", folder); }
+    // Held open elsewhere while openElsewhere says so.
+    int OpenElsewhere(const QByteArray& path, bool& open) override {
+        if (const int forced = Log("openelsewhere", path)) return forced;
+        open = openElsewhere;
+        return 0;
+    }
+    bool openElsewhere = false;
 
     std::vector<std::string> calls;
     std::function<int(const std::string& call, const std::string& path)> onCall;
