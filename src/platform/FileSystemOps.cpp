@@ -278,6 +278,9 @@ bool PosixOps::LinksKeepIdentity(const QByteArray& folder) {
         answered = ::lstat(probe.constData(), &one) == 0 && ::lstat(second.constData(), &two) == 0;
         keeps = !answered || one.st_ino == two.st_ino;
         ::unlink(second.constData());
+    } else {
+        // Links are refused there, so no link of ours needs telling apart.
+        answered = errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP;
     }
     ::unlink(probe.constData());
     if (answered) {
