@@ -120,6 +120,18 @@ int CopyWhole(int in, const QByteArray& to, FileIdentity& copy) {
     return out.Close();
 }
 
+// A write lease is granted only while no other descriptor of the file is open anywhere.
+int LeaseRefused(int fd, bool& open) {
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        open = false;
+        return 0;
+    }
+    if (errno != EAGAIN && errno != EBUSY) return errno;
+    open = true;
+    return 0;
+}
+
 class PosixHeldFile : public HeldFile {
   public:
     explicit PosixHeldFile(int fd) : fd_(fd) {}
@@ -128,6 +140,7 @@ class PosixHeldFile : public HeldFile {
         FileIdentity ignored;
         return FreshStatus(fd_.get(), ignored, version);
     }
+    int OpenElsewhere(bool& open) override { return LeaseRefused(fd_.get(), open); }
     int CopyInto(const QByteArray& to, FileIdentity& copy) override {
         FileVersion before, after;
         if (const int rc = Version(before)) return rc;
@@ -198,14 +211,7 @@ class PosixOps : public FileSystemOps {
     int OpenElsewhere(const QByteArray& path, bool& open) override {
         Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (fd.get() < 0) return errno;
-        if (::fcntl(fd.get(), F_SETLEASE, F_WRLCK) == 0) {
-            ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
-            open = false;
-            return 0;
-        }
-        if (errno != EAGAIN && errno != EBUSY) return errno;
-        open = true;
-        return 0;
+        return LeaseRefused(fd.get(), open);
     }
     int SyncFolder(const QByteArray& folder) override {
         Descriptor fd(::open(OrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

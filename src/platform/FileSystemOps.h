@@ -35,6 +35,8 @@ class HeldFile {
     virtual ~HeldFile() = default;
     // The version as the file system tells it now, also when the file has no name any more.
     virtual int Version(FileVersion& version) = 0;
+    // Whether another process holds the file open too, as FileSystemOps::OpenElsewhere tells.
+    virtual int OpenElsewhere(bool& open) = 0;
     // Makes the new file to (failing with EEXIST when the name is taken) holding what this file holds,
     // flushed to disk; EBUSY when the file changed while it was read. copy is as for CopyInto.
     virtual int CopyInto(const QByteArray& to, FileIdentity& copy) = 0;

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace saffrel {
 
@@ -140,8 +142,15 @@ Step DropOldName(const QByteArray& from, const QByteArray& to, const FileIdentit
 // the modification time tell: dropping the name changes the change time on most file systems.
 Step KeepWhatWasSavedInto(HeldFile& placeholder, const FileVersion& made, const QByteArray& to,
                           FileSystemOps& fs) {
+    // A program that opened the name just before the rename may not have written yet: it is given a
+    // moment to finish before the placeholder is looked at. Where that cannot be asked, the version
+    // alone answers.
+    bool open = false;
+    for (int attempt = 0; attempt < 50 && placeholder.OpenElsewhere(open) == 0 && open; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     FileVersion now;
-    if (placeholder.Version(now) == 0 && now.size == 0 && now.modifiedNs == made.modifiedNs) return {0, true};
+    if (!open && placeholder.Version(now) == 0 && now.size == 0 && now.modifiedNs == made.modifiedNs)
+        return {0, true};
     const long nameMax = fs.NameMax(FolderOfPath(to));
     int rc = EEXIST;
     // A name taken by somebody else, or a save still going on while it was read, asks for another try.

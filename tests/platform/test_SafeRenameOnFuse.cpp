@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/SafeRename.h"
@@ -273,6 +275,33 @@ TEST_P(SafeRenameThroughPlaceholder, SaveJustBeforeTheRenameIsKeptBeside) {
     std::sort(expected.begin(), expected.end());
     // Nothing else: no hidden name of a file the file system still had open either.
     EXPECT_EQ(Names(), expected);
+}
+
+// A program that opened the name just before the rename but writes only a moment later writes into
+// the placeholder after the rename has taken the name from it: the rename waits for it to close the
+// file before it looks, and keeps what it wrote.
+TEST_P(SafeRenameThroughPlaceholder, SaveStillGoingOnAtTheRenameIsKeptBeside) {
+    Write("a.mp3", "ours");
+    test::HookedFileSystem fs;
+    std::thread writer;
+    fs.before = [&](const std::string& call, const QByteArray& path) {
+        if (call == "rename" && path == Path("b.mp3") && !writer.joinable()) {
+            const int fd = ::open(Path("b.mp3").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            EXPECT_GE(fd, 0);
+            writer = std::thread([fd] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                EXPECT_EQ(::write(fd, "theirs", 6), 6);
+                ::close(fd);
+            });
+        }
+        return WithoutNoReplaceOrLinks(call);
+    };
+    const RenameResult result = SafeRename(Path("a.mp3"), Path("b.mp3"), fs);
+    ASSERT_TRUE(writer.joinable());
+    writer.join();
+    EXPECT_EQ(result.error, EEXIST);
+    EXPECT_EQ(Read("b.mp3"), "ours");
+    EXPECT_EQ(Read(result.keptAt.mid(folder_.size())), "theirs") << result.keptAt.toStdString();
 }
 
 // Without another program the placeholder is found as it was made, on every file system here.

@@ -166,6 +166,10 @@ class ModelFileSystem::Held : public HeldFile {
         return 0;
     }
     int CopyInto(const QByteArray& to, FileIdentity& copy) override { return fs_.CopyHeld(inode_, to, copy); }
+    int OpenElsewhere(bool& open) override {
+        open = fs_.openElsewhere;
+        return 0;
+    }
 
   private:
     ModelFileSystem& fs_;
