@@ -195,10 +195,14 @@ torture() {
 
   # Appends by name while the files are moved to another file system.
   local moving=$2/moving destination=$work/moved-from-$fs moveverdict=OK
-  mkdir -p "$moving" "$destination"
-  "$driver" append-move "$moving" "$destination" "$moves" "$seed" >"$out/append-move" || moveverdict=FAILED
+  if mkdir -p "$moving" "$destination"; then
+    "$driver" append-move "$moving" "$destination" "$moves" "$seed" >"$out/append-move" || moveverdict=FAILED
+  else
+    echo "moves: FAILED (the file system is gone)" >"$out/append-move"
+    moveverdict=FAILED
+  fi
   sed 's/^/   /' "$out/append-move"
-  rm -rf "$moving" "$destination"
+  rm -rf "$moving" "$destination" || true
   [ "$moveverdict" = OK ] || verdict=FAILED
 
   echo "   result: $verdict"
