@@ -227,10 +227,12 @@ RenameResult Reached(const QByteArray& to, const Step& last, const Step& before 
     return {error, error != 0 ? to : QByteArray(), kept};
 }
 
-RenameResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
+RenameResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to, FileSystemOps& fs,
+                                    const TemporaryNameHook& beforeTemporary) {
     const long nameMax = fs.NameMax(FolderOfPath(from));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temporary = TemporaryName(from, nameMax);
+        if (beforeTemporary) beforeTemporary(temporary);
         const Step aside = MoveToFreeName(from, temporary, fs);
         if (!aside.moved && aside.error == EEXIST) continue;
         if (!aside.moved) return {aside.error, {}};
@@ -248,7 +250,8 @@ RenameResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to
 
 }  // namespace
 
-RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
+RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs,
+                        const TemporaryNameHook& beforeTemporary) {
     if (from == to) {
         FileIdentity ignored;
         return {fs.Identify(from, ignored), {}};
@@ -256,7 +259,7 @@ RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystem
     const Step step = MoveToFreeName(from, to, fs);
     if (step.moved) return Reached(to, step);
     if (step.error != EEXIST || !NewNameIsTheFileItself(from, to, fs)) return {step.error, {}};
-    return RenameThroughTemporary(from, to, fs);
+    return RenameThroughTemporary(from, to, fs, beforeTemporary);
 }
 
 }  // namespace saffrel
