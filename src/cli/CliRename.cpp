@@ -20,6 +20,7 @@
 #include "filelist/FolderLoader.h"
 #include "filelist/FormatCounter.h"
 #include "filelist/ModifyRules.h"
+#include "filelist/RenameChains.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalBatch.h"
 #include "platform/SystemError.h"
@@ -44,6 +45,8 @@ const CommandSpec kRenameSpec{
      {{QStringLiteral("counter-per-folder")}, "number the titles' names again from the start in each folder"},
      {{QStringLiteral("modify")}, "pass the proposed names through the modify rules of the settings"},
      {{QStringLiteral("apply")}, "rename the files"},
+     {{QStringLiteral("resolve-chains")},
+      "with --apply, let the files take names that others of the run give up (shifts, swaps)"},
      {{QStringLiteral("json")}, "print one JSON object per item, one per line"},
      {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"}},
     "",
@@ -53,6 +56,7 @@ struct Options {
     bool toTitle = false;
     bool modify = false;
     bool apply = false;
+    bool resolveChains = false;
     bool json = false;
     bool recursive = false;
     std::optional<QString> format;  // --format: the rename-name format instead of the stored one
@@ -146,6 +150,11 @@ int RunRename(const QStringList& args) {
     options.toTitle = parser.isSet(QStringLiteral("to-title"));
     options.modify = parser.isSet(QStringLiteral("modify"));
     options.apply = parser.isSet(QStringLiteral("apply"));
+    options.resolveChains = parser.isSet(QStringLiteral("resolve-chains"));
+    if (options.resolveChains && !options.apply) {
+        PrintUsageError(kRenameSpec, QStringLiteral("--resolve-chains needs --apply"));
+        return kExitUsage;
+    }
     options.json = parser.isSet(QStringLiteral("json"));
     options.recursive = parser.isSet(QStringLiteral("recursive"));
     options.paths = parser.positionalArguments();
@@ -243,10 +252,29 @@ int RunRename(const QStringList& args) {
     }
 
     bool anyFailed = !loaded;
+    // Planned together, the renames run in their own order; the items are still printed in the
+    // list's order.
+    std::vector<FileItem> before;
+    std::vector<std::optional<ApplyOutcome>> outcomes;
+    if (options.resolveChains || settings.ResolveChains == 1) {
+        if (options.apply) {
+            before.assign(session.list.Items().begin(), session.list.Items().end());
+            outcomes.resize(before.size());
+            std::vector<ItemIndex> items(before.size());
+            for (ItemIndex i = 1; i <= count; ++i) items[static_cast<std::size_t>(i - 1)] = i;
+            ApplyChained(session, items, PosixFileSystem(), [&](const ApplyOutcome& outcome) {
+                outcomes[static_cast<std::size_t>(outcome.index - 1)] = outcome;
+                return true;
+            });
+        }
+    }
     QByteArray out;
     for (ItemIndex i = 1; i <= count; ++i) {
         // Every item is tried: a failure is written beside its item and the run goes on.
-        const RenamedItem item = RenameItem(session, i, options.apply, options.json);
+        const RenamedItem item = before.empty()
+                                     ? RenameItem(session, i, options.apply, options.json)
+                                     : DescribeItem(session, i, before[static_cast<std::size_t>(i - 1)],
+                                                    outcomes[static_cast<std::size_t>(i - 1)], options.json);
         anyFailed = anyFailed || item.failed;
         out += item.output;
         if (out.size() > 1 << 16) {

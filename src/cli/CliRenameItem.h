@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 
 #include "core/FileItem.h"
+#include "core/Outcome.h"
 #include "core/Session.h"
 #include "platform/FileSystemOps.h"
 
@@ -20,5 +23,10 @@ struct RenamedItem {
 // is: the output names that path ("stranded_at" in JSON, the window's line in text).
 RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
                        FileSystemOps& fs = PosixFileSystem());
+
+// What rename prints of an item as it was before the run, and of what its rename did when it was
+// tried.
+RenamedItem DescribeItem(const Session& session, ItemIndex index, const FileItem& before,
+                         const std::optional<ApplyOutcome>& outcome, bool json);
 
 }  // namespace saffrel::cli

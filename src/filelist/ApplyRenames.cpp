@@ -7,6 +7,7 @@
 #include "core/basFileControl.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListCommands.h"
+#include "filelist/RenameChains.h"
 #include "history/JournalBatch.h"
 #include "platform/SimpleCase.h"
 #include "platform/SpaceTrim.h"
@@ -15,7 +16,11 @@ namespace saffrel {
 
 namespace {
 
-ApplyResult ClassifyError(int error) {
+ApplyResult ClassifyError(int error) { return ApplyResultOfError(error); }
+
+}  // namespace
+
+ApplyResult ApplyResultOfError(int error) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
@@ -35,6 +40,8 @@ ApplyResult ClassifyError(int error) {
             return ApplyResult::Unexpected;
     }
 }
+
+namespace {
 
 // Linux takes control characters into a name, where they break every listing and script that meets
 // them, and a leading dot hides the file from file managers and from our own loads.
@@ -74,7 +81,7 @@ QString NewPath(const FileItem& item) {
     return path;
 }
 
-ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
+ApplyOutcome CheckBeforeApply(Session& session, ItemIndex index, FileSystemOps& fs) {
     ApplyOutcome outcome;
     outcome.index = index;
     outcome.location = session.list.Item(index).Location;
@@ -84,10 +91,7 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
     outcome.newPath = NewPath(session.list.Item(index));
     // A file that already carries its name is done, whatever the name holds: on this system names
     // may well contain characters that a new rename name may not.
-    if (outcome.newPath == outcome.location) {
-        Succeed(session, index, outcome.newPath);
-        return outcome;
-    }
+    if (outcome.newPath == outcome.location) return outcome;
 
     if (TrimSpaces(renameName).isEmpty()) {
         outcome.result = ApplyResult::MissingName;
@@ -95,30 +99,41 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
         outcome.result = ApplyResult::InvalidChar;
     } else if (IsRefusedName(FileName(outcome.newPath)) || !FileSystemTakesName(outcome.newPath, fs)) {
         outcome.result = ApplyResult::BadName;
+    }
+    return outcome;
+}
+
+void TakeAppliedPath(Session& session, ItemIndex index, const QString& newPath) {
+    Succeed(session, index, newPath);
+}
+
+ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
+    ApplyOutcome outcome = CheckBeforeApply(session, index, fs);
+    if (!outcome.Applied()) return outcome;
+    if (outcome.newPath == outcome.location) {
+        Succeed(session, index, outcome.newPath);
+        return outcome;
+    }
+    ChangeJournal& journal = session.Journal();
+    const ChangeId change = journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath});
+    const RenameResult renamed = SafeRename(
+        QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), fs,
+        [&](const QByteArray& temporary) { journal.NoteTemporary(change, QFile::decodeName(temporary)); });
+    outcome.error = renamed.error;
+    if (renamed.error == 0) {
+        journal.MarkDone(change);
+        Succeed(session, index, outcome.newPath);
+        return outcome;
+    }
+    outcome.result = ClassifyError(renamed.error);
+    outcome.keptAt = QFile::decodeName(renamed.keptAt);
+    if (!renamed.strandedAt.isEmpty()) {
+        // The file could be neither renamed nor put back: the item follows it to where it is.
+        outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
+        journal.MarkDone(change, outcome.strandedAt);
+        session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
     } else {
-        ChangeJournal& journal = session.Journal();
-        const ChangeId change = journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath});
-        const RenameResult renamed =
-            SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), fs,
-                       [&](const QByteArray& temporary) {
-                           journal.NoteTemporary(change, QFile::decodeName(temporary));
-                       });
-        outcome.error = renamed.error;
-        if (renamed.error == 0) {
-            journal.MarkDone(change);
-            Succeed(session, index, outcome.newPath);
-            return outcome;
-        }
-        outcome.result = ClassifyError(renamed.error);
-        outcome.keptAt = QFile::decodeName(renamed.keptAt);
-        if (!renamed.strandedAt.isEmpty()) {
-            // The file could be neither renamed nor put back: the item follows it to where it is.
-            outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
-            journal.MarkDone(change, outcome.strandedAt);
-            session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
-        } else {
-            journal.MarkNotDone(change);
-        }
+        journal.MarkNotDone(change);
     }
     return outcome;
 }
@@ -173,17 +188,30 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
         }
         batch.Plan(plan);
     }
-    for (ItemIndex i = 1; i <= itemCount; ++i) {
-        if (!all && !session.list.Item(i).Checked) continue;
-        const AfterApply after = ApplyOneAndTell(session, i, policy, reporter, fs);
+    // False when the batch stops at this item.
+    const auto count = [&](ItemIndex i, AfterApply after) {
         if (after == AfterApply::Applied) {
             ++counts.applied;
         } else if (after == AfterApply::Stop) {
             failed = i;
-            break;
+            return false;
         } else {
             ++counts.skipped;
             if (session.settings.UpdateErrChk == 1) session.list.SetChecked(i, true);
+        }
+        return true;
+    };
+    if (session.settings.ResolveChains == 1) {
+        std::vector<ItemIndex> items;
+        for (ItemIndex i = 1; i <= itemCount; ++i)
+            if (all || session.list.Item(i).Checked) items.push_back(i);
+        ApplyChained(session, items, fs, [&](const ApplyOutcome& outcome) {
+            return count(outcome.index, TellApplyOutcome(session, outcome, policy, reporter));
+        });
+    } else {
+        for (ItemIndex i = 1; i <= itemCount; ++i) {
+            if (!all && !session.list.Item(i).Checked) continue;
+            if (!count(i, ApplyOneAndTell(session, i, policy, reporter, fs))) break;
         }
     }
 

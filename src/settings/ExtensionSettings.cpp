@@ -15,6 +15,7 @@ constexpr IntKey kExtraFormats{"ExtraFormats", &Settings::ExtraFormats};
 constexpr IntKey kHistory{"History", &Settings::History};
 constexpr IntKey kForwardPaths{"ForwardPaths", &Settings::ForwardPaths};
 constexpr IntKey kCounterPerFolder{"CounterPerFolder", &Settings::CounterPerFolder};
+constexpr IntKey kResolveChains{"ResolveChains", &Settings::ResolveChains};
 
 struct Int32Key {
     const char* key;
@@ -55,7 +56,8 @@ bool DiffersFromDefaults(const Settings& s) {
     static const Settings d;
     return s.ExtraFormats != d.ExtraFormats || s.RenameFormat != d.RenameFormat || s.History != d.History ||
            s.ForwardPaths != d.ForwardPaths || s.CounterStart != d.CounterStart ||
-           s.CounterStep != d.CounterStep || s.CounterPerFolder != d.CounterPerFolder;
+           s.CounterStep != d.CounterStep || s.CounterPerFolder != d.CounterPerFolder ||
+           s.ResolveChains != d.ResolveChains;
 }
 
 }  // namespace
@@ -68,7 +70,8 @@ Result<void, SettingsError> ReadExtensionSettings(const IniDocument& ini, Settin
     if (auto read = ReadInt16(ini, kForwardPaths, settings); !read.HasValue()) return read;
     if (auto read = ReadInt32(ini, kCounterStart, settings); !read.HasValue()) return read;
     if (auto read = ReadInt32(ini, kCounterStep, settings); !read.HasValue()) return read;
-    return ReadInt16(ini, kCounterPerFolder, settings);
+    if (auto read = ReadInt16(ini, kCounterPerFolder, settings); !read.HasValue()) return read;
+    return ReadInt16(ini, kResolveChains, settings);
 }
 
 void WriteExtensionSettings(IniDocument& ini, const Settings& settings) {
@@ -92,6 +95,7 @@ void WriteExtensionSettings(IniDocument& ini, const Settings& settings) {
     writeLater(kCounterStart.key, kCounterStart.field);
     writeLater(kCounterStep.key, kCounterStep.field);
     writeLater(kCounterPerFolder.key, kCounterPerFolder.field);
+    writeLater(kResolveChains.key, kResolveChains.field);
 }
 
 }  // namespace saffrel

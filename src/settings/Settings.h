@@ -80,6 +80,7 @@ struct Settings {
     qint32 CounterStart = 1;
     qint32 CounterStep = 1;
     qint16 CounterPerFolder = 0;
+    qint16 ResolveChains = 0;
 };
 
 }  // namespace saffrel

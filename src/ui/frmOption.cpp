@@ -433,6 +433,8 @@ QWidget* frmOption::BuildExtensionPage() {
     chkHistory = AddCheck(frame, "chkHistory", QStringLiteral("ファイル名の変更履歴を記録する(&H)"));
     chkForwardPaths =
         AddCheck(frame, "chkForwardPaths", QStringLiteral("二重起動時に指定されたファイルを読み込む(&F)"));
+    chkResolveChains =
+        AddCheck(frame, "chkResolveChains", QStringLiteral("名前の入れ替えや連番の付け直しを許可する(&W)"));
 
     page->addStretch(1);
     return widget;
@@ -465,6 +467,7 @@ void frmOption::BindControls() {
         {chkHistory, &Settings::History, false},
         {chkForwardPaths, &Settings::ForwardPaths, false},
         {chkCounterPerFolder, &Settings::CounterPerFolder, false},
+        {chkResolveChains, &Settings::ResolveChains, false},
     };
     texts_ = {
         {txtExtensionMusic, &Settings::ExtMusicText}, {txtExtensionText, &Settings::ExtTextText},

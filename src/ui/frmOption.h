@@ -111,6 +111,7 @@ class frmOption : public QDialog {
     QLabel* lblCounterStep = nullptr;
     QLineEdit* txtCounterStep = nullptr;
     QCheckBox* chkCounterPerFolder = nullptr;
+    QCheckBox* chkResolveChains = nullptr;
     QCheckBox* chkHistory = nullptr;
     QCheckBox* chkForwardPaths = nullptr;
 
