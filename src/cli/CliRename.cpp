@@ -235,12 +235,13 @@ int RunRename(const QStringList& args) {
     }
 
     // The window's change history, when its settings keep one: the whole run is one batch.
+    const bool chained = options.apply && (options.resolveChains || settings.ResolveChains == 1);
     if (options.apply && session.settings.History == 1) session.journal = OpenChangeJournal(true);
     CollectingReporter historyReporter;
     std::optional<JournalBatch> batch;
     if (options.apply) {
         batch.emplace(session, historyReporter, HistoryCommand::CliRename);
-        if (batch->Recording()) {
+        if (batch->Recording() && !chained) {
             std::vector<PlannedChange> plan;
             for (ItemIndex i = 1; i <= count; ++i) {
                 const FileItem& item = session.list.Item(i);
@@ -256,13 +257,13 @@ int RunRename(const QStringList& args) {
     // list's order.
     std::vector<FileItem> before;
     std::vector<std::optional<ApplyOutcome>> outcomes;
-    if (options.resolveChains || settings.ResolveChains == 1) {
-        if (options.apply) {
+    if (chained) {
+        {
             before.assign(session.list.Items().begin(), session.list.Items().end());
             outcomes.resize(before.size());
             std::vector<ItemIndex> items(before.size());
             for (ItemIndex i = 1; i <= count; ++i) items[static_cast<std::size_t>(i - 1)] = i;
-            ApplyChained(session, items, PosixFileSystem(), [&](const ApplyOutcome& outcome) {
+            ApplyChained(session, items, *batch, PosixFileSystem(), [&](const ApplyOutcome& outcome) {
                 outcomes[static_cast<std::size_t>(outcome.index - 1)] = outcome;
                 return true;
             });

@@ -178,7 +178,8 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
 
     ItemIndex failed = 0;
     const int itemCount = session.list.Count();
-    if (batch.Recording()) {
+    const bool chained = session.settings.ResolveChains == 1;
+    if (batch.Recording() && !chained) {
         std::vector<PlannedChange> plan;
         for (ItemIndex i = 1; i <= itemCount; ++i) {
             const FileItem& item = session.list.Item(i);
@@ -201,11 +202,11 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
         }
         return true;
     };
-    if (session.settings.ResolveChains == 1) {
+    if (chained) {
         std::vector<ItemIndex> items;
         for (ItemIndex i = 1; i <= itemCount; ++i)
             if (all || session.list.Item(i).Checked) items.push_back(i);
-        ApplyChained(session, items, fs, [&](const ApplyOutcome& outcome) {
+        ApplyChained(session, items, batch, fs, [&](const ApplyOutcome& outcome) {
             return count(outcome.index, TellApplyOutcome(session, outcome, policy, reporter));
         });
     } else {

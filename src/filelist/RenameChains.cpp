@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "filelist/ApplyRenames.h"
+#include "history/JournalBatch.h"
 #include "platform/SafeRename.h"
 
 namespace saffrel {
@@ -61,27 +62,37 @@ std::vector<ChainStep> PlanChainOrder(const std::vector<std::pair<QString, QStri
 
 namespace {
 
-struct Parked {
-    ChangeId change = 0;
-    QString temporary;
+// What a batch's rename of one item does at one step: from where to where.
+struct StepPaths {
+    QString from;
+    QString to;
 };
 
-// The first step of a cycle: the file goes to a free temporary name, written to the history first.
-ApplyOutcome Park(Session& session, ItemIndex index, FileSystemOps& fs, std::optional<Parked>& parked) {
-    ApplyOutcome outcome = CheckBeforeApply(session, index, fs);
-    if (!outcome.Applied()) return outcome;
+// A never-replacing rename of the item's file, journaled as a change of its own. The item follows
+// the file when it moved, also when it was left somewhere else.
+ApplyOutcome Move(Session& session, ItemIndex index, const QString& from, const QString& to,
+                  FileSystemOps& fs, bool last) {
+    ApplyOutcome outcome;
+    outcome.index = index;
+    outcome.location = from;
+    outcome.newPath = to;
     ChangeJournal& journal = session.Journal();
-    const ChangeId change = journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath});
-    QByteArray temporary;
-    const RenameResult renamed = RenameToTemporary(
-        QFile::encodeName(outcome.location), temporary, fs,
-        [&](const QByteArray& name) { journal.NoteTemporary(change, QFile::decodeName(name)); });
+    const ChangeId change = journal.Intend({ChangeKind::Rename, from, to});
+    const RenameResult renamed = SafeRename(
+        QFile::encodeName(from), QFile::encodeName(to), fs,
+        [&](const QByteArray& temporary) { journal.NoteTemporary(change, QFile::decodeName(temporary)); });
+    outcome.error = renamed.error;
     if (renamed.error == 0) {
-        parked = Parked{change, QFile::decodeName(temporary)};
+        journal.MarkDone(change);
+        if (last) {
+            TakeAppliedPath(session, index, to);
+        } else {
+            session.list.Modify(index, [&](FileItem& item) { item.Location = to; });
+        }
         return outcome;
     }
-    outcome.error = renamed.error;
     outcome.result = ApplyResultOfError(renamed.error);
+    outcome.keptAt = QFile::decodeName(renamed.keptAt);
     if (!renamed.strandedAt.isEmpty()) {
         outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
         journal.MarkDone(change, outcome.strandedAt);
@@ -92,78 +103,82 @@ ApplyOutcome Park(Session& session, ItemIndex index, FileSystemOps& fs, std::opt
     return outcome;
 }
 
-// The last step of a cycle: the parked file takes its new name, or, when that is still held
-// because a step between failed, its old name back; failing both it stays where it is, and the item
-// follows it there.
-ApplyOutcome Unpark(Session& session, ItemIndex index, FileSystemOps& fs, const Parked& parked) {
-    ApplyOutcome outcome;
-    outcome.index = index;
-    outcome.location = session.list.Item(index).Location;
-    outcome.newPath = NewPath(session.list.Item(index));
-    ChangeJournal& journal = session.Journal();
-    const auto note = [&](const QByteArray& name) {
-        journal.NoteTemporary(parked.change, QFile::decodeName(name));
-    };
-    const QByteArray temporary = QFile::encodeName(parked.temporary);
-    const RenameResult renamed = SafeRename(temporary, QFile::encodeName(outcome.newPath), fs, note);
-    if (renamed.error == 0) {
-        journal.MarkDone(parked.change);
-        TakeAppliedPath(session, index, outcome.newPath);
-        return outcome;
-    }
-    outcome.error = renamed.error;
-    outcome.result = ApplyResultOfError(renamed.error);
-    outcome.keptAt = QFile::decodeName(renamed.keptAt);
-    QByteArray at = renamed.strandedAt.isEmpty() ? temporary : renamed.strandedAt;
-    if (renamed.strandedAt.isEmpty() &&
-        SafeRename(temporary, QFile::encodeName(outcome.location), fs, note).error == 0) {
-        journal.MarkNotDone(parked.change);
-        return outcome;
-    }
-    outcome.strandedAt = QFile::decodeName(at);
-    journal.MarkDone(parked.change, outcome.strandedAt);
-    session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
+// The last step of a cycle: the parked file takes its new name, or, when that is still held because
+// a step between failed, its old name back; failing both it stays where it is, and the item is there.
+ApplyOutcome Unpark(Session& session, ItemIndex index, const QString& original, const QString& temporary,
+                    const QString& newPath, FileSystemOps& fs) {
+    ApplyOutcome outcome = Move(session, index, temporary, newPath, fs, true);
+    outcome.location = original;
+    if (outcome.Applied() || !outcome.strandedAt.isEmpty()) return outcome;
+    const ApplyOutcome back = Move(session, index, temporary, original, fs, false);
+    if (!back.Applied()) outcome.strandedAt = session.list.Item(index).Location;
     return outcome;
 }
 
 }  // namespace
 
-void ApplyChained(Session& session, const std::vector<ItemIndex>& items, FileSystemOps& fs,
-                  const std::function<bool(const ApplyOutcome&)>& tell) {
+void ApplyChained(Session& session, const std::vector<ItemIndex>& items, JournalBatch& batch,
+                  FileSystemOps& fs, const std::function<bool(const ApplyOutcome&)>& tell) {
     std::vector<std::pair<QString, QString>> moves;
     moves.reserve(items.size());
     for (const ItemIndex i : items)
         moves.emplace_back(session.list.Item(i).Location, NewPath(session.list.Item(i)));
     const std::vector<ChainStep> steps = PlanChainOrder(moves);
-    moves.clear();
 
-    std::vector<std::optional<Parked>> parked(items.size());
+    // A cycle's temporary name is chosen now, so that the history holds the renames in the order
+    // they are made, and an undo that reverses them meets every name free.
+    std::vector<QString> temporaries(items.size());
+    for (const ChainStep& step : steps)
+        if (step.kind == ChainStep::Kind::Park)
+            temporaries[step.move] =
+                QFile::decodeName(FreeTemporaryName(QFile::encodeName(moves[step.move].first), fs));
+    if (batch.Recording()) {
+        std::vector<PlannedChange> plan;
+        plan.reserve(steps.size());
+        for (const ChainStep& step : steps) {
+            const auto& [from, to] = moves[step.move];
+            if (from == to) continue;
+            switch (step.kind) {
+                case ChainStep::Kind::Rename:
+                    plan.push_back({ChangeKind::Rename, from, to});
+                    break;
+                case ChainStep::Kind::Park:
+                    plan.push_back({ChangeKind::Rename, from, temporaries[step.move]});
+                    break;
+                case ChainStep::Kind::Unpark:
+                    plan.push_back({ChangeKind::Rename, temporaries[step.move], to});
+                    break;
+            }
+        }
+        batch.Plan(plan);
+    }
+
+    std::vector<bool> parked(items.size(), false);
     bool stopped = false;
     for (const ChainStep& step : steps) {
         const ItemIndex index = items[step.move];
-        std::optional<Parked>& slot = parked[step.move];
-        if (stopped) {
-            // The batch was stopped: nothing more is renamed, but no file stays parked that can go.
-            if (step.kind != ChainStep::Kind::Unpark || !slot) continue;
-            const ApplyOutcome outcome = Unpark(session, index, fs, *slot);
-            slot.reset();
-            if (!outcome.strandedAt.isEmpty()) tell(outcome);
+        const auto& [from, to] = moves[step.move];
+        if (step.kind == ChainStep::Kind::Unpark) {
+            if (!parked[step.move]) continue;  // its park failed and was told
+            // Even in a stopped batch no file stays parked that can go.
+            const ApplyOutcome outcome = Unpark(session, index, from, temporaries[step.move], to, fs);
+            if ((!stopped || !outcome.strandedAt.isEmpty()) && !tell(outcome)) stopped = true;
             continue;
         }
+        if (stopped) continue;
         ApplyOutcome outcome;
-        switch (step.kind) {
-            case ChainStep::Kind::Rename:
-                outcome = ApplyOne(session, index, fs);
-                break;
-            case ChainStep::Kind::Park:
-                outcome = Park(session, index, fs, slot);
-                if (slot) continue;  // told when it has its new name
-                break;
-            case ChainStep::Kind::Unpark:
-                if (!slot) continue;  // its park failed and was told
-                outcome = Unpark(session, index, fs, *slot);
-                slot.reset();
-                break;
+        if (step.kind == ChainStep::Kind::Rename) {
+            outcome = ApplyOne(session, index, fs);
+        } else {
+            outcome = CheckBeforeApply(session, index, fs);
+            if (outcome.Applied()) {
+                outcome = Move(session, index, from, temporaries[step.move], fs, false);
+                outcome.newPath = to;
+                if (outcome.Applied()) {
+                    parked[step.move] = true;
+                    continue;  // told when it has its new name
+                }
+            }
         }
         if (!tell(outcome)) stopped = true;
     }

@@ -10,6 +10,7 @@
 #include "core/FileItem.h"
 #include "core/Outcome.h"
 #include "core/Session.h"
+#include "history/JournalBatch.h"
 #include "platform/FileSystemOps.h"
 
 namespace saffrel {
@@ -28,10 +29,11 @@ struct ChainStep {
 // order; two renames to the same new path stay as they are, and the second fails as it would alone.
 std::vector<ChainStep> PlanChainOrder(const std::vector<std::pair<QString, QString>>& moves);
 
-// Applies the items in the planned order. tell hears each item once, when its rename has ended,
-// and answers false to stop the batch; a file parked by then is still given its new name, or its
-// old one back, and told only when it has to stay under the temporary name.
-void ApplyChained(Session& session, const std::vector<ItemIndex>& items, FileSystemOps& fs,
-                  const std::function<bool(const ApplyOutcome&)>& tell);
+// Applies the items in the planned order, the batch's plan written in that order (a cycle as two
+// renames, to its temporary name and from it). tell hears each item once, when its rename has
+// ended, and answers false to stop the batch; a file parked by then is still given its new name, or
+// its old one back, and told only when it has to stay under the temporary name.
+void ApplyChained(Session& session, const std::vector<ItemIndex>& items, JournalBatch& batch,
+                  FileSystemOps& fs, const std::function<bool(const ApplyOutcome&)>& tell);
 
 }  // namespace saffrel

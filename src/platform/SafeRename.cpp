@@ -60,17 +60,13 @@ QByteArray KeptName(const QByteArray& to, long nameMax) {
 
 }  // namespace
 
-RenameResult RenameToTemporary(const QByteArray& from, QByteArray& temporary, FileSystemOps& fs,
-                               const TemporaryNameHook& beforeTemporary) {
+QByteArray FreeTemporaryName(const QByteArray& from, FileSystemOps& fs) {
     const long nameMax = fs.NameMax(FolderOfPath(from));
-    RenameResult result(EEXIST);
-    // A name another program holds is passed over for the next one.
-    for (int attempt = 0; attempt < 100 && result.error == EEXIST && result.strandedAt.isEmpty(); ++attempt) {
-        temporary = TemporaryName(from, nameMax);
-        if (beforeTemporary) beforeTemporary(temporary);
-        result = SafeRename(from, temporary, fs);
-    }
-    return result;
+    QByteArray name = TemporaryName(from, nameMax);
+    FileIdentity taken;
+    for (int attempt = 0; attempt < 100 && fs.Identify(name, taken) == 0; ++attempt)
+        name = TemporaryName(from, nameMax);
+    return name;
 }
 
 int StepAside(const QByteArray& path, QByteArray& aside, FileSystemOps& fs) {

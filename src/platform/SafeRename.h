@@ -39,10 +39,8 @@ using TemporaryNameHook = std::function<void(const QByteArray& temporary)>;
 RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem(),
                         const TemporaryNameHook& beforeTemporary = {});
 
-// Moves from to a free temporary name beside it, "NAME.saffrel-tmp-N.EXT", never replacing a file,
-// and sets temporary to that name. beforeTemporary is told each name before the file goes there.
-RenameResult RenameToTemporary(const QByteArray& from, QByteArray& temporary, FileSystemOps& fs,
-                               const TemporaryNameHook& beforeTemporary = {});
+// A temporary name beside from, "NAME.saffrel-tmp-N.EXT", that no file holds at this moment.
+QByteArray FreeTemporaryName(const QByteArray& from, FileSystemOps& fs = PosixFileSystem());
 
 // Moves path to "NAME.saffrel-aside-PID-N.EXT" beside it, a name of this process alone that no
 // other program opens or saves into, and tells that name; a name in use is passed over. Whatever
