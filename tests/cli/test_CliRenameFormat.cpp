@@ -193,6 +193,28 @@ TEST_F(CliRenameFormat, CountersThatDoNotFitOrAreNoNumbersEndWithStatusTwo) {
     EXPECT_TRUE(stored.err.contains("CounterStep")) << stored.err.toStdString();
 }
 
+TEST_F(CliRenameFormat, ResolvedChainsRenumberTheFilesTheyHold) {
+    // a.mp3 and b.mp3 take "b" and "c": a waits for b.
+    {
+        QFile f(ini_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Extension]\nRenameFormat=%counter%\n");
+    }
+    QFile::rename(music_ + U("/a.mp3"), music_ + U("/1.mp3"));
+    QFile::rename(music_ + U("/b.mp3"), music_ + U("/2.mp3"));
+    const QStringList args{U("--to-title"), U("--counter-start=2"), U("--apply"), music_};
+    const CliRun plain = Run(args);
+    EXPECT_EQ(plain.exitCode, 1) << "item by item the first rename meets the second file";
+    EXPECT_EQ(Listing(), (QStringList{U("1.mp3"), U("3.mp3")}));
+    QFile::rename(music_ + U("/3.mp3"), music_ + U("/2.mp3"));
+
+    const CliRun chained = Run(QStringList{U("--resolve-chains")} + args);
+    EXPECT_EQ(chained.exitCode, 0) << chained.err.toStdString();
+    EXPECT_EQ(chained.out, QByteArray("1.mp3 -> 2.mp3\n2.mp3 -> 3.mp3\n")) << "printed in the list's order";
+    EXPECT_EQ(Listing(), (QStringList{U("2.mp3"), U("3.mp3")}));
+    EXPECT_EQ(Run({U("--resolve-chains"), music_}).exitCode, 2) << "--resolve-chains needs --apply";
+}
+
 TEST_F(CliRenameFormat, FormatNeedsToTitleAndAValue) {
     EXPECT_EQ(Run({U("--format"), U("%title%"), music_}).exitCode, 2);
     EXPECT_EQ(Run({U("--to-title"), music_, U("--format")}).exitCode, 2);
