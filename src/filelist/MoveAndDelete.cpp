@@ -29,6 +29,8 @@ QString ChooseDestination(Session& session) {
 struct Moved {
     int error = 0;
     QString newPath;
+    // False when the destination is the folder the file is in: nothing moved, and the item stays.
+    bool moved = false;
 };
 
 Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSystemOps& fs) {
@@ -42,6 +44,7 @@ Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSyst
     const ChangeId change = journal.Intend({ChangeKind::Move, location, moved.newPath});
     const RenameResult result = SafeMove(QFile::encodeName(location), QFile::encodeName(moved.newPath), fs);
     moved.error = result.error;
+    moved.moved = result.error == 0;
     if (result.error == 0)
         journal.MarkDone(change);
     else if (!result.strandedAt.isEmpty())
@@ -69,6 +72,12 @@ void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
     const Moved moved = MoveOne(session, index, folder, fs);
     if (moved.error != 0) {
         reporter.Report(MoveFailed{MoveErrorClass(moved.error), moved.error});
+        UpdateStatusCounts(session);
+        return;
+    }
+    if (!moved.moved) {
+        // Into its own folder: the file stays, so does its row, and the box says no file moved.
+        reporter.Report(MoveFinished{folder, 0, false});
         UpdateStatusCounts(session);
         return;
     }
@@ -113,6 +122,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
                 failedError = m.error;
                 break;
             }
+            if (!m.moved) continue;
             moved.push_back(i);
             ++count;
         }
@@ -135,6 +145,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
                 UpdateStatusCounts(session);
                 return;
             }
+            if (!m.moved) continue;
             SetItemLocation(session, i, m.newPath);
             ++count;
         }
