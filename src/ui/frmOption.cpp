@@ -517,7 +517,9 @@ void frmOption::SetAutoModeBoxesEnabled(bool enabled) {
         box->setEnabled(enabled);
 }
 
-void frmOption::Inform(ModeNotice notice) { MessageBoxReporter(ports_.ui).Report(ApplyModeChanged{notice}); }
+void frmOption::Inform(ModeNotice notice) {
+    MessageBoxReporter(ports_.ui, this).Report(ApplyModeChanged{notice});
+}
 
 void frmOption::OnAutoUpdateChanged(int state) {
     // A failed write of the settings file is not reported: the switch holds for this run anyway.
@@ -584,7 +586,7 @@ bool frmOption::AcceptRenameFormat() {
     if (!parsed.error) return true;
     for (int i = 0; i < tabOption->count(); ++i)
         if (tabOption->widget(i)->isAncestorOf(txtRenameFormat)) tabOption->setCurrentIndex(i);
-    MessageBoxReporter(ports_.ui).Report(RenameFormatRefused{*parsed.error});
+    MessageBoxReporter(ports_.ui, this).Report(RenameFormatRefused{*parsed.error});
     txtRenameFormat->setFocus(Qt::OtherFocusReason);
     return false;
 }

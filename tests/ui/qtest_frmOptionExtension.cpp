@@ -191,6 +191,7 @@ class OptionExtensionTest : public QObject {
             QCOMPARE(f.ui.boxes[0].title, QStringLiteral("設定"));
             QCOMPARE(f.ui.boxes[0].icon, MsgIcon::Exclamation);
             QCOMPARE(f.ui.boxes[0].buttons, MsgButtons::Ok);
+            QVERIFY2(f.ui.boxes[0].owner == f.dlg.get(), "the dialog owns its message");
             QVERIFY(f.dlg->isVisible());
             QCOMPARE(f.closed, 0);
             QCOMPARE(f.dlg->tabOption->currentIndex(), 7);
