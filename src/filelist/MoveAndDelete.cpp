@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListCommands.h"
@@ -50,7 +51,7 @@ Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSyst
     else if (!result.strandedAt.isEmpty())
         journal.MarkDone(change, QFile::decodeName(result.strandedAt));
     else
-        journal.MarkNotDone(change);
+        journal.MarkNotDone(change, FailureReason(MoveFailed{MoveErrorClass(result.error), result.error}));
     return moved;
 }
 
@@ -184,8 +185,9 @@ void DeleteSelectedFile(Session& session, Reporter& reporter) {
         const ChangeId change = journal.Intend({ChangeKind::Delete, location, {}});
         if (::unlink(QFile::encodeName(location).constData()) != 0) {
             const int error = errno;
-            journal.MarkNotDone(change);
-            reporter.Report(DeleteFailed{DeleteErrorClass(error), error});
+            const DeleteFailed failed{DeleteErrorClass(error), error};
+            journal.MarkNotDone(change, FailureReason(failed));
+            reporter.Report(failed);
             return;
         }
         journal.MarkDone(change);
@@ -196,8 +198,10 @@ void DeleteSelectedFile(Session& session, Reporter& reporter) {
         const RecycleResult r = RecycleFile(location);
         if (r.code == 0) {
             journal.MarkDone(change, r.pathInTrash);
+        } else if (r.code == 1026) {
+            journal.MarkNotDone(change, FailureReason(NothingToTrash{}));
         } else {
-            journal.MarkNotDone(change);
+            journal.MarkNotDone(change, FailureReason(DeleteFailed{FileErrorClass::NoAccess, r.code}));
         }
         if (r.code == 1026) {
             reporter.Report(NothingToTrash{});
