@@ -168,7 +168,8 @@ int RunHistory(const QStringList& args) {
             break;
     }
     const bool json = parser.isSet(QStringLiteral("json"));
-    std::unique_ptr<SqliteChangeJournal> journal = OpenExistingChangeJournal();
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    std::unique_ptr<SqliteChangeJournal> journal = OpenExistingChangeJournal(*fs);
     if (!journal) return kExitOk;  // no history has been kept
     std::string out;
     for (const BatchRecord& batch : journal->Batches()) {
@@ -212,8 +213,9 @@ int RunUndo(const QStringList& args) {
 
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session(ui, view);
-    std::unique_ptr<SqliteChangeJournal> opened = OpenExistingChangeJournal();
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
+    std::unique_ptr<SqliteChangeJournal> opened = OpenExistingChangeJournal(session.fs);
     if (!opened) {
         Warn(kUndoSpec, QStringLiteral("there is no change history"));
         return kExitFailed;

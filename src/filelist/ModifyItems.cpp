@@ -20,10 +20,9 @@ const QString kCaptionTail = QStringLiteral("% 完了しました");
 // (done, cancelled, a failed apply, an exception) leaves the window taking input again.
 class BatchEdit {
   public:
-    BatchEdit(Session& session, Reporter& reporter, FileSystemOps& fs, int pumpIntervalMs)
+    BatchEdit(Session& session, Reporter& reporter, int pumpIntervalMs)
         : s_(session),
           reporter_(reporter),
-          fs_(fs),
           pacer_(session.ui, pumpIntervalMs),
           rulePacer_(session.ui, pumpIntervalMs) {}
 
@@ -60,7 +59,7 @@ class BatchEdit {
                 QString name = previousName;
                 ModifyName(name, settings, s_.Regex(), rulePacer_);
                 s_.list.SetRenameName(i, name);
-                if (autoApply && ApplyOneAndTell(s_, i, policy, reporter_, fs_) != AfterApply::Applied) {
+                if (autoApply && ApplyOneAndTell(s_, i, policy, reporter_) != AfterApply::Applied) {
                     GiveBackRenameName(s_, i, previousName);
                     if (settings.UpdateErrChk == 1) s_.list.SetChecked(i, true);
                     result_.outcome = ModifyOutcome::ApplyFailed;
@@ -108,7 +107,6 @@ class BatchEdit {
 
     Session& s_;
     Reporter& reporter_;
-    FileSystemOps& fs_;
     // The progress window is written when the batch's own pacer is due; the rules keep theirs, so a
     // turn they take never hides the progress of an item.
     EventPacer pacer_;
@@ -121,9 +119,8 @@ class BatchEdit {
 
 }  // namespace
 
-ModifyItemsResult ModifyItems(Session& session, bool modifyAllItems, Reporter& reporter, FileSystemOps& fs,
-                              int pumpIntervalMs) {
-    BatchEdit run(session, reporter, fs, pumpIntervalMs);
+ModifyItemsResult ModifyItems(Session& session, bool modifyAllItems, Reporter& reporter, int pumpIntervalMs) {
+    BatchEdit run(session, reporter, pumpIntervalMs);
     return run.Run(modifyAllItems);
 }
 

@@ -31,7 +31,7 @@ struct Moved {
     QString newPath;
 };
 
-Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSystemOps& fs) {
+Moved MoveOne(Session& session, ItemIndex index, const QString& folder) {
     const QString location = session.list.Item(index).Location;
     session.Player().ReleasePlayerFile(location);
     Moved moved;
@@ -40,7 +40,8 @@ Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSyst
     if (moved.newPath == location) return moved;
     ChangeJournal& journal = session.Journal();
     const ChangeId change = journal.Intend({ChangeKind::Move, location, moved.newPath});
-    const RenameResult result = SafeMove(QFile::encodeName(location), QFile::encodeName(moved.newPath), fs);
+    const RenameResult result =
+        SafeMove(QFile::encodeName(location), QFile::encodeName(moved.newPath), session.fs);
     moved.error = result.error;
     if (result.error == 0)
         journal.MarkDone(change);
@@ -59,14 +60,14 @@ void TellMoveFailure(Session& session, Reporter& reporter, ItemIndex index, int 
 
 }  // namespace
 
-void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
+void MoveSelectedFile(Session& session, Reporter& reporter) {
     const ItemIndex index = session.list.FirstSelectedIndex();
     if (index == 0) return;
     const QString folder = ChooseDestination(session);
     if (folder.isEmpty()) return;
     BusyPointer busy(session.ui);
     JournalBatch batch(session, reporter, HistoryCommand::MoveThis);
-    const Moved moved = MoveOne(session, index, folder, fs);
+    const Moved moved = MoveOne(session, index, folder);
     if (moved.error != 0) {
         reporter.Report(MoveFailed{MoveErrorClass(moved.error), moved.error});
         UpdateStatusCounts(session);
@@ -82,7 +83,7 @@ void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
     UpdateStatusCounts(session);
 }
 
-void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
+void MoveItemFiles(Session& session, bool all, Reporter& reporter) {
     const QString folder = ChooseDestination(session);
     if (folder.isEmpty()) return;
     BusyPointer busy(session.ui);
@@ -107,7 +108,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
         int failedError = 0;
         for (ItemIndex i = session.list.Count(); i >= 1; --i) {
             if (!chosen(i)) continue;
-            const Moved m = MoveOne(session, i, folder, fs);
+            const Moved m = MoveOne(session, i, folder);
             if (m.error != 0) {
                 failed = i;
                 failedError = m.error;
@@ -129,7 +130,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
     } else {
         for (ItemIndex i = 1; i <= session.list.Count(); ++i) {
             if (!chosen(i)) continue;
-            const Moved m = MoveOne(session, i, folder, fs);
+            const Moved m = MoveOne(session, i, folder);
             if (m.error != 0) {
                 TellMoveFailure(session, reporter, i, m.error);
                 UpdateStatusCounts(session);

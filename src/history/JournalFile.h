@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/ChangeJournal.h"
+#include "platform/FileSystemOps.h"
 
 namespace saffrel {
 
@@ -19,7 +20,7 @@ QString MakeHistoryFolder(const QString& filePath);
 // Renames a damaged journal out of the way, with the write-ahead log and shared-memory files that
 // belong to it (a new journal would otherwise read them as its own), never replacing a file.
 // Answers where the journal went; empty when it could not be moved.
-QString PutJournalAside(const QString& filePath);
+QString PutJournalAside(const QString& filePath, FileSystemOps& fs);
 
 // The kind of failure that an SQLite result code stands for (a primary or extended code).
 JournalFailureKind JournalFailureKindOf(int sqliteCode);

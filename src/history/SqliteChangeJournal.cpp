@@ -112,16 +112,16 @@ QString NewConnectionName() {
 
 }  // namespace
 
-SqliteChangeJournal::SqliteChangeJournal(QString path, const JournalOptions& options)
+SqliteChangeJournal::SqliteChangeJournal(QString path, FileSystemOps& fs, const JournalOptions& options)
     : path_(std::move(path)),
       connection_(NewConnectionName()),
       options_(options),
-      fs_(options.fs ? *options.fs : PosixFileSystem()),
+      fs_(fs),
       owner_(ThisProcessTag()) {}
 
-std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path,
+std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path, FileSystemOps& fs,
                                                                const JournalOptions& options) {
-    std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, options));
+    std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, fs, options));
     if (journal->OpenFile() && journal->PrepareSchema() && journal->SettleLeftOpen() &&
         journal->DropOldBatches()) {
         journal->Prepare(
@@ -244,7 +244,7 @@ void SqliteChangeJournal::Fail(JournalFailureKind kind, const QString& detail) {
     JournalFailure failure{kind, path_, detail};
     if (kind == JournalFailureKind::Corrupt) {
         // Put aside, never deleted: what it still holds may be read with other tools.
-        failure.detail = PutJournalAside(path_);
+        failure.detail = PutJournalAside(path_, fs_);
         if (failure.detail.isEmpty()) failure = {JournalFailureKind::Other, path_, detail};
     }
     failure_ = failure;

@@ -199,10 +199,7 @@ int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentit
 
 }  // namespace
 
-FileSystemOps& PosixFileSystem() {
-    static PosixOps ops;
-    return ops;
-}
+std::unique_ptr<FileSystemOps> NewPosixFileSystem() { return std::make_unique<PosixOps>(); }
 
 int UnlinkIfSame(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity) {
     FileIdentity current;

@@ -23,6 +23,6 @@ struct RenameResult {
 // an empty file of our own first and renaming onto that while it is still ours and still empty. A
 // new name that differs only in letter case and leads to the file itself (a case-insensitive
 // folder) goes through a temporary name in the same folder, "NAME.saffrel-tmp-N.EXT".
-RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem());
+RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs);
 
 }  // namespace saffrel

@@ -30,7 +30,7 @@ class ModifyItemsTest : public RenameFixture {
 
     ModifyItemsResult Run(bool all, int pumpIntervalMs = 0) {
         fs.onChange = [this] { SeeTheWindowBusy(); };
-        return ModifyItems(session, all, reporter, fs, pumpIntervalMs);
+        return ModifyItems(session, all, reporter, pumpIntervalMs);
     }
 
     void SeeTheWindowBusy() {

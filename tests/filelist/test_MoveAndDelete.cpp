@@ -6,8 +6,8 @@
 
 #include "RenameFixture.h"
 #include "core/MessageTexts.h"
-#include "filelist/MoveAndDelete.h"
 #include "core/basFileControl.h"
+#include "filelist/MoveAndDelete.h"
 #include "platform/SystemError.h"
 
 namespace saffrel::test {

@@ -42,7 +42,7 @@ class HistoryFixture : public RenameFixture {
     QString JournalPath() const { return state.filePath(QStringLiteral("history.sqlite")); }
     SqliteChangeJournal& OpenJournal(const JournalOptions& options = {}) {
         session.journal.reset();
-        auto journal = SqliteChangeJournal::Open(JournalPath(), options);
+        auto journal = SqliteChangeJournal::Open(JournalPath(), session.fs, options);
         SqliteChangeJournal& opened = *journal;
         session.journal = std::move(journal);
         return opened;
