@@ -11,6 +11,7 @@
 
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/RenameToTitle.h"
 #include "headless/HeadlessWindow.h"
 #include "platform/FileSystemOps.h"
 

@@ -18,6 +18,7 @@
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ModifyRules.h"
+#include "filelist/RenameToTitle.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalBatch.h"
 #include "platform/SystemError.h"

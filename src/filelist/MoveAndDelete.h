@@ -25,11 +25,4 @@ RecycleResult RecycleFile(const QString& path);
 // Deletes the selected item's file, into the trash or for good as the settings say.
 void DeleteSelectedFile(Session& session, Reporter& reporter);
 
-// List commands that never touch a file.
-void RemoveSelectedItem(Session& session);
-void RemoveUncheckedItems(Session& session);
-void CheckAllItems(Session& session);
-void UncheckAllItems(Session& session);
-void InvertChecks(Session& session);
-
 }  // namespace saffrel

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "filelist/RenameToTitle.h"
+
 #include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/ItemFormatValues.h"

@@ -23,6 +23,7 @@
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
 #include "filelist/MoveAndDelete.h"
+#include "filelist/RenameToTitle.h"
 #include "ui/HelpFile.h"
 #include "ui/IconDecoratedModel.h"
 #include "ui/MainLayout.h"

@@ -7,6 +7,7 @@
 #include "RenameFixture.h"
 #include "core/MessageTexts.h"
 #include "core/basFileControl.h"
+#include "filelist/ListCommands.h"
 #include "filelist/MoveAndDelete.h"
 #include "platform/SystemError.h"
 

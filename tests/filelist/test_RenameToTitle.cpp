@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenameFixture.h"
+#include "filelist/RenameToTitle.h"
 
 namespace saffrel::test {
 namespace {
