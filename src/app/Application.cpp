@@ -16,7 +16,7 @@
 #include "app/SingleInstance.h"
 #include "core/basFileControl.h"
 #include "history/HistorySwitch.h"
-#include "platform/GstMediaDevice.h"
+#include "player/MediaService.h"
 
 namespace saffrel {
 

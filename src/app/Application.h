@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/Session.h"
-#include "platform/MciService.h"
+#include "player/MciService.h"
 #include "player/Player.h"
 #include "ui/QtInteraction.h"
 #include "ui/frmMain.h"

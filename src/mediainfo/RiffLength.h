@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/ByteSource.h"
+#include "mediainfo/ByteSource.h"
 
 namespace saffrel {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/MciError.h"
+#include "player/MciError.h"
 
 namespace saffrel {
 

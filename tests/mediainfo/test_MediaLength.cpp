@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/MediaLength.h"
+#include "mediainfo/MediaLength.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "platform/MidiTempoMap.h"
+#include "mediainfo/MidiTempoMap.h"
 #include "support/MediaBuilder.h"
 #include "support/MidiBuilder.h"
 #include "support/RiffBuilder.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/MediaLength.h"
+#include "mediainfo/MediaLength.h"
 
-#include "platform/MidiTempoMap.h"
-#include "platform/Mp3Length.h"
-#include "platform/RiffLength.h"
+#include "mediainfo/MidiTempoMap.h"
+#include "mediainfo/Mp3Length.h"
+#include "mediainfo/RiffLength.h"
 
 namespace saffrel {
 
@@ -45,7 +45,7 @@ MediaLength MeasureMedia(const ByteSource& source) {
 
 MediaLength MeasureMediaFile(const QString& path) {
     const FileBytes file(path);
-    if (file.OpenError() != MciError::None) return {};
+    if (!file.IsOpen()) return {};
     return MeasureMedia(file);
 }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/RiffLength.h"
+#include "mediainfo/RiffLength.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Mp3Length.h"
+#include "mediainfo/Mp3Length.h"
 
 namespace saffrel {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Mp3Length.h"
+#include "mediainfo/Mp3Length.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/MciInterpreter.h"
+#include "player/MciInterpreter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct FakeDeviceState {
     std::optional<qint64> lengthMs = 90000;
     std::optional<QSize> picture;
     std::deque<DeviceEvent> events;  // handed out one per TakeEvent
-    MciError failPlay = MciError::None;
+    DeviceError failPlay = DeviceError::None;
     bool destroyed = false;
     quintptr window = 0;
     std::optional<QRect> destination;
@@ -35,29 +35,29 @@ class FakeMediaDevice final : public MediaDevice {
         : state_(std::move(state)), log_(log) {}
     ~FakeMediaDevice() override { state_->destroyed = true; }
 
-    MciError Play() override {
+    DeviceError Play() override {
         log_ << QStringLiteral("play");
         return state_->failPlay;
     }
-    MciError Pause() override {
+    DeviceError Pause() override {
         log_ << QStringLiteral("pause");
-        return MciError::None;
+        return DeviceError::None;
     }
-    MciError Seek(qint64 targetMs) override {
+    DeviceError Seek(qint64 targetMs) override {
         log_ << QStringLiteral("seek %1").arg(targetMs);
         state_->positionMs = targetMs;
-        return MciError::None;
+        return DeviceError::None;
     }
     qint64 PositionMs() override { return state_->positionMs; }
     std::optional<qint64> LengthMs() override { return state_->lengthMs; }
     std::optional<QSize> PictureSize() override { return state_->picture; }
-    MciError SetWindow(quintptr handle) override {
+    DeviceError SetWindow(quintptr handle) override {
         state_->window = handle;
-        return MciError::None;
+        return DeviceError::None;
     }
-    MciError SetDestination(std::optional<QRect> rect) override {
+    DeviceError SetDestination(std::optional<QRect> rect) override {
         state_->destination = rect;
-        return MciError::None;
+        return DeviceError::None;
     }
     DeviceEvent TakeEvent() override {
         if (state_->events.empty()) return DeviceEvent::None;
@@ -74,7 +74,8 @@ class FakeMediaDevice final : public MediaDevice {
 // Opens fake devices; a path listed in refuse fails with its error.
 class FakeDeviceFactory final : public MediaDeviceFactory {
   public:
-    std::unique_ptr<MediaDevice> Open(const QString& path, DeviceUse use, MciError& error) override {
+    std::unique_ptr<MediaDevice> Open(const QString& path, DeviceUse use, const MediaFileReader&,
+                                      DeviceError& error) override {
         log << QStringLiteral("open %1 %2")
                    .arg(path,
                         use == DeviceUse::Measure ? QStringLiteral("measure") : QStringLiteral("playback"));
@@ -92,7 +93,7 @@ class FakeDeviceFactory final : public MediaDeviceFactory {
     QStringList log;
     std::deque<std::shared_ptr<FakeDeviceState>> opened;
     QString refusedPath;
-    MciError refusal = MciError::InvalidFile;
+    DeviceError refusal = DeviceError::InvalidFile;
 };
 
 struct Fixture {
@@ -213,7 +214,7 @@ TEST(MciInterpreter, AnOpenUnderABusyAliasLeavesTheDeviceAsItWas) {
 TEST(MciInterpreter, AFailedOpenKeepsNoDevice) {
     Fixture f;
     f.factory->refusedPath = QStringLiteral("/m/text.mp3");
-    f.factory->refusal = MciError::InvalidFile;
+    f.factory->refusal = DeviceError::InvalidFile;
     EXPECT_EQ(f.Ask(QStringLiteral("open \"/m/text.mp3\" alias MCI")), QStringLiteral("error 296"));
     EXPECT_EQ(f.Mode(), QStringLiteral("error 263"));
     EXPECT_TRUE(f.mci.OpenAliases().isEmpty());
@@ -270,7 +271,7 @@ TEST(MciInterpreter, WindowAndDestinationReachTheDevice) {
 TEST(MciInterpreter, APlayTheDeviceRefusesLeavesTheModeAsItWas) {
     Fixture f;
     f.Ask(QStringLiteral("open \"/m/a.mp3\" alias MCI"));
-    f.factory->opened[0]->failPlay = MciError::DeviceFailed;
+    f.factory->opened[0]->failPlay = DeviceError::DeviceFailed;
     EXPECT_EQ(f.Ask(QStringLiteral("play MCI")), QStringLiteral("error 262"));
     EXPECT_EQ(f.Mode(), QStringLiteral("stopped"));
 }

@@ -6,16 +6,18 @@
 #include <map>
 #include <memory>
 
-#include "platform/MciCommand.h"
-#include "platform/MciService.h"
+#include "mediainfo/ParsedMediaFiles.h"
 #include "platform/MediaDevice.h"
+#include "player/MciCommand.h"
+#include "player/MciService.h"
 
 namespace saffrel {
 
 // The media service: runs command strings against devices opened through a factory, one device
 // per alias. The mode of each device is the interpreter's own record of what it was told, not a
 // guess from the media framework: "stopped" after open, stop and seek, "paused" after pause,
-// "playing" after play until the device reports the end of the stream or a failure.
+// "playing" after play until the device reports the end of the stream or a failure. Devices learn
+// a file's kind, length and MIDI sequence from the program's own parsers before the media framework.
 class MciInterpreter : public MciService {
   public:
     // Devices opened under one of measuringAliases (compared without regard to case) are opened
@@ -46,6 +48,8 @@ class MciInterpreter : public MciService {
     static void Refresh(Device& device);
 
     std::unique_ptr<MediaDeviceFactory> factory_;
+    // Before the devices, which ask it while they live.
+    ParsedMediaFiles parsers_;
     QStringList measuringAliases_;
     // Keyed by the case-folded alias.
     std::map<QString, Device> devices_;

@@ -7,7 +7,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/MciError.h"
 #include "platform/RegularFile.h"
 
 namespace saffrel {
@@ -40,8 +39,8 @@ class FileBytes final : public ByteSource {
   public:
     explicit FileBytes(const QString& path) : file_(path) {}
 
-    // None, or FileNotFound when nothing (or nothing regular) is at the path.
-    MciError OpenError() const { return file_.IsOpen() ? MciError::None : MciError::FileNotFound; }
+    // False when nothing (or nothing regular) is at the path.
+    bool IsOpen() const { return file_.IsOpen(); }
     std::uint64_t Size() const override { return file_.Size(); }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> into) const override;
 

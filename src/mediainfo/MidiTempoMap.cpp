@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/MidiTempoMap.h"
+#include "mediainfo/MidiTempoMap.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ByteSource.h"
+#include "mediainfo/ByteSource.h"
 
 namespace saffrel {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ByteSource.h"
+#include "mediainfo/ByteSource.h"
 
 #include <algorithm>
 #include <cstring>

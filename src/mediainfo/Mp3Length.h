@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/ByteSource.h"
+#include "mediainfo/ByteSource.h"
 
 namespace saffrel {
 

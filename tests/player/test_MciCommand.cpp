@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/MciCommand.h"
+#include "player/MciCommand.h"
 
 #include <gtest/gtest.h>
 

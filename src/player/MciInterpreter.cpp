@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/MciInterpreter.h"
+#include "player/MciInterpreter.h"
 
 #include <utility>
 
@@ -7,6 +7,24 @@ namespace saffrel {
 namespace {
 
 QString Key(const QString& alias) { return alias.toCaseFolded(); }
+
+MciError ErrorOf(DeviceError error) {
+    switch (error) {
+        case DeviceError::None:
+            return MciError::None;
+        case DeviceError::FileNotFound:
+            return MciError::FileNotFound;
+        case DeviceError::InvalidFile:
+            return MciError::InvalidFile;
+        case DeviceError::DeviceNotReady:
+            return MciError::DeviceNotReady;
+        case DeviceError::DeviceLocked:
+            return MciError::DeviceLocked;
+        case DeviceError::DeviceFailed:
+            return MciError::DeviceFailed;
+    }
+    return MciError::DeviceFailed;
+}
 
 }  // namespace
 
@@ -47,9 +65,9 @@ MciError MciInterpreter::Open(const MciCommand& command) {
     const DeviceUse use = measuringAliases_.contains(command.alias, Qt::CaseInsensitive)
                               ? DeviceUse::Measure
                               : DeviceUse::Playback;
-    MciError error = MciError::None;
-    std::unique_ptr<MediaDevice> media = factory_->Open(command.path, use, error);
-    if (!media) return error == MciError::None ? MciError::InvalidFile : error;
+    DeviceError error = DeviceError::None;
+    std::unique_ptr<MediaDevice> media = factory_->Open(command.path, use, parsers_, error);
+    if (!media) return error == DeviceError::None ? MciError::InvalidFile : ErrorOf(error);
     devices_[Key(command.alias)] = Device{std::move(media), Mode::Stopped};
     return MciError::None;
 }
@@ -72,22 +90,23 @@ MciError MciInterpreter::Run(const MciCommand& command, QString& answer) {
             devices_.erase(Key(command.alias));
             return MciError::None;
         case MciVerb::Play: {
-            const MciError e = media.Play();
+            const MciError e = ErrorOf(media.Play());
             if (e == MciError::None) device->mode = Mode::Playing;
             return e;
         }
         case MciVerb::Pause: {
-            const MciError e = media.Pause();
+            const MciError e = ErrorOf(media.Pause());
             if (e == MciError::None) device->mode = Mode::Paused;
             return e;
         }
         case MciVerb::Stop: {
-            const MciError e = media.Pause();
+            const MciError e = ErrorOf(media.Pause());
             if (e == MciError::None) device->mode = Mode::Stopped;
             return e;
         }
         case MciVerb::Seek: {
-            const MciError e = media.Seek(command.seekTarget ? static_cast<qint64>(*command.seekTarget) : 0);
+            const MciError e =
+                ErrorOf(media.Seek(command.seekTarget ? static_cast<qint64>(*command.seekTarget) : 0));
             if (e == MciError::None) device->mode = Mode::Stopped;
             return e;
         }
@@ -119,9 +138,9 @@ MciError MciInterpreter::Run(const MciCommand& command, QString& answer) {
             return MciError::None;
         }
         case MciVerb::Window:
-            return media.SetWindow(command.windowHandle.value_or(0));
+            return ErrorOf(media.SetWindow(command.windowHandle.value_or(0)));
         case MciVerb::Put:
-            return media.SetDestination(command.destination);
+            return ErrorOf(media.SetDestination(command.destination));
     }
     return MciError::UnrecognizedCommand;
 }
