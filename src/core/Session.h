@@ -25,7 +25,7 @@ class NoPlayer : public PlayerPort {
 
 // The shared state of one running program, handed to the procedures that use it. The application
 // owns one and the main window binds its ports to it; every test builds a fresh one with a scripted
-// Interaction and fake ports.
+// Interaction, fake ports and the file system it needs.
 struct Session {
     Session(Interaction& ui, FileSystemOps& fs) : ui(ui), fs(fs) {}
     Session(Interaction& ui, const MainView& view, FileSystemOps& fs) : ui(ui), view(view), fs(fs) {}
