@@ -30,7 +30,8 @@ set(below_support player core mediainfo settings platform)
 
 # The units of the SQLite journal: the only ones that include Qt SQL, and that the history's logic
 # never includes.
-set(sqlite_units history/SqliteChangeJournal history/JournalFile history/HistorySwitch)
+set(sqlite_units history/SqliteChangeJournal history/SqliteJournalStartup history/JournalSql history/JournalFile
+    history/HistorySwitch)
 
 set(problems "")
 

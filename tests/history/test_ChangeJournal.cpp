@@ -366,7 +366,7 @@ TEST_F(JournalTest, AFullDiskStopsTheHistoryNotTheRenames) {
     if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, 256 * 1024); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString path = QFile::decodeName(mount.Folder()) + QStringLiteral("history.sqlite");
-    session.journal = SqliteChangeJournal::Open(path, session.fs);
+    session.journal = SqliteChangeJournal::Open(path, *fs.system);
     ASSERT_TRUE(Journal().Recording());
     {
         QFile filler(QFile::decodeName(mount.Folder()) + QStringLiteral("filler"));
