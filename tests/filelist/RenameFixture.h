@@ -37,13 +37,15 @@ class AnsweringFileSystem : public FileSystemOps {
         return answer ? answer : below->Link(from, to);
     }
     int Unlink(const QByteArray& path) override { return below->Unlink(path); }
+    bool LinksKeepIdentity(const QByteArray& folder) override { return below->LinksKeepIdentity(folder); }
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
         return below->Identify(path, identity, version);
     }
     long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : below->NameMax(folder); }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
-        return below->CreateExclusive(path, identity, version);
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                        std::unique_ptr<HeldFile>& held) override {
+        return below->CreateExclusive(path, identity, version, held);
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
         return below->ListFolder(folder, names);
@@ -53,6 +55,9 @@ class AnsweringFileSystem : public FileSystemOps {
         return below->CopyInto(from, to, source, sourceVersion, copy);
     }
     int SyncFolder(const QByteArray& folder) override { return below->SyncFolder(folder); }
+    int OpenElsewhere(const QByteArray& path, bool& open) override {
+        return below->OpenElsewhere(path, open);
+    }
 
     // Where the calls go unless answered: the system's, or another file system a test puts there.
     std::unique_ptr<FileSystemOps> system = NewPosixFileSystem();
