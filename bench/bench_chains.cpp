@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 
 #include "filelist/ApplyRenames.h"
 #include "filelist/RenameChains.h"
@@ -43,7 +44,8 @@ void BM_ApplyShiftByOne(benchmark::State& state) {
     QTemporaryDir dir;
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     session.settings.ResolveChains = 1;
     CollectingReporter reporter;
     const ApplyPolicy policy{false};

@@ -21,6 +21,7 @@
 #include "filelist/FormatCounter.h"
 #include "filelist/ModifyRules.h"
 #include "filelist/RenameChains.h"
+#include "filelist/RenameToTitle.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalBatch.h"
 #include "platform/SystemError.h"
@@ -236,7 +237,7 @@ int RunRename(const QStringList& args) {
 
     // The window's change history, when its settings keep one: the whole run is one batch.
     const bool chained = options.apply && (options.resolveChains || settings.ResolveChains == 1);
-    if (options.apply && session.settings.History == 1) session.journal = OpenChangeJournal(true);
+    if (options.apply && session.settings.History == 1) session.journal = OpenChangeJournal(true, session.fs);
     CollectingReporter historyReporter;
     std::optional<JournalBatch> batch;
     if (options.apply) {
@@ -258,16 +259,14 @@ int RunRename(const QStringList& args) {
     std::vector<FileItem> before;
     std::vector<std::optional<ApplyOutcome>> outcomes;
     if (chained) {
-        {
-            before.assign(session.list.Items().begin(), session.list.Items().end());
-            outcomes.resize(before.size());
-            std::vector<ItemIndex> items(before.size());
-            for (ItemIndex i = 1; i <= count; ++i) items[static_cast<std::size_t>(i - 1)] = i;
-            ApplyChained(session, items, *batch, PosixFileSystem(), [&](const ApplyOutcome& outcome) {
-                outcomes[static_cast<std::size_t>(outcome.index - 1)] = outcome;
-                return true;
-            });
-        }
+        before.assign(session.list.Items().begin(), session.list.Items().end());
+        outcomes.resize(before.size());
+        std::vector<ItemIndex> items(before.size());
+        for (ItemIndex i = 1; i <= count; ++i) items[static_cast<std::size_t>(i - 1)] = i;
+        ApplyChained(session, items, *batch, [&](const ApplyOutcome& outcome) {
+            outcomes[static_cast<std::size_t>(outcome.index - 1)] = outcome;
+            return true;
+        });
     }
     QByteArray out;
     for (ItemIndex i = 1; i <= count; ++i) {

@@ -10,10 +10,10 @@
 
 namespace saffrel::cli {
 
-RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json, FileSystemOps& fs) {
+RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json) {
     const FileItem before = session.list.Item(index);
     std::optional<ApplyOutcome> outcome;
-    if (apply) outcome = ApplyOne(session, index, fs);
+    if (apply) outcome = ApplyOne(session, index);
     return DescribeItem(session, index, before, outcome, json);
 }
 
@@ -43,7 +43,10 @@ RenamedItem DescribeItem(const Session& session, ItemIndex index, const FileItem
     if (json) {
         item.output = ToJson(JsonValue(object));
     } else {
-        QString line = FileName(before.Location) + QStringLiteral(" -> ") + FileName(newPath);
+        // The new name as the rename name gives it: a "/" in a title is part of the name the apply
+        // refuses, not a folder, so the folder is cut off by its length and not at the last "/".
+        const QString newName = newPath.mid(FolderPart(before.Location).size());
+        QString line = FileName(before.Location) + QStringLiteral(" -> ") + newName;
         if (item.failed) line += QStringLiteral("  [") + reason + QLatin1Char(']');
         if (!strandedAt.isEmpty()) line += QStringLiteral("  ") + StrandedLine(strandedAt);
         if (!keptAt.isEmpty()) line += QStringLiteral("  ") + KeptLine(keptAt);

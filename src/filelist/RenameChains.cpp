@@ -5,6 +5,7 @@
 #include <QHash>
 #include <optional>
 
+#include "core/MessageTexts.h"
 #include "filelist/ApplyRenames.h"
 #include "history/JournalBatch.h"
 #include "platform/SafeRename.h"
@@ -70,8 +71,7 @@ struct StepPaths {
 
 // A never-replacing rename of the item's file, journaled as a change of its own. The item follows
 // the file when it moved, also when it was left somewhere else.
-ApplyOutcome Move(Session& session, ItemIndex index, const QString& from, const QString& to,
-                  FileSystemOps& fs, bool last) {
+ApplyOutcome Move(Session& session, ItemIndex index, const QString& from, const QString& to, bool last) {
     ApplyOutcome outcome;
     outcome.index = index;
     outcome.location = from;
@@ -79,7 +79,7 @@ ApplyOutcome Move(Session& session, ItemIndex index, const QString& from, const 
     ChangeJournal& journal = session.Journal();
     const ChangeId change = journal.Intend({ChangeKind::Rename, from, to});
     const RenameResult renamed = SafeRename(
-        QFile::encodeName(from), QFile::encodeName(to), fs,
+        QFile::encodeName(from), QFile::encodeName(to), session.fs,
         [&](const QByteArray& temporary) { journal.NoteTemporary(change, QFile::decodeName(temporary)); });
     outcome.error = renamed.error;
     if (renamed.error == 0) {
@@ -98,7 +98,7 @@ ApplyOutcome Move(Session& session, ItemIndex index, const QString& from, const 
         journal.MarkDone(change, outcome.strandedAt);
         session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
     } else {
-        journal.MarkNotDone(change);
+        journal.MarkNotDone(change, ApplyFailureLine(outcome));
     }
     return outcome;
 }
@@ -106,11 +106,11 @@ ApplyOutcome Move(Session& session, ItemIndex index, const QString& from, const 
 // The last step of a cycle: the parked file takes its new name, or, when that is still held because
 // a step between failed, its old name back; failing both it stays where it is, and the item is there.
 ApplyOutcome Unpark(Session& session, ItemIndex index, const QString& original, const QString& temporary,
-                    const QString& newPath, FileSystemOps& fs) {
-    ApplyOutcome outcome = Move(session, index, temporary, newPath, fs, true);
+                    const QString& newPath) {
+    ApplyOutcome outcome = Move(session, index, temporary, newPath, true);
     outcome.location = original;
     if (outcome.Applied() || !outcome.strandedAt.isEmpty()) return outcome;
-    const ApplyOutcome back = Move(session, index, temporary, original, fs, false);
+    const ApplyOutcome back = Move(session, index, temporary, original, false);
     if (!back.Applied()) outcome.strandedAt = session.list.Item(index).Location;
     return outcome;
 }
@@ -118,7 +118,7 @@ ApplyOutcome Unpark(Session& session, ItemIndex index, const QString& original, 
 }  // namespace
 
 void ApplyChained(Session& session, const std::vector<ItemIndex>& items, JournalBatch& batch,
-                  FileSystemOps& fs, const std::function<bool(const ApplyOutcome&)>& tell) {
+                  const std::function<bool(const ApplyOutcome&)>& tell) {
     std::vector<std::pair<QString, QString>> moves;
     moves.reserve(items.size());
     for (const ItemIndex i : items)
@@ -131,7 +131,7 @@ void ApplyChained(Session& session, const std::vector<ItemIndex>& items, Journal
     for (const ChainStep& step : steps)
         if (step.kind == ChainStep::Kind::Park)
             temporaries[step.move] =
-                QFile::decodeName(FreeTemporaryName(QFile::encodeName(moves[step.move].first), fs));
+                QFile::decodeName(FreeTemporaryName(QFile::encodeName(moves[step.move].first), session.fs));
     if (batch.Recording()) {
         std::vector<PlannedChange> plan;
         plan.reserve(steps.size());
@@ -161,18 +161,24 @@ void ApplyChained(Session& session, const std::vector<ItemIndex>& items, Journal
         if (step.kind == ChainStep::Kind::Unpark) {
             if (!parked[step.move]) continue;  // its park failed and was told
             // Even in a stopped batch no file stays parked that can go.
-            const ApplyOutcome outcome = Unpark(session, index, from, temporaries[step.move], to, fs);
+            const ApplyOutcome outcome = Unpark(session, index, from, temporaries[step.move], to);
             if ((!stopped || !outcome.strandedAt.isEmpty()) && !tell(outcome)) stopped = true;
             continue;
         }
         if (stopped) continue;
         ApplyOutcome outcome;
         if (step.kind == ChainStep::Kind::Rename) {
-            outcome = ApplyOne(session, index, fs);
+            outcome = ApplyOne(session, index);
         } else {
-            outcome = CheckBeforeApply(session, index, fs);
+            outcome = CheckBeforeApply(session, index);
+            if (!outcome.Applied() && session.Journal().Recording()) {
+                // The planned step to the temporary name says why it stayed undone.
+                ChangeJournal& journal = session.Journal();
+                journal.MarkNotDone(journal.Intend({ChangeKind::Rename, from, temporaries[step.move]}),
+                                    ApplyFailureLine(outcome));
+            }
             if (outcome.Applied()) {
-                outcome = Move(session, index, from, temporaries[step.move], fs, false);
+                outcome = Move(session, index, from, temporaries[step.move], false);
                 outcome.newPath = to;
                 if (outcome.Applied()) {
                     parked[step.move] = true;

@@ -34,6 +34,6 @@ std::vector<ChainStep> PlanChainOrder(const std::vector<std::pair<QString, QStri
 // ended, and answers false to stop the batch; a file parked by then is still given its new name, or
 // its old one back, and told only when it has to stay under the temporary name.
 void ApplyChained(Session& session, const std::vector<ItemIndex>& items, JournalBatch& batch,
-                  FileSystemOps& fs, const std::function<bool(const ApplyOutcome&)>& tell);
+                  const std::function<bool(const ApplyOutcome&)>& tell);
 
 }  // namespace saffrel

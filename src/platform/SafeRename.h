@@ -36,11 +36,11 @@ struct RenameResult {
 // record of the change can say where to look for the file should the process end between the two
 // steps.
 using TemporaryNameHook = std::function<void(const QByteArray& temporary)>;
-RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem(),
+RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs,
                         const TemporaryNameHook& beforeTemporary = {});
 
 // A temporary name beside from, "NAME.saffrel-tmp-N.EXT", that no file holds at this moment.
-QByteArray FreeTemporaryName(const QByteArray& from, FileSystemOps& fs = PosixFileSystem());
+QByteArray FreeTemporaryName(const QByteArray& from, FileSystemOps& fs);
 
 // Moves path to "NAME.saffrel-aside-PID-N.EXT" beside it, a name of this process alone that no
 // other program opens or saves into, and tells that name; a name in use is passed over. Whatever

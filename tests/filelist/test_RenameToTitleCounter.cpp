@@ -9,6 +9,7 @@
 #include "RenameFixture.h"
 #include "filelist/FileLoader.h"
 #include "filelist/ListCommands.h"
+#include "filelist/RenameToTitle.h"
 #include "support/ByteFiles.h"
 #include "support/Id3Builder.h"
 
