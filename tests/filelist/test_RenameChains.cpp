@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/RenameChains.h"
 
+#include <cerrno>
+
 #include "RenameFixture.h"
 #include "core/MessageTexts.h"
 
@@ -124,15 +126,32 @@ TEST_F(RenameChainsTest, AFileOutsideTheBatchIsNeverReplacedAndAParkedFileGoesBa
     EXPECT_TRUE(TemporaryName().isEmpty());
 }
 
-TEST_F(RenameChainsTest, AStoppedBatchStillBringsItsParkedFileHome) {
+TEST_F(RenameChainsTest, AStoppedCycleStillBringsItsParkedFileHomeOrTellsWhereItIs) {
     session.settings.ResolveChains = 1;
-    session.settings.ErrSkip = 0;
-    Batch({{"a.mp3", "b"}, {"b.mp3", "c"}, {"c.mp3", "a/"}});
+    session.settings.ErrSkip = 0;  // the failure box ends the batch
+    // The rotation parks a.mp3 first; the next rename (c to a) is refused by the disk.
+    Batch({{"a.mp3", "b"}, {"b.mp3", "c"}, {"c.mp3", "a"}});
+    fs.onChange = [this] { fs.answer = fs.changes == 2 ? EACCES : 0; };
     ApplyChecked();
     EXPECT_EQ(Contents(), (QStringList{U("a.mp3=a.mp3"), U("b.mp3=b.mp3"), U("c.mp3=c.mp3")}));
     EXPECT_TRUE(TemporaryName().isEmpty());
-    ASSERT_FALSE(ui.boxes.empty());
-    EXPECT_TRUE(ui.boxes.front().prompt.startsWith(U("リネーム名に不正な文字が含まれています")));
+    EXPECT_EQ(Item(1).Location, PathOf(U("a.mp3")));
+    ASSERT_EQ(ui.boxes.size(), 1u) << "only the refused rename is told";
+    EXPECT_TRUE(ui.boxes.front().prompt.startsWith(U("ファイルにアクセスできません")))
+        << ui.boxes.front().prompt.toStdString();
+
+    // When the disk refuses the way back too, the file stays under its temporary name, the item
+    // follows it there and the user is told where it is.
+    ui.boxes.clear();
+    fs.changes = 0;
+    fs.onChange = [this] { fs.answer = fs.changes >= 2 ? EACCES : 0; };
+    ApplyChecked();
+    const QString temporary = TemporaryName();
+    ASSERT_FALSE(temporary.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(ContentOf(temporary)), U("a.mp3"));
+    EXPECT_EQ(Item(1).Location, PathOf(temporary));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_TRUE(ui.boxes.back().prompt.contains(temporary)) << ui.boxes.back().prompt.toStdString();
 }
 
 }  // namespace
