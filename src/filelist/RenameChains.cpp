@@ -162,7 +162,8 @@ void ApplyChained(Session& session, const std::vector<ItemIndex>& items, Journal
             if (!parked[step.move]) continue;  // its park failed and was told
             // Even in a stopped batch no file stays parked that can go.
             const ApplyOutcome outcome = Unpark(session, index, from, temporaries[step.move], to);
-            if ((!stopped || !outcome.strandedAt.isEmpty()) && !tell(outcome)) stopped = true;
+            if ((!stopped || outcome.Applied() || !outcome.strandedAt.isEmpty()) && !tell(outcome))
+                stopped = true;
             continue;
         }
         if (stopped) continue;

@@ -32,7 +32,7 @@ std::vector<ChainStep> PlanChainOrder(const std::vector<std::pair<QString, QStri
 // Applies the items in the planned order, the batch's plan written in that order (a cycle as two
 // renames, to its temporary name and from it). tell hears each item once, when its rename has
 // ended, and answers false to stop the batch; a file parked by then is still given its new name, or
-// its old one back, and told only when it has to stay under the temporary name.
+// its old one back, and told unless it went back.
 void ApplyChained(Session& session, const std::vector<ItemIndex>& items, JournalBatch& batch,
                   const std::function<bool(const ApplyOutcome&)>& tell);
 
