@@ -8,11 +8,13 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 #include "filelist/ChangeSettlement.h"
 #include "filelist/HistoryUndo.h"
 #include "filelist/basFileControl.h"
 #include "history/JournalFile.h"
+#include "platform/JsonString.h"
 #include "platform/ProcessTag.h"
 
 namespace saffrel {
@@ -87,22 +89,6 @@ void Narrow(QString& folder, const QString& path) {
     while (n < folder.size() && n < path.size() && folder[n] == path[n]) ++n;
     const qsizetype slash = QStringView(folder).left(n).lastIndexOf(QLatin1Char('/'));
     folder = slash < 0 ? QStringLiteral("/") : folder.left(slash + 1);
-}
-
-// A JSON string of the text: quotes, backslashes and control characters escaped.
-void AppendJsonText(QString& out, const QString& text) {
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (c.unicode() < 0x20) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        } else {
-            out += c;
-        }
-    }
-    out += QLatin1Char('"');
 }
 
 QString NewConnectionName() {
@@ -416,20 +402,22 @@ bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& change
     last.finish();
     // All rows go in one statement that SQLite expands from one JSON text: binding row by row
     // is what writing many intents would cost most.
-    QString plan;
-    plan.reserve(static_cast<qsizetype>(changes.size()) * 96);
-    plan += QLatin1Char('[');
+    std::string plan;
+    plan.reserve(changes.size() * 96);
+    plan += '[';
     for (size_t i = 0; i < changes.size(); ++i) {
         const PlannedChange& change = changes[i];
-        if (i > 0) plan += QLatin1Char(',');
-        plan += QLatin1Char('[') + QString::number(static_cast<int>(change.kind)) + QLatin1Char(',');
-        AppendJsonText(plan, change.oldPath);
-        plan += QLatin1Char(',');
-        AppendJsonText(plan, change.newPath);
-        plan += QLatin1Char(']');
+        if (i > 0) plan += ',';
+        plan += '[';
+        plan += std::to_string(static_cast<int>(change.kind));
+        plan += ',';
+        AppendJsonString(plan, change.oldPath);
+        plan += ',';
+        AppendJsonString(plan, change.newPath);
+        plan += ']';
         Narrow(batch_->folder, FolderPathOf(change));
     }
-    plan += QLatin1Char(']');
+    plan += ']';
     QSqlQuery insert(QSqlDatabase::database(connection_, false));
     insert.prepare(
         Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state)"
@@ -437,7 +425,8 @@ bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& change
             " json_extract(value, '$[2]'), 0 FROM json_each(:plan)"));
     insert.bindValue(QStringLiteral(":first"), first);
     insert.bindValue(QStringLiteral(":batch"), batch_->id);
-    insert.bindValue(QStringLiteral(":plan"), plan);
+    insert.bindValue(QStringLiteral(":plan"),
+                     QString::fromUtf8(plan.data(), static_cast<qsizetype>(plan.size())));
     if (!Run(insert)) return false;
     if (insert.numRowsAffected() != static_cast<int>(changes.size())) {
         Fail(JournalFailureKind::Other, QStringLiteral("intents not written"));
