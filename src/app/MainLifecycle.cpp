@@ -9,6 +9,7 @@
 #include "filelist/ApplyMode.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/MessageTexts.h"
 #include "filelist/basFileControl.h"
 #include "history/HistorySwitch.h"
 #include "settings/SettingsStore.h"
@@ -17,10 +18,6 @@
 namespace saffrel {
 
 namespace {
-
-const QString kInitErrorText = QStringLiteral(
-    "設定ファイルが壊れている可能性があります\r\n再度起動してください\r\n"
-    "それでも初期化エラーが出る場合はヘルプを参照してください");
 
 // Applies the geometry values that were read before a failing key, in the order they were read.
 void ApplyWindowSettings(frmMain& window, const StartupSettings& read) {
@@ -52,8 +49,7 @@ void ApplyWindowSettings(frmMain& window, const StartupSettings& read) {
 }
 
 void ShowInitialisationError(Application& program) {
-    program.interaction().MessageBox(kInitErrorText, MsgButtons::Ok, MsgIcon::Critical,
-                                     QStringLiteral("初期化エラー"));
+    ShowMessage(program.interaction(), NoticeMessage(WindowNotice::InitialisationError));
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "filelist/ApplyMode.h"
+#include "filelist/DetailText.h"
 #include "filelist/basFileControl.h"
 
 namespace saffrel {
 
 namespace {
 
-const QString kClearedFileInfo = QStringLiteral("サイズ： --- バイト / 種類： ---");
 const QString kClearedFileDetail = QStringLiteral("著作権： --- / 分解能： 0 / トラック数： 0");
 
 bool AutoApplyOn(const Session& session) { return session.settings.AutoUpdate == 1; }
@@ -73,7 +73,7 @@ void ClearDetails(Session& session) {
     DetailTexts d;
     d.AlterTitle.clear();
     d.FileDetail = kClearedFileDetail;
-    d.FileInfo = kClearedFileInfo;
+    d.FileInfo = kNoFileInfoText;
     d.Title.clear();
     d.FileName.clear();
     d.AlterTitleEnabled = false;

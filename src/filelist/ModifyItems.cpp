@@ -6,15 +6,13 @@
 #include "filelist/ApplyRenames.h"
 #include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
+#include "filelist/MessageTexts.h"
 #include "filelist/ModifyRules.h"
 #include "filelist/basFileControl.h"
 
 namespace saffrel {
 
 namespace {
-
-const QString kCaptionHead = QStringLiteral("ファイル名を編集中...");
-const QString kCaptionTail = QStringLiteral("% 完了しました");
 
 // One run of the batch edit. The destructor puts the main window back, so every way out of the run
 // (done, cancelled, a failed apply, an exception) leaves the window taking input again.
@@ -88,7 +86,7 @@ class BatchEdit {
         progress_->SetPathText(ShortenPath(FileName(s_.list.Item(i).Location), 45));
         progress_->SetValue(i);
         const qint64 percent = static_cast<qint64>(i) * 100 / count;
-        progress_->SetCaption(kCaptionHead + QStringLiteral("  ") + QString::number(percent) + kCaptionTail);
+        progress_->SetCaption(ProgressCaption(ProgressTask::EditingNames, percent));
     }
 
     void Finish() {

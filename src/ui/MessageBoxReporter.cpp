@@ -6,8 +6,7 @@
 namespace saffrel {
 
 Reply MessageBoxReporter::Report(const Outcome& outcome) {
-    const MessageText text = ComposeMessage(outcome);
-    switch (ui_.MessageBox(text.prompt, text.buttons, text.icon, text.title)) {
+    switch (ShowMessage(ui_, ComposeMessage(outcome))) {
         case MsgAnswer::Ok:
             return Reply::Ok;
         case MsgAnswer::Cancel:

@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "filelist/DetailText.h"
 #include "filelist/basFileControl.h"
 #include "ui/IconDecoratedModel.h"
 #include "ui/MainLayout.h"
@@ -108,8 +109,8 @@ void frmMain::BuildControls() {
     txtFileDetail = boxes[2];
     txtTitle = boxes[3];
     txtAlterTitle = boxes[4];
-    txtFileInfo->setText(QStringLiteral("サイズ： --- バイト / 種類： ---"));
-    txtFileDetail->setText(QStringLiteral("---"));
+    txtFileInfo->setText(kNoFileInfoText);
+    txtFileDetail->setText(kMissingDetailText);
     // A disabled rename-name box shows the button-face colour, an enabled one the window colour.
     txtAlterTitle->setEnabled(false);
     txtAlterTitle->setBackgroundRole(QPalette::Button);

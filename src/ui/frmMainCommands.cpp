@@ -21,6 +21,7 @@
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
+#include "filelist/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
 #include "filelist/basFileControl.h"
 #include "ui/HelpFile.h"
@@ -41,8 +42,7 @@ void frmMain::ShowHelp() {
     // A page that exists but that nothing can show (no browser, no desktop to ask for one) leaves
     // the user where a missing page does.
     if (help.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-        ui_.MessageBox(QStringLiteral("ヘルプファイルが開けませんでした"), MsgButtons::Ok, MsgIcon::Critical,
-                       QStringLiteral("ヘルプの表示"));
+        ShowMessage(ui_, NoticeMessage(WindowNotice::HelpUnavailable));
 }
 
 void frmMain::RestoreDefaultsAndExit() {
