@@ -11,7 +11,7 @@ namespace {
 // first chunks of a RIFF file; later windows are larger because they only come into play behind a
 // picture or another large frame, or inside a long chunk list.
 constexpr std::size_t kFirstWindow = 4096;
-constexpr std::size_t kLaterWindow = 32 * 1024;
+constexpr std::size_t kLaterWindow = std::size_t{32} * 1024;
 
 }  // namespace
 

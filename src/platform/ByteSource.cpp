@@ -26,7 +26,7 @@ std::size_t FileBytes::ReadAt(std::uint64_t offset, std::span<std::byte> into) c
 }
 
 namespace {
-constexpr std::size_t kBlock = 256 * 1024;
+constexpr std::size_t kBlock = std::size_t{256} * 1024;
 }
 
 ForwardReader::ForwardReader(const ByteSource& source, std::uint64_t begin, std::uint64_t end)

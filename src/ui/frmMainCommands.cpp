@@ -164,7 +164,7 @@ void frmMain::ConnectListView() {
 }
 
 void frmMain::ConnectCommands() {
-    auto on = [this](QAction* action, std::function<void()> command) {
+    auto on = [this](QAction* action, const std::function<void()>& command) {
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     };
     Session& s = session_;
@@ -199,7 +199,7 @@ void frmMain::ConnectCommands() {
     on(mnuOption, [this] { OpenOptionsDialog(); });
     on(mnuVarInfo, [this] { OpenVersionWindow(); });
 
-    auto onButton = [this](size_t index, std::function<void()> command) {
+    auto onButton = [this](size_t index, const std::function<void()>& command) {
         connect(toolButtons[index], &QToolButton::clicked, this, [this, command] { RunCommand(command); });
     };
     onButton(0, loadFolder);
