@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
+  # the source checks of scripts/lint.sh (the pinned version 14 is looked for below)
+  clang-format clang-tidy
   # Qt 6 widgets, its Japanese translations, GL headers its CMake files want
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   # the SVG plugins that draw the program icon
@@ -49,7 +51,11 @@ done
 
 have_fuzz_runtime=false
 for v in 14 15 16 17 18 19; do installed "libclang-rt-$v-dev" && have_fuzz_runtime=true; done
-if [ ${#missing[@]} -eq 0 ] && $have_fuzz_runtime; then
+# scripts/lint.sh formats and checks with version 14, Debian 12's; elsewhere it is installed where the
+# distribution still offers it.
+lint_tools=()
+for p in clang-format-14 clang-tidy-14; do installed "$p" || lint_tools+=("$p"); done
+if [ ${#missing[@]} -eq 0 ] && $have_fuzz_runtime && [ ${#lint_tools[@]} -eq 0 ]; then
   exit 0
 fi
 
@@ -64,6 +70,13 @@ export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+for p in "${lint_tools[@]}"; do
+  if apt-cache show "$p" >/dev/null 2>&1; then
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "$p"
+  else
+    echo "note: no $p package here; scripts/lint.sh will skip the check it needs it for"
+  fi
+done
 if ! $have_fuzz_runtime; then
   major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
   if [ -n "$major" ] && apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then

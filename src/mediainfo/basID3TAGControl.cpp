@@ -216,7 +216,7 @@ ID3v1Tag ParseID3v1Tag(std::span<const std::byte> trailer) {
     while (commentBytes < 30 && byteAt(97 + commentBytes) != 0) ++commentBytes;
     if (commentBytes < 29) {
         tag.HasTrack = 1;
-        tag.Track = static_cast<std::int16_t>(byteAt(126));
+        tag.Track = byteAt(126);
     }
     return tag;
 }

@@ -313,7 +313,7 @@ void frmMain::SetFront(bool on) {
 
 qint16 frmMain::RepeatState() const {
     const Qt::CheckState state = chkRepeat->checkState();
-    return static_cast<qint16>(state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
+    return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
 }
 
 void frmMain::SetRepeatState(qint16 state) {

@@ -340,7 +340,7 @@ class SafeMoveWhileTheSourceIsWritten : public testing::TestWithParam<MountPair>
 TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTheCopyGoes) {
     const QByteArray source = from + "a.mp3";
     const QByteArray target = to + "a.mp3";
-    const QByteArray content = RandomBytes(200 * 1024);
+    const QByteArray content = RandomBytes(qsizetype{200} * 1024);
     const QByteArray written = content + "+theirs";
     WriteFile(source, content, 0644, 1'000'000'000);
     ASSERT_EQ(SafeMove(source, target), RenameResult{}) << "without another program";
