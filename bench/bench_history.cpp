@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "filelist/ApplyRenames.h"
-#include "filelist/HistoryUndo.h"
 #include "headless/HeadlessWindow.h"
+#include "history/HistoryUndo.h"
 #include "history/SqliteChangeJournal.h"
 #include "ui/frmHistory.h"
 

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/GstMediaDevice.h"
+#include "player/MediaService.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "filelist/FileItemList.h"
+#include "core/FileItemList.h"
 #include "filelist/ModifyItems.h"
 #include "headless/HeadlessWindow.h"
 

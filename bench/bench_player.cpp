@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "filelist/FileItemList.h"
+#include "core/FileItemList.h"
 #include "headless/HeadlessWindow.h"
 #include "player/Player.h"
 #include "settings/Settings.h"

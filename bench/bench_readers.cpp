@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basRIFFInfo.h"
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "filelist/EventPacer.h"
+#include "core/EventPacer.h"
+#include "core/basFileControl.h"
 #include "filelist/FolderSearch.h"
-#include "filelist/basFileControl.h"
 #include "headless/HeadlessWindow.h"
 #include "mediainfo/basMediaInfo.h"
 #include "support/AudioFileBuilder.h"

@@ -8,28 +8,29 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/MciCommand.h"
-#include "platform/MciInterpreter.h"
+#include "player/MciCommand.h"
+#include "player/MciInterpreter.h"
 
 namespace {
 
 class QuietDevice final : public saffrel::MediaDevice {
   public:
-    saffrel::MciError Play() override { return saffrel::MciError::None; }
-    saffrel::MciError Pause() override { return saffrel::MciError::None; }
-    saffrel::MciError Seek(qint64) override { return saffrel::MciError::None; }
+    saffrel::DeviceError Play() override { return saffrel::DeviceError::None; }
+    saffrel::DeviceError Pause() override { return saffrel::DeviceError::None; }
+    saffrel::DeviceError Seek(qint64) override { return saffrel::DeviceError::None; }
     qint64 PositionMs() override { return 1; }
     std::optional<qint64> LengthMs() override { return 2; }
     std::optional<QSize> PictureSize() override { return QSize(3, 4); }
-    saffrel::MciError SetWindow(quintptr) override { return saffrel::MciError::None; }
-    saffrel::MciError SetDestination(std::optional<QRect>) override { return saffrel::MciError::None; }
+    saffrel::DeviceError SetWindow(quintptr) override { return saffrel::DeviceError::None; }
+    saffrel::DeviceError SetDestination(std::optional<QRect>) override { return saffrel::DeviceError::None; }
     saffrel::DeviceEvent TakeEvent() override { return saffrel::DeviceEvent::EndOfStream; }
 };
 
 class QuietFactory final : public saffrel::MediaDeviceFactory {
   public:
     std::unique_ptr<saffrel::MediaDevice> Open(const QString&, saffrel::DeviceUse,
-                                               saffrel::MciError&) override {
+                                               const saffrel::MediaFileReader&,
+                                               saffrel::DeviceError&) override {
         return std::make_unique<QuietDevice>();
     }
 };

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/ByteSource.h"
-#include "platform/MediaLength.h"
-#include "platform/MidiTempoMap.h"
+#include "mediainfo/ByteSource.h"
+#include "mediainfo/MediaLength.h"
+#include "mediainfo/MidiTempoMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bytes = std::as_bytes(std::span<const std::uint8_t>(data, size));

@@ -14,9 +14,9 @@
 #include "app/ForwardedPaths.h"
 #include "app/MainLifecycle.h"
 #include "app/SingleInstance.h"
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "history/HistorySwitch.h"
-#include "platform/GstMediaDevice.h"
+#include "player/MediaService.h"
 
 namespace saffrel {
 

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "filelist/Session.h"
-#include "platform/MciService.h"
+#include "core/Session.h"
+#include "player/MciService.h"
 #include "player/Player.h"
 #include "ui/QtInteraction.h"
 #include "ui/frmMain.h"

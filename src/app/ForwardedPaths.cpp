@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "core/basFileControl.h"
 #include "filelist/FolderSearch.h"
-#include "filelist/basFileControl.h"
 
 namespace saffrel {
 

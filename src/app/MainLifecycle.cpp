@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "app/Application.h"
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
-#include "filelist/MessageTexts.h"
-#include "filelist/basFileControl.h"
 #include "history/HistorySwitch.h"
 #include "settings/SettingsStore.h"
 #include "settings/StartupSettings.h"

@@ -8,10 +8,10 @@
 
 #include "cli/CliArguments.h"
 #include "cli/CliJson.h"
-#include "filelist/HistoryUndo.h"
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 #include "headless/HeadlessWindow.h"
 #include "history/HistorySwitch.h"
+#include "history/HistoryUndo.h"
 
 namespace saffrel::cli {
 

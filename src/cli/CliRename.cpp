@@ -13,13 +13,13 @@
 #include "cli/CliRenameItem.h"
 #include "cli/CliReport.h"
 #include "cli/CliSession.h"
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
-#include "filelist/JournalBatch.h"
-#include "filelist/MessageTexts.h"
 #include "filelist/ModifyRules.h"
-#include "filelist/basFileControl.h"
 #include "history/HistorySwitch.h"
+#include "history/JournalBatch.h"
 #include "platform/SystemError.h"
 
 namespace saffrel::cli {

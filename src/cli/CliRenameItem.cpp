@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "cli/CliJson.h"
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
-#include "filelist/MessageTexts.h"
-#include "filelist/basFileControl.h"
 
 namespace saffrel::cli {
 

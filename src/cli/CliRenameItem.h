@@ -3,8 +3,8 @@
 
 #include <QByteArray>
 
-#include "filelist/FileItem.h"
-#include "filelist/Session.h"
+#include "core/FileItem.h"
+#include "core/Session.h"
 #include "platform/FileSystemOps.h"
 
 namespace saffrel::cli {

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <utility>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "platform/RegexLibrary.h"
 #include "settings/ExtensionSettings.h"
 #include "settings/StartupSettings.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "filelist/Session.h"
+#include "core/Session.h"
 #include "headless/HeadlessWindow.h"
 #include "settings/SettingsStore.h"
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <cerrno>
 
+#include "core/basFileControl.h"
 #include "filelist/DetailText.h"
-#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
+#include "history/JournalBatch.h"
 #include "platform/SimpleCase.h"
 #include "platform/SpaceTrim.h"
 

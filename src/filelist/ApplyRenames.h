@@ -4,10 +4,10 @@
 #include <QString>
 #include <optional>
 
-#include "filelist/FileItem.h"
-#include "filelist/Outcome.h"
+#include "core/FileItem.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 #include "filelist/RenameFormat.h"
-#include "filelist/Session.h"
 #include "platform/SafeRename.h"
 
 namespace saffrel {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/DetailText.h"
 
+#include "core/PlayTimeText.h"
+#include "core/basFileControl.h"
 #include "filelist/ListCommands.h"
-#include "filelist/PlayTimeText.h"
-#include "filelist/basFileControl.h"
 #include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basMediaInfoRecord.h"

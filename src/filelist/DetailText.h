@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "filelist/Session.h"
+#include "core/Session.h"
 
 namespace saffrel {
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <algorithm>
 
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/ListCommands.h"
-#include "filelist/MessageTexts.h"
-#include "filelist/basFileControl.h"
 
 namespace saffrel {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "filelist/EventPacer.h"
+#include "core/EventPacer.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 #include "filelist/FolderLoader.h"
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
 
 namespace saffrel {
 

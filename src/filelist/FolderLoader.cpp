@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
 #include "filelist/FolderSearch.h"
 #include "filelist/ListCommands.h"
-#include "filelist/MessageTexts.h"
-#include "filelist/basFileControl.h"
 #include "platform/SystemError.h"
 
 namespace saffrel {

@@ -4,10 +4,10 @@
 #include <QString>
 #include <optional>
 
-#include "filelist/EventPacer.h"
-#include "filelist/FileItem.h"
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/EventPacer.h"
+#include "core/FileItem.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 #include "mediainfo/basMediaInfo.h"
 
 namespace saffrel {

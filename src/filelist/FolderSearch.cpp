@@ -12,7 +12,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 
 namespace saffrel {
 

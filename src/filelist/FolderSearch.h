@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "filelist/EventPacer.h"
-#include "filelist/MainView.h"
-#include "platform/Interaction.h"
+#include "core/EventPacer.h"
+#include "core/Interaction.h"
+#include "core/MainView.h"
 #include "settings/Settings.h"
 
 namespace saffrel {

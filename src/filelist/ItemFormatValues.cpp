@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/ItemFormatValues.h"
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "mediainfo/ExtraMediaFields.h"
 
 namespace saffrel {

@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "filelist/FileItem.h"
+#include "core/FileItem.h"
+#include "core/Session.h"
 #include "filelist/RenameFormat.h"
-#include "filelist/Session.h"
 
 namespace saffrel {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/DetailText.h"
-#include "filelist/basFileControl.h"
 
 namespace saffrel {
 

@@ -3,9 +3,9 @@
 
 #include <QString>
 
-#include "filelist/FileItemList.h"
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/FileItemList.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 
 namespace saffrel {
 

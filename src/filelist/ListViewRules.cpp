@@ -5,12 +5,12 @@
 #include <QPersistentModelIndex>
 #include <cerrno>
 
+#include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
-#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
+#include "history/JournalBatch.h"
 
 namespace saffrel {
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 
 namespace saffrel {
 

@@ -3,12 +3,12 @@
 
 #include <optional>
 
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
-#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
-#include "filelist/MessageTexts.h"
 #include "filelist/ModifyRules.h"
-#include "filelist/basFileControl.h"
+#include "history/JournalBatch.h"
 
 namespace saffrel {
 

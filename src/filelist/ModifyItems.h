@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "filelist/EventPacer.h"
-#include "filelist/FileItem.h"
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/EventPacer.h"
+#include "core/FileItem.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 #include "platform/SafeRename.h"
 
 namespace saffrel {

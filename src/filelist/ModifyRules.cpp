@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/ModifyRules.h"
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "filelist/basString.h"
 #include "platform/WidthConversion.h"
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "filelist/EventPacer.h"
+#include "core/EventPacer.h"
 #include "platform/RegexLibrary.h"
 #include "settings/Settings.h"
 

@@ -5,19 +5,15 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/basFileControl.h"
 #include "filelist/DetailText.h"
-#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
+#include "history/JournalBatch.h"
 #include "platform/SafeMove.h"
 
 namespace saffrel {
 
 namespace {
-
-bool IsAccessError(int error) {
-    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == ETXTBSY;
-}
 
 // The folder the user picks, with the separator at its end; empty when cancelled. MovePath keeps
 // the answer either way, so the next dialog starts from it (or from nowhere after a cancel).
@@ -62,16 +58,6 @@ void TellMoveFailure(Session& session, Reporter& reporter, ItemIndex index, int 
 }
 
 }  // namespace
-
-FileErrorClass MoveErrorClass(int error) {
-    if (error == EEXIST || error == ENOTEMPTY) return FileErrorClass::SameName;
-    if (IsAccessError(error)) return FileErrorClass::NoAccess;
-    return FileErrorClass::Other;
-}
-
-FileErrorClass DeleteErrorClass(int error) {
-    return IsAccessError(error) ? FileErrorClass::NoAccess : FileErrorClass::Other;
-}
 
 void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
     const ItemIndex index = session.list.FirstSelectedIndex();

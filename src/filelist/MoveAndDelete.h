@@ -3,15 +3,11 @@
 
 #include <QString>
 
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 #include "platform/FileSystemOps.h"
 
 namespace saffrel {
-
-// The class of a failed move or delete from its errno.
-FileErrorClass MoveErrorClass(int error);
-FileErrorClass DeleteErrorClass(int error);
 
 // Moves the selected item's file, or every checked (all: every) item's file, into a folder the user
 // picks, never replacing a file there. A batch stops at the first failure, which is shown with the

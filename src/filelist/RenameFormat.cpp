@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 
 namespace saffrel {
 

@@ -6,19 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/RenameFormatError.h"
+
 namespace saffrel {
-
-// Why a rename-name format was refused.
-enum class RenameFormatFault {
-    UnknownField,  // %name% with a name that is not a field
-    Brackets,      // a "]" without its "[", a "[" inside another or one left open
-    Percent,       // a "%" that opens no field and is not doubled
-};
-
-struct RenameFormatError {
-    RenameFormatFault fault = RenameFormatFault::Percent;
-    QString field;  // for UnknownField: the field as written, percent signs included
-};
 
 // What the fields of a format stand for, for one file.
 struct RenameFormatValues {

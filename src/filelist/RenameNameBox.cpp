@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/DetailText.h"
-#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
+#include "history/JournalBatch.h"
 #include "platform/SpaceTrim.h"
 
 namespace saffrel {

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 
 namespace saffrel {
 

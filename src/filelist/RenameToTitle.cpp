@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/ItemFormatValues.h"
-#include "filelist/JournalBatch.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ModifyRules.h"
-#include "filelist/basFileControl.h"
+#include "history/JournalBatch.h"
 
 namespace saffrel {
 

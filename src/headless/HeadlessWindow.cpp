@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "headless/HeadlessWindow.h"
 
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 
 namespace saffrel {
 

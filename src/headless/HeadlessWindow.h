@@ -6,9 +6,9 @@
 #include <array>
 #include <memory>
 
-#include "filelist/MainView.h"
-#include "filelist/Outcome.h"
-#include "platform/Interaction.h"
+#include "core/Interaction.h"
+#include "core/MainView.h"
+#include "core/Outcome.h"
 
 namespace saffrel {
 

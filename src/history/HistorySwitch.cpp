@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "filelist/JournalBatch.h"
+#include "history/JournalBatch.h"
 #include "history/JournalFile.h"
 
 namespace saffrel {

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "filelist/ChangeJournal.h"
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/ChangeJournal.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 #include "history/SqliteChangeJournal.h"
 #include "settings/basINIControl.h"
 

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "platform/SafeRename.h"
 #include "platform/SystemError.h"
 

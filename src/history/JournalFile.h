@@ -4,7 +4,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-#include "filelist/ChangeJournal.h"
+#include "core/ChangeJournal.h"
 
 namespace saffrel {
 

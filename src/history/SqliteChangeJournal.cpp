@@ -10,9 +10,9 @@
 #include <atomic>
 #include <string>
 
-#include "filelist/ChangeSettlement.h"
-#include "filelist/HistoryUndo.h"
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
+#include "history/ChangeSettlement.h"
+#include "history/HistoryUndo.h"
 #include "history/JournalFile.h"
 #include "platform/JsonString.h"
 #include "platform/ProcessTag.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "filelist/ChangeJournal.h"
+#include "core/ChangeJournal.h"
 #include "platform/FileSystemOps.h"
 
 class QSqlError;

@@ -77,29 +77,27 @@ QString SystemSoundFont() {
     return QString();
 }
 
-std::unique_ptr<FluidMidiSource> FluidMidiSource::Create(std::vector<std::byte> smf, const MidiTempoMap& map,
-                                                         MciError& error) {
+std::unique_ptr<FluidMidiSource> FluidMidiSource::Create(MidiSequence sequence, DeviceError& error) {
     std::lock_guard lock(EngineMutex());
     Engine* engine = LoadEngine();
     if (!engine) {
-        error = MciError::DeviceNotReady;
+        error = DeviceError::DeviceNotReady;
         return nullptr;
     }
     if (engine->busy) {
-        error = MciError::DeviceLocked;
+        error = DeviceError::DeviceLocked;
         return nullptr;
     }
     engine->busy = true;
-    std::unique_ptr<FluidMidiSource> source(new FluidMidiSource(std::move(smf), map));
+    std::unique_ptr<FluidMidiSource> source(new FluidMidiSource(std::move(sequence)));
     std::lock_guard own(source->mutex_);
     source->Restart(0);
     return source;
 }
 
-FluidMidiSource::FluidMidiSource(std::vector<std::byte> smf, const MidiTempoMap& map)
-    : smf_(std::move(smf)),
-      map_(map),
-      endFrame_(static_cast<std::uint64_t>(std::max<std::int64_t>(0, map.LengthMs())) * kRate / 1000) {}
+FluidMidiSource::FluidMidiSource(MidiSequence sequence)
+    : sequence_(std::move(sequence)),
+      endFrame_(static_cast<std::uint64_t>(std::max<std::int64_t>(0, sequence_.lengthMs)) * kRate / 1000) {}
 
 FluidMidiSource::~FluidMidiSource() {
     std::lock_guard lock(EngineMutex());
@@ -122,9 +120,9 @@ void FluidMidiSource::Restart(std::uint64_t frame) {
     ended_ = false;
     player_ = new_fluid_player(engine->synth);
     if (!player_) return;
-    fluid_player_add_mem(player_, smf_.data(), smf_.size());
+    fluid_player_add_mem(player_, sequence_.smf.data(), sequence_.smf.size());
     // The sequencer replays programs and controllers up to the target and starts there.
-    const std::uint64_t tick = map_.MsToTick(static_cast<double>(frame) * 1000.0 / kRate);
+    const std::uint64_t tick = sequence_.msToTick(static_cast<double>(frame) * 1000.0 / kRate);
     if (tick > 0) fluid_player_seek(player_, static_cast<int>(std::min<std::uint64_t>(tick, INT_MAX)));
     fluid_player_play(player_);
 }

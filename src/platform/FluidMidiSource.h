@@ -5,13 +5,11 @@
 #include <gst/gst.h>
 
 #include <QString>
-#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
-#include "platform/MciError.h"
-#include "platform/MidiTempoMap.h"
+#include "platform/MediaDevice.h"
 
 // fluidsynth's own name for its player; its header stays out of ours.
 struct _fluid_player_t;  // NOLINT(bugprone-reserved-identifier)
@@ -31,8 +29,7 @@ class FluidMidiSource {
   public:
     // The source for smf, or null with the reason in error: DeviceNotReady without a synthesizer
     // or soundfont, DeviceLocked while another source plays.
-    static std::unique_ptr<FluidMidiSource> Create(std::vector<std::byte> smf, const MidiTempoMap& map,
-                                                   MciError& error);
+    static std::unique_ptr<FluidMidiSource> Create(MidiSequence sequence, DeviceError& error);
     // Only after the pipeline that holds the appsrc has gone to NULL.
     ~FluidMidiSource();
     FluidMidiSource(const FluidMidiSource&) = delete;
@@ -43,15 +40,14 @@ class FluidMidiSource {
     GstElement* MakeAppSrc();
 
   private:
-    FluidMidiSource(std::vector<std::byte> smf, const MidiTempoMap& map);
+    explicit FluidMidiSource(MidiSequence sequence);
     static void NeedData(GstAppSrc* appsrc, guint length, gpointer self);
     static gboolean SeekData(GstAppSrc* appsrc, guint64 offsetNs, gpointer self);
     // A fresh sequencer positioned at frame; with the lock held.
     void Restart(std::uint64_t frame);
 
     std::mutex mutex_;
-    std::vector<std::byte> smf_;
-    MidiTempoMap map_;
+    MidiSequence sequence_;
     _fluid_player_t* player_ = nullptr;
     std::uint64_t frame_ = 0;     // the next frame to render
     std::uint64_t endFrame_ = 0;  // the frame of the last end of track

@@ -7,15 +7,11 @@
 #include <QFile>
 #include <algorithm>
 
-#include "platform/ByteSource.h"
 #include "platform/FluidMidiSource.h"
 #include "platform/GstParsePass.h"
 #include "platform/GstPipelineControl.h"
 #include "platform/GstRuntime.h"
 #include "platform/GstVideoOutput.h"
-#include "platform/MciInterpreter.h"
-#include "platform/MediaLength.h"
-#include "platform/MidiTempoMap.h"
 
 namespace saffrel {
 namespace {
@@ -28,14 +24,16 @@ constexpr guint kPlayFlagVis = 0x8;
 
 class GstMediaDevice final : public MediaDevice {
   public:
-    GstMediaDevice(QString path, DeviceUse use, MediaPlatformOptions options, MediaFormat format)
+    GstMediaDevice(QString path, DeviceUse use, MediaPlatformOptions options, MediaKind kind,
+                   const MediaFileReader& reader)
         : path_(std::move(path)),
           use_(use),
           options_(std::move(options)),
-          midi_(format == MediaFormat::Midi),
+          reader_(reader),
+          midi_(kind == MediaKind::Midi),
           // Sound files never hold a picture, and bringing up a screen sink costs an X11 connection
           // and tens of milliseconds: only what may hold one gets it.
-          mayShowPicture_(format == MediaFormat::Unknown || format == MediaFormat::Avi) {}
+          mayShowPicture_(kind == MediaKind::Unknown || kind == MediaKind::Video) {}
 
     ~GstMediaDevice() override {
         // The pipeline first: its appsrc renders from the MIDI source until it is down.
@@ -45,31 +43,31 @@ class GstMediaDevice final : public MediaDevice {
 
     // What the open does before it answers: a playback device is made ready to play (and fails
     // for a file that cannot be), a measuring device only finds its length.
-    MciError Start() {
+    DeviceError Start() {
         if (use_ == DeviceUse::Playback) return EnsurePipeline();
-        return LengthMs() ? MciError::None : MciError::InvalidFile;
+        return LengthMs() ? DeviceError::None : DeviceError::InvalidFile;
     }
 
-    MciError Play() override {
-        if (const MciError e = EnsurePipeline(); e != MciError::None) return e;
-        if (failed_) return MciError::DeviceFailed;
+    DeviceError Play() override {
+        if (const DeviceError e = EnsurePipeline(); e != DeviceError::None) return e;
+        if (failed_) return DeviceError::DeviceFailed;
         if (atEnd_) {
             endPending_ = true;
-            return MciError::None;
+            return DeviceError::None;
         }
-        return pipeline_->SetPlaying() ? MciError::None : MciError::DeviceFailed;
+        return pipeline_->SetPlaying() ? DeviceError::None : DeviceError::DeviceFailed;
     }
 
-    MciError Pause() override {
-        if (!pipeline_) return MciError::None;
-        if (failed_) return MciError::DeviceFailed;
+    DeviceError Pause() override {
+        if (!pipeline_) return DeviceError::None;
+        if (failed_) return DeviceError::DeviceFailed;
         lastPositionMs_ = PositionMs();
-        return pipeline_->SetPaused() ? MciError::None : MciError::DeviceFailed;
+        return pipeline_->SetPaused() ? DeviceError::None : DeviceError::DeviceFailed;
     }
 
-    MciError Seek(qint64 targetMs) override {
-        if (const MciError e = EnsurePipeline(); e != MciError::None) return e;
-        if (failed_) return MciError::DeviceFailed;
+    DeviceError Seek(qint64 targetMs) override {
+        if (const DeviceError e = EnsurePipeline(); e != DeviceError::None) return e;
+        if (failed_) return DeviceError::DeviceFailed;
         const std::optional<qint64> length = LengthMs();
         targetMs = std::max<qint64>(0, targetMs);
         endPending_ = false;
@@ -77,14 +75,14 @@ class GstMediaDevice final : public MediaDevice {
             pipeline_->SetPaused();
             atEnd_ = true;
             lastPositionMs_ = *length;
-            return MciError::None;
+            return DeviceError::None;
         }
         atEnd_ = false;
-        if (!pipeline_->Seek(targetMs, kSettleMs)) return MciError::DeviceFailed;
+        if (!pipeline_->Seek(targetMs, kSettleMs)) return DeviceError::DeviceFailed;
         // An end of stream posted just before the seek belongs to the old position.
         if (pipeline_->Drain() == DeviceEvent::Error) failed_ = true;
         lastPositionMs_ = targetMs;
-        return MciError::None;
+        return DeviceError::None;
     }
 
     qint64 PositionMs() override {
@@ -99,7 +97,7 @@ class GstMediaDevice final : public MediaDevice {
     std::optional<qint64> LengthMs() override {
         if (!lengthKnown_) {
             lengthKnown_ = true;
-            length_ = MeasureMediaFile(path_).ms;
+            length_ = reader_.LengthMs(path_);
             if (!length_ && !midi_) length_ = gst::ParsePassLengthMs(path_, options_.openTimeoutMs);
             if (!length_ && pipeline_) length_ = pipeline_->DurationMs();
         }
@@ -107,7 +105,7 @@ class GstMediaDevice final : public MediaDevice {
     }
 
     std::optional<QSize> PictureSize() override {
-        if (midi_ || EnsurePipeline() != MciError::None) return std::nullopt;
+        if (midi_ || EnsurePipeline() != DeviceError::None) return std::nullopt;
         gint videos = 0;
         g_object_get(pipeline_->Element(), "n-video", &videos, nullptr);
         if (videos <= 0) return std::nullopt;
@@ -129,16 +127,16 @@ class GstMediaDevice final : public MediaDevice {
         return QSize(width, info.height);
     }
 
-    MciError SetWindow(quintptr handle) override {
-        if (const MciError e = EnsurePipeline(); e != MciError::None) return e;
+    DeviceError SetWindow(quintptr handle) override {
+        if (const DeviceError e = EnsurePipeline(); e != DeviceError::None) return e;
         if (video_) video_->SetWindow(handle);
-        return MciError::None;
+        return DeviceError::None;
     }
 
-    MciError SetDestination(std::optional<QRect> rect) override {
-        if (const MciError e = EnsurePipeline(); e != MciError::None) return e;
+    DeviceError SetDestination(std::optional<QRect> rect) override {
+        if (const DeviceError e = EnsurePipeline(); e != DeviceError::None) return e;
         if (video_) video_->SetDestination(rect);
-        return MciError::None;
+        return DeviceError::None;
     }
 
     DeviceEvent TakeEvent() override {
@@ -154,27 +152,18 @@ class GstMediaDevice final : public MediaDevice {
     }
 
   private:
-    MciError EnsurePipeline() {
-        if (pipeline_) return MciError::None;
-        if (buildError_ != MciError::None) return buildError_;
+    DeviceError EnsurePipeline() {
+        if (pipeline_) return DeviceError::None;
+        if (buildError_ != DeviceError::None) return buildError_;
         buildError_ = midi_ ? BuildMidi() : BuildPlaybin();
         return buildError_;
     }
 
-    MciError BuildMidi() {
-        std::vector<std::byte> bytes;
-        {
-            const FileBytes file(path_);
-            if (file.OpenError() != MciError::None) return file.OpenError();
-            if (file.Size() > kMidiByteLimit) return MciError::InvalidFile;
-            bytes = file.Read(0, static_cast<std::size_t>(file.Size()));
-        }
-        const std::span<const std::byte> smf = MidiTempoMap::FindSmf(bytes);
-        const std::optional<MidiTempoMap> map = MidiTempoMap::Parse(smf);
-        if (!map || map->TrackCount() == 0) return MciError::InvalidFile;
-        MciError error = MciError::None;
-        midiSource_ =
-            gst::FluidMidiSource::Create(std::vector<std::byte>(smf.begin(), smf.end()), *map, error);
+    DeviceError BuildMidi() {
+        MidiSequence sequence;
+        if (const DeviceError e = reader_.ReadMidi(path_, sequence); e != DeviceError::None) return e;
+        DeviceError error = DeviceError::None;
+        midiSource_ = gst::FluidMidiSource::Create(std::move(sequence), error);
         if (!midiSource_) return error;
 
         GstElement* pipeline = gst_pipeline_new(nullptr);
@@ -186,7 +175,7 @@ class GstMediaDevice final : public MediaDevice {
             for (GstElement* e : {pipeline, source, convert, resample, sink})
                 if (e) gst_object_unref(gst_object_ref_sink(e));
             midiSource_.reset();
-            return MciError::DeviceNotReady;
+            return DeviceError::DeviceNotReady;
         }
         gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, sink, nullptr);
         gst_element_link_many(source, convert, resample, sink, nullptr);
@@ -194,20 +183,20 @@ class GstMediaDevice final : public MediaDevice {
         if (pipeline_->PrerollPaused(options_.openTimeoutMs) != gst::PipelineControl::Preroll::Ready) {
             pipeline_.reset();
             midiSource_.reset();
-            return MciError::InvalidFile;
+            return DeviceError::InvalidFile;
         }
-        return MciError::None;
+        return DeviceError::None;
     }
 
-    MciError BuildPlaybin() {
+    DeviceError BuildPlaybin() {
         GError* uriError = nullptr;
         gchar* uri = gst_filename_to_uri(QFile::encodeName(path_).constData(), &uriError);
         g_clear_error(&uriError);
-        if (!uri) return MciError::FileNotFound;
+        if (!uri) return DeviceError::FileNotFound;
         GstElement* playbin = gst_element_factory_make("playbin", nullptr);
         if (!playbin) {
             g_free(uri);
-            return MciError::DeviceNotReady;
+            return DeviceError::DeviceNotReady;
         }
         const quintptr parking = mayShowPicture_ && use_ == DeviceUse::Playback && options_.parkingWindow
                                      ? options_.parkingWindow()
@@ -232,7 +221,7 @@ class GstMediaDevice final : public MediaDevice {
         if (pipeline_->PrerollPaused(options_.openTimeoutMs) != gst::PipelineControl::Preroll::Ready) {
             pipeline_.reset();
             video_.reset();
-            return MciError::InvalidFile;
+            return DeviceError::InvalidFile;
         }
         gint audios = 0;
         gint videos = 0;
@@ -240,17 +229,18 @@ class GstMediaDevice final : public MediaDevice {
         if (audios + videos <= 0) {
             pipeline_.reset();
             video_.reset();
-            return MciError::InvalidFile;
+            return DeviceError::InvalidFile;
         }
-        return MciError::None;
+        return DeviceError::None;
     }
 
     QString path_;
     DeviceUse use_;
     MediaPlatformOptions options_;
+    const MediaFileReader& reader_;
     bool midi_;
     bool mayShowPicture_;
-    MciError buildError_ = MciError::None;
+    DeviceError buildError_ = DeviceError::None;
     std::unique_ptr<gst::FluidMidiSource> midiSource_;
     std::unique_ptr<gst::VideoOutput> video_;
     std::unique_ptr<gst::PipelineControl> pipeline_;
@@ -266,28 +256,19 @@ class GstMediaDeviceFactory final : public MediaDeviceFactory {
   public:
     explicit GstMediaDeviceFactory(MediaPlatformOptions options) : options_(std::move(options)) {}
 
-    std::unique_ptr<MediaDevice> Open(const QString& path, DeviceUse use, MciError& error) override {
+    std::unique_ptr<MediaDevice> Open(const QString& path, DeviceUse use, const MediaFileReader& reader,
+                                      DeviceError& error) override {
         if (!gst::EnsureInitialised()) {
-            error = MciError::DeviceNotReady;
+            error = DeviceError::DeviceNotReady;
             return nullptr;
         }
-        MediaFormat format = MediaFormat::Unknown;
-        {
-            // Only a regular file is opened, and without blocking: a FIFO would wait for a writer.
-            const FileBytes file(path);
-            if (file.OpenError() != MciError::None) {
-                error = file.OpenError();
-                return nullptr;
-            }
-            if (file.Size() == 0) {
-                error = MciError::InvalidFile;
-                return nullptr;
-            }
-            format = SniffMediaFormat(file);
-        }
-        auto device = std::make_unique<GstMediaDevice>(path, use, options_, format);
+        // Only a regular file is opened, and without blocking: a FIFO would wait for a writer.
+        MediaKind kind = MediaKind::Unknown;
+        error = reader.Examine(path, kind);
+        if (error != DeviceError::None) return nullptr;
+        auto device = std::make_unique<GstMediaDevice>(path, use, options_, kind, reader);
         error = device->Start();
-        if (error != MciError::None) return nullptr;
+        if (error != DeviceError::None) return nullptr;
         return device;
     }
 
@@ -299,10 +280,6 @@ class GstMediaDeviceFactory final : public MediaDeviceFactory {
 
 std::unique_ptr<MediaDeviceFactory> MakeGstMediaDeviceFactory(MediaPlatformOptions options) {
     return std::make_unique<GstMediaDeviceFactory>(std::move(options));
-}
-
-std::unique_ptr<MciService> MakeMediaService(MediaPlatformOptions options) {
-    return std::make_unique<MciInterpreter>(MakeGstMediaDeviceFactory(std::move(options)));
 }
 
 }  // namespace saffrel

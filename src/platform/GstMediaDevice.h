@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "platform/MciService.h"
 #include "platform/MediaDevice.h"
 
 namespace saffrel {
@@ -28,8 +27,5 @@ struct MediaPlatformOptions {
 
 // Devices on GStreamer: playbin for every file but MIDI, which plays through fluidsynth.
 std::unique_ptr<MediaDeviceFactory> MakeGstMediaDeviceFactory(MediaPlatformOptions options);
-
-// The media service of the program: the command interpreter over GStreamer devices.
-std::unique_ptr<MciService> MakeMediaService(MediaPlatformOptions options);
 
 }  // namespace saffrel

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/Player.h"
 
-#include "filelist/FileItemList.h"
-#include "filelist/basFileControl.h"
+#include "core/FileItemList.h"
+#include "core/Interaction.h"
+#include "core/basFileControl.h"
 #include "mediainfo/basMediaInfo.h"
-#include "platform/Interaction.h"
 #include "player/PlayerTime.h"
 #include "settings/Settings.h"
 

@@ -3,9 +3,9 @@
 
 #include <QString>
 
-#include "filelist/FileItem.h"
-#include "filelist/MainView.h"
-#include "filelist/Outcome.h"
+#include "core/FileItem.h"
+#include "core/MainView.h"
+#include "core/Outcome.h"
 #include "player/PlayerView.h"
 #include "player/basMCIControl.h"
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "filelist/PlayTimeText.h"
+#include "core/PlayTimeText.h"
 
 namespace saffrel {
 

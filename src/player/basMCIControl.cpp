@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 
 namespace saffrel {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "platform/MciService.h"
+#include "player/MciService.h"
 
 namespace saffrel {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 
 class QMenu;
 class QWidget;

@@ -4,7 +4,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "filelist/ChangeJournal.h"
+#include "core/ChangeJournal.h"
 
 namespace saffrel {
 

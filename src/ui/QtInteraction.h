@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Interaction.h"
+#include "core/Interaction.h"
 
 namespace saffrel {
 

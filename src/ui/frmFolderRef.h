@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "filelist/MainView.h"
+#include "core/MainView.h"
 
 class QLabel;
 class QProgressBar;

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "filelist/HistoryUndo.h"
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
+#include "history/HistoryUndo.h"
 #include "ui/HistoryModels.h"
 
 namespace saffrel {

@@ -3,8 +3,8 @@
 
 #include <QDialog>
 
-#include "filelist/Outcome.h"
-#include "filelist/Session.h"
+#include "core/Outcome.h"
+#include "core/Session.h"
 #include "platform/FileSystemOps.h"
 
 class QLabel;

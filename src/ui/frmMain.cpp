@@ -23,8 +23,8 @@
 #include <QWindow>
 #include <cmath>
 
+#include "core/basFileControl.h"
 #include "filelist/DetailText.h"
-#include "filelist/basFileControl.h"
 #include "ui/IconDecoratedModel.h"
 #include "ui/MainLayout.h"
 #include "ui/OuterSizeKeeper.h"

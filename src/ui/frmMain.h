@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 
+#include "core/MainView.h"
+#include "core/MessageBoxReporter.h"
+#include "core/Session.h"
 #include "filelist/ListViewRules.h"
-#include "filelist/MainView.h"
-#include "filelist/Session.h"
-#include "ui/MessageBoxReporter.h"
 #include "ui/QtInteraction.h"
 #include "ui/WindowPlacement.h"
 

@@ -14,6 +14,8 @@
 
 #include <QToolButton>
 
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/DetailText.h"
@@ -21,9 +23,7 @@
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
-#include "filelist/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
-#include "filelist/basFileControl.h"
 #include "ui/HelpFile.h"
 #include "ui/IconDecoratedModel.h"
 #include "ui/MainLayout.h"

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "filelist/MessageTexts.h"
-#include "filelist/basFileControl.h"
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
 
 namespace saffrel {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/Interaction.h"
+#include "core/Interaction.h"
 #include "settings/Settings.h"
 
 class QCheckBox;

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "player/Player.h"
 #include "ui/SliderWatch.h"
 

@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/MessageBoxReporter.h"
+#include "core/MessageTexts.h"
 #include "filelist/FolderSearch.h"
-#include "filelist/MessageTexts.h"
 #include "settings/SettingsStore.h"
-#include "ui/MessageBoxReporter.h"
 
 namespace saffrel {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "filelist/Outcome.h"
+#include "core/Interaction.h"
+#include "core/Outcome.h"
 #include "filelist/RenameFormat.h"
-#include "platform/Interaction.h"
 #include "settings/Settings.h"
 
 class QCheckBox;

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "ui/BuildSettings.h"
 #include "ui/HelpFile.h"
 

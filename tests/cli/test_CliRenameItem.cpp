@@ -4,7 +4,7 @@
 #include <QJsonObject>
 
 #include "cli/CliRenameItem.h"
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 #include "filelist/RenameFixture.h"
 
 namespace saffrel::test {

@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <functional>
 
+#include "core/MessageBoxReporter.h"
+#include "core/Session.h"
 #include "filelist/ApplyRenames.h"
-#include "filelist/Session.h"
 #include "support/FakeMainView.h"
 #include "support/HookedFileSystem.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
 
 namespace saffrel::test {
 

@@ -5,11 +5,11 @@
 
 #include <optional>
 
+#include "core/MessageBoxReporter.h"
 #include "filelist/ApplyMode.h"
 #include "settings/SettingsStore.h"
 #include "support/FakeMainView.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
 
 namespace saffrel {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "RenameFixture.h"
+#include "core/MessageTexts.h"
 #include "filelist/ListCommands.h"
-#include "filelist/MessageTexts.h"
 
 namespace saffrel::test {
 namespace {

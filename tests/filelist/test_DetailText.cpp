@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
+#include "core/basFileControl.h"
 #include "filelist/DetailText.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
 #include "mediainfo/basMediaInfo.h"
 #include "support/AudioFileBuilder.h"
 #include "support/FakeMainView.h"

@@ -6,14 +6,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/MessageBoxReporter.h"
+#include "core/basFileControl.h"
 #include "filelist/FileLoader.h"
 #include "filelist/ListCommands.h"
-#include "filelist/basFileControl.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
 
 using namespace saffrel;
 namespace t = saffrel::test;

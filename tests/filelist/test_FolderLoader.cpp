@@ -7,14 +7,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/MessageBoxReporter.h"
+#include "core/MessageTexts.h"
 #include "filelist/FolderLoader.h"
-#include "filelist/MessageTexts.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMainView;

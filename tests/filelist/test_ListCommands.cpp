@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/MessageBoxReporter.h"
 #include "filelist/ListCommands.h"
 #include "support/FakeMainView.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMainView;

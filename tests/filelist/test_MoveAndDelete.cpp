@@ -5,9 +5,9 @@
 #include <cerrno>
 
 #include "RenameFixture.h"
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
+#include "core/basFileControl.h"
 #include "filelist/MoveAndDelete.h"
-#include "filelist/basFileControl.h"
 #include "platform/SystemError.h"
 
 namespace saffrel::test {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "filelist/MessageTexts.h"
+#include "core/MessageTexts.h"
 #include "settings/Settings.h"
 #include "support/QStringPrinter.h"
 

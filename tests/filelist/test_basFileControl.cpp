@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "support/QStringPrinter.h"
 #include "support/ScopedWorkingFolder.h"
 

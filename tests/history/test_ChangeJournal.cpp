@@ -5,11 +5,11 @@
 #include <cerrno>
 
 #include "HistoryFixture.h"
-#include "filelist/ChangeSettlement.h"
+#include "core/MessageTexts.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListViewRules.h"
-#include "filelist/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
+#include "history/ChangeSettlement.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalFile.h"
 #include "platform/ProcessTag.h"

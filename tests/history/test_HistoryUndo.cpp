@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "HistoryFixture.h"
+#include "core/MessageTexts.h"
 #include "filelist/DetailText.h"
-#include "filelist/HistoryUndo.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
-#include "filelist/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
+#include "history/HistoryUndo.h"
 #include "support/ModelFileSystem.h"
 #include "support/ScratchMount.h"
 

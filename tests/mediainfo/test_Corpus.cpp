@@ -9,7 +9,7 @@
 
 #include <set>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "mediainfo/basHTMLFile.h"
 #include "mediainfo/basID3TAGControl.h"
 #include "mediainfo/basMIDIInfo.h"

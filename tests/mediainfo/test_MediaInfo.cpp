@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basMediaInfoRecord.h"
 #include "support/ByteFiles.h"

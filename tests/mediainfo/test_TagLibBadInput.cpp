@@ -13,7 +13,7 @@
 
 #include <random>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basMediaInfo.h"
 #include "support/AudioFileBuilder.h"

@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "mediainfo/ExtraMediaFields.h"
 #include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basMediaInfo.h"

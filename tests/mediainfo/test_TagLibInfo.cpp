@@ -7,7 +7,7 @@
 #include <cmath>
 #include <variant>
 
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basMediaInfo.h"
 #include "mediainfo/basMediaInfoRecord.h"

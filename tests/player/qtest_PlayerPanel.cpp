@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "filelist/FileItemList.h"
+#include "core/FileItemList.h"
+#include "core/MessageBoxReporter.h"
 #include "player/Player.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMciService.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
 #include "ui/PlayerPanel.h"
 #include "ui/frmMoviePlayer.h"
 

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
-#include "filelist/FileItemList.h"
+#include "core/FileItemList.h"
+#include "core/MessageBoxReporter.h"
 #include "player/Player.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMciService.h"
 #include "support/FakePlayerView.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMciService;

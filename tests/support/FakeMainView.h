@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "filelist/MainView.h"
+#include "core/MainView.h"
 
 namespace saffrel::test {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/MciService.h"
+#include "player/MciService.h"
 
 namespace saffrel::test {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Interaction.h"
+#include "core/Interaction.h"
 
 namespace saffrel::test {
 

@@ -19,7 +19,7 @@
 #include "app/Application.h"
 #include "app/ForwardedPaths.h"
 #include "app/SingleInstance.h"
-#include "filelist/basFileControl.h"
+#include "core/basFileControl.h"
 #include "support/ScopedWorkingFolder.h"
 #include "ui/frmMain.h"
 
