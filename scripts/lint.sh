@@ -59,7 +59,8 @@ else
   # clang-tidy processes at a time; .clang-tidy makes every finding an error.
   if ! "$runner" -clang-tidy-binary "$(command -v "$tidy")" -p "$build" -j "$jobs" -quiet \
     "^$root/(src|tests|bench|fuzz)/" >"$build/clang-tidy.log" 2>&1; then
-    grep -E ': (warning|error): ' "$build/clang-tidy.log" | sort -u >&2 || true
+    # The findings, once each (a header's come once per file that includes it), without colours.
+    sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E ': (warning|error): ' | sort -u >&2 || true
     echo "error: clang-tidy findings above (the whole output is in $build/clang-tidy.log)" >&2
     status=1
   fi

@@ -73,14 +73,13 @@ void AppendJsonString(std::string& out, QStringView text) {
                     AppendEscape(out, c);
                     break;
             }
-        } else if (c == 0x2028 || c == 0x2029) {
-            // Valid in JSON, yet a line end to JavaScript and to readers that split lines the
-            // Unicode way: raw, they would break a JSON-lines record in two.
-            AppendEscape(out, c);
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
             AppendUtf8(out, QChar::surrogateToUcs4(c, units[i + 1]));
             ++i;
-        } else if (QChar::isSurrogate(c)) {
+        } else if (QChar::isSurrogate(c) || c == 0x2028 || c == 0x2029) {
+            // A lone surrogate has no UTF-8 form. U+2028 and U+2029 are valid in JSON, yet a line
+            // end to JavaScript and to readers that split lines the Unicode way: raw, they would
+            // break a JSON-lines record in two.
             AppendEscape(out, c);
         } else {
             AppendUtf8(out, c);
