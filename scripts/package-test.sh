@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack, unpacks it into a scratch root with dpkg-deb -x and checks
 # what it would install: the file list, the control fields, the programs (which must run from the
-# unpacked root), the manual pages, the completion, and the desktop and AppStream files through their
-# validators.
+# unpacked root), the manual pages, the completion, the copyright file and changelog, the desktop and
+# AppStream files through their validators, and the whole package through lintian where it is
+# installed (no error and no warning may remain). Run as root on a machine where Saffrel is not
+# installed, it also installs the package, runs both programs as root and as another user, checks
+# that nothing was written below /usr, removes the package and checks that nothing of it is left.
 #
 #   bash scripts/package-test.sh [BUILD_DIR]
 #
@@ -25,12 +28,18 @@ if [ -z "$build" ]; then
     build=build-package
     generator=()
     command -v ninja >/dev/null && generator=(-G Ninja)
-    cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DSAFFREL_BUILD_TESTS=OFF -DSAFFREL_BUILD_BENCH=OFF
+    cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DSAFFREL_BUILD_TESTS=OFF -DSAFFREL_BUILD_BENCH=OFF \
+        -DCMAKE_INSTALL_PREFIX=/usr
     cmake --build "$build" -j"$(nproc)"
 fi
 build=$(cd "$build" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package test: no project version in $build/CMakeCache.txt"; exit 1; }
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+[ "$prefix" = /usr ] || {
+    echo "package test: $build is configured for $prefix; a package is built with -DCMAKE_INSTALL_PREFIX=/usr"
+    exit 1
+}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -56,6 +65,14 @@ depends=$(field Depends)
 for package in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins; do
     tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$package" || fail "Depends lacks $package: $depends"
 done
+# Without a font with Japanese glyphs the window shows boxes: a dependency, not a recommendation.
+tr ',' '\n' <<<"$depends" | sed 's/^ *//' | grep -qxF "fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic" ||
+    fail "Depends lacks a CJK font: $depends"
+long=$(field Description | tail -n +2)
+[ -n "$long" ] || fail "the package has no long description"
+while IFS= read -r line; do
+    [ ${#line} -lt 80 ] || fail "a description line is ${#line} characters long: $line"
+done <<<"$long"
 grep -q "libpcre2-8-0" <<<"$(field Recommends)" || fail "Recommends lacks the regular-expression library"
 
 # ---- the files, exactly
@@ -65,6 +82,8 @@ expected="usr/bin/saffrel
 usr/bin/saffrel-cli
 usr/share/applications/saffrel.desktop
 usr/share/bash-completion/completions/saffrel-cli
+usr/share/doc/saffrel/changelog.gz
+usr/share/doc/saffrel/copyright
 usr/share/icons/hicolor/scalable/apps/saffrel.svg
 usr/share/man/man1/saffrel-cli.1.gz
 usr/share/man/man1/saffrel.1.gz
@@ -84,7 +103,9 @@ for program in saffrel saffrel-cli; do
     grep -q 'not stripped' <<<"$description" && fail "$program is not stripped"
 done
 out=$("$root/usr/bin/saffrel-cli" --version) || fail "the unpacked saffrel-cli does not run"
-[ "$out" = "saffrel-cli (Saffrel) $version" ] || fail "saffrel-cli --version says '$out'"
+[ "$(head -n 1 <<<"$out")" = "saffrel-cli (Saffrel) $version" ] || fail "saffrel-cli --version says '$out'"
+grep -qx 'License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>' <<<"$out" ||
+    fail "saffrel-cli --version names no licence: $out"
 out=$("$root/usr/bin/saffrel-cli" info --json "$root/usr/share/saffrel/saffrel.html") || fail "saffrel-cli info fails on the help page"
 grep -q '"kind":"HTML"' <<<"$out" || fail "saffrel-cli info on the help page: $out"
 [ -s "$root/usr/share/saffrel/saffrel.html" ] || fail "the help page is empty"
@@ -124,6 +145,43 @@ appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refuses the installed tree"
 grep -q '<launchable type="desktop-id">saffrel.desktop</launchable>' "$root"/usr/share/metainfo/*.metainfo.xml ||
     fail "the metainfo file does not launch saffrel.desktop"
+
+# ---- copyright and changelog
+copyright=$root/usr/share/doc/saffrel/copyright
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL-3+ licence"
+changelog=$root/usr/share/doc/saffrel/changelog.gz
+if gzip -t "$changelog"; then
+    [ "$(zcat "$changelog" | head -n 1)" = "saffrel ($version) unstable; urgency=medium" ] ||
+        fail "the changelog does not begin with version $version: $(zcat "$changelog" | head -n 1)"
+else
+    fail "changelog.gz is no gzip file"
+fi
+grep -q "<release version=\"$version\" date=\"" "$root"/usr/share/metainfo/*.metainfo.xml ||
+    fail "the metainfo file has no release entry for $version"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root"/usr/share/metainfo/*.metainfo.xml ||
+    fail "the metainfo file names no project licence"
+
+# ---- lintian
+if command -v lintian >/dev/null; then
+    # Errors and warnings fail; the informational tags are shown only.
+    tags=$(lintian --info "$deb" 2>/dev/null) || true
+    [ -z "$tags" ] || echo "$tags"
+    if grep -q '^[EW]: ' <<<"$tags"; then fail "lintian reports errors or warnings"; fi
+else
+    echo "note: lintian is not installed (scripts/install-deps.sh installs it); the package was not linted"
+fi
+
+# ---- install, run, remove
+installed_before=$(dpkg-query -W -f='${Status}' saffrel 2>/dev/null || true)
+if [ "$(id -u)" -ne 0 ]; then
+    echo "note: the install test needs root; skipped"
+elif [ -n "$installed_before" ] && [ "$installed_before" != "unknown ok not-installed" ]; then
+    echo "note: saffrel is installed on this machine ($installed_before); the install test is skipped"
+else
+    bash scripts/package-install-test.sh "$deb" || fail "the install test failed"
+fi
 
 if ((failures > 0)); then
     echo "package test: $failures check(s) failed"

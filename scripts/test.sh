@@ -12,7 +12,9 @@ jobs=$(nproc)
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAFFREL_WERROR=ON
+# Tests and benchmarks on explicitly: scripts/run.sh configures the same build folder without them.
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAFFREL_WERROR=ON \
+  -DSAFFREL_BUILD_TESTS=ON -DSAFFREL_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
@@ -33,7 +35,9 @@ cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DSAFFREL_SA
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-cmake -S . -B build-release "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DSAFFREL_BUILD_BENCH=OFF -DSAFFREL_WERROR=ON
+# Configured for /usr, as a distribution's build is: the package test packages this build.
+cmake -S . -B build-release "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DSAFFREL_BUILD_BENCH=OFF -DSAFFREL_WERROR=ON \
+  -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build-release -j"$jobs"
 ctest --test-dir build-release --output-on-failure -j"$jobs"
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "VersionNotice.h"
 #include "app/ForwardedPaths.h"
 #include "app/MainLifecycle.h"
 #include "app/SingleInstance.h"
@@ -87,10 +88,15 @@ const char* const kHelpText =
     "  --version  output version information and exit\n"
     "\n"
     "Any other argument is a path, also one that begins with a dash.\n"
-    "The settings file is saffrel.ini beside the program, or the file SAFFREL_SETTINGS names.\n"
+    "The settings file is the one SAFFREL_SETTINGS names. Without it, a program run from the bin\n"
+    "folder it was installed into (" SAFFREL_INSTALL_BIN_DIR
+    ") keeps $XDG_CONFIG_HOME/saffrel/saffrel.ini\n"
+    "(~/.config/saffrel/saffrel.ini), also when run as root, unless a saffrel.ini already lies beside\n"
+    "it; a program run from anywhere else keeps saffrel.ini beside itself, or the one in\n"
+    "$XDG_CONFIG_HOME/saffrel when its folder cannot be written.\n"
     "Exit status: 0.\n";
 
-const char* const kVersionText = "saffrel (Saffrel) " SAFFREL_VERSION "\n";
+const char* const kVersionText = "saffrel (Saffrel) " SAFFREL_VERSION "\n" SAFFREL_VERSION_NOTICE;
 
 // Wayland ignores the window positions and the stay-on-top state that this program restores, so it
 // runs through XWayland unless the user picked a platform.

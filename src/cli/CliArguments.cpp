@@ -144,10 +144,15 @@ std::string HelpText(const CommandSpec& spec) {
 }
 
 void PrintUsageError(const CommandSpec& spec, const QString& message) {
-    std::string text = std::string(kProgram) + ' ' + spec.name + ": " + message.toStdString() + '\n';
+    std::string text = std::string(kProgram) + ": " + spec.name + ": " + message.toStdString() + '\n';
     text += UsageLine(spec);
     text += std::string("Try '") + kProgram + ' ' + spec.name + " --help' for more information.\n";
     Print(stderr, text);
+}
+
+void PrintDiagnostic(const char* command, const QString& message) {
+    const QString line = QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    Print(stderr, std::string(kProgram) + ": " + command + ": " + line.toStdString() + '\n');
 }
 
 ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, QCommandLineParser& parser,

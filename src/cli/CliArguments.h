@@ -61,8 +61,12 @@ ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, Q
 
 std::string HelpText(const CommandSpec& spec);
 
-// "saffrel-cli NAME: message", the usage line and where to find more, on stderr.
+// "saffrel-cli: NAME: message", the usage line and where to find more, on stderr.
 void PrintUsageError(const CommandSpec& spec, const QString& message);
+
+// "saffrel-cli: COMMAND: message" on stderr, each line break of the window's texts turned into a
+// space, so that every diagnostic is one line that names the program first.
+void PrintDiagnostic(const char* command, const QString& message);
 
 // The lines of an options table: "  -r, --recursive  text", descriptions lined up.
 std::string OptionTable(const std::vector<CommandOption>& options);

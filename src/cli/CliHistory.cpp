@@ -36,18 +36,14 @@ const CommandSpec kUndoSpec{
     "last first, and a file is never replaced: one that cannot go back is left as it is and named.\n"
     "A batch whose files a later batch changed again is refused until that batch is undone. A file\n"
     "deleted for good cannot come back.\n",
-    {{{QStringLiteral("dry-run")}, "tell what would be undone, change nothing"},
+    {{{QStringLiteral("dry-run")}, "tell what the undo would do, change nothing"},
      {{QStringLiteral("json")}, "print one JSON object per change, one per line"}},
     "",
     false};
 
 void Print(const std::string& text, std::FILE* to = stdout) { std::fwrite(text.data(), 1, text.size(), to); }
 
-void Warn(const CommandSpec& spec, const QString& message) {
-    Print(std::string(kProgram) + ' ' + spec.name + ": " +
-              QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).toStdString() + '\n',
-          stderr);
-}
+void Warn(const CommandSpec& spec, const QString& message) { PrintDiagnostic(spec.name, message); }
 
 QString KindKey(ChangeKind kind) {
     switch (kind) {
@@ -149,7 +145,11 @@ std::string StepLine(const UndoStep& step, bool dryRun, bool json) {
         if (dryRun) object.emplace_back(QStringLiteral("dry_run"), JsonValue(true));
         return ToJson(JsonValue(object)).toStdString() + '\n';
     }
-    QString line = ResultKey(step.result).leftJustified(13) + change.oldPath;
+    // A dry run changed nothing, so its lines say what the undo would do; the JSON keeps its keys and
+    // values and marks the run with dry_run.
+    const QString result = dryRun && step.result == UndoStepResult::Undone ? QStringLiteral("would undo")
+                                                                           : ResultKey(step.result);
+    QString line = result.leftJustified(13) + change.oldPath;
     if (!from.isEmpty()) line += QStringLiteral(" <- ") + from;
     if (!reason.isEmpty()) line += QStringLiteral("  [") + reason + QLatin1Char(']');
     return line.toStdString() + '\n';

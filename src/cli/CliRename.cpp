@@ -144,11 +144,8 @@ int RunRename(const QStringList& args) {
     HeadlessSession headless;
     Session& session = headless.session;
     if (headless.settingsError) {
-        Print((QString::fromLatin1(kProgram) + QStringLiteral(" rename: ") +
-               SettingsErrorText(session.SettingsFilePath, *headless.settingsError) +
-               QStringLiteral("; nothing done\n"))
-                  .toUtf8(),
-              stderr);
+        PrintDiagnostic("rename", SettingsErrorText(session.SettingsFilePath, *headless.settingsError) +
+                                      QStringLiteral("; nothing done"));
         return kExitUsage;
     }
     const Settings& settings = session.settings;
@@ -158,7 +155,8 @@ int RunRename(const QStringList& args) {
         if (parsed.error) {
             // The window's refusal, line for line.
             const QString text = ComposeMessage(RenameFormatRefused{*parsed.error}).prompt;
-            Print((QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'))
+            Print((QString::fromLatin1(kProgram) + QStringLiteral(": rename: ") +
+                   QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'))
                       .toUtf8(),
                   stderr);
             return kExitUsage;
@@ -217,11 +215,7 @@ int RunRename(const QStringList& args) {
     Print(out);
     batch.reset();
     // Without a history the renames still happened: a warning, not a failure.
-    for (const QString& message : historyReporter.TakeMessages())
-        Print((QString::fromLatin1(kProgram) + QStringLiteral(" rename: ") +
-               QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QLatin1Char('\n'))
-                  .toUtf8(),
-              stderr);
+    for (const QString& message : historyReporter.TakeMessages()) PrintDiagnostic("rename", message);
     return anyFailed ? kExitFailed : kExitOk;
 }
 

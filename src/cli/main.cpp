@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "VersionNotice.h"
 #include "cli/CliArguments.h"
 #include "cli/CliHistory.h"
 #include "cli/CliInfo.h"
@@ -56,7 +57,9 @@ std::string HelpText() {
     return text;
 }
 
-std::string VersionText() { return std::string(kProgram) + " (Saffrel) " SAFFREL_VERSION "\n"; }
+std::string VersionText() {
+    return std::string(kProgram) + " (Saffrel) " SAFFREL_VERSION "\n" SAFFREL_VERSION_NOTICE;
+}
 
 int UsageError(const std::string& message) {
     Print(stderr, std::string(kProgram) + ": " + message + '\n' + UsageLine() + "Try '" + kProgram +

@@ -11,6 +11,10 @@
 
 #include "settings/ExtensionSettings.h"
 
+#ifndef SAFFREL_INSTALL_BIN_DIR
+#error "the build passes SAFFREL_INSTALL_BIN_DIR, the bin folder of the install prefix"
+#endif
+
 namespace saffrel {
 namespace {
 
@@ -275,9 +279,11 @@ SettingsPathEnvironment SettingsPathEnvironment::FromProcess() {
     env.xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     env.home = qEnvironmentVariable("HOME");
     if (env.home.isEmpty()) env.home = QDir::homePath();
+    env.installBinFolder = QStringLiteral(SAFFREL_INSTALL_BIN_DIR);
     env.folderWritable = [](const QString& folder) {
         return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
     };
+    env.fileExists = [](const QString& file) { return QFileInfo(file).isFile(); };
     return env;
 }
 
@@ -294,9 +300,15 @@ QString SettingsFilePath(const QString& executablePath, const SettingsPathEnviro
     const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0) base.truncate(dot);
     const QString fileName = base + QStringLiteral(".ini");
-    if (!env.folderWritable || env.folderWritable(folder)) {
-        if (folder.endsWith(QLatin1Char('/'))) return folder + fileName;
-        return folder + QLatin1Char('/') + fileName;
+    const QString beside = folder.endsWith(QLatin1Char('/')) ? QString(folder + fileName)
+                                                             : QString(folder + QLatin1Char('/') + fileName);
+    // Root can write into the install folder, where the file would outlive the package.
+    const bool installed =
+        !env.installBinFolder.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(env.installBinFolder);
+    if (installed) {
+        if (env.fileExists && env.fileExists(beside)) return beside;
+    } else if (!env.folderWritable || env.folderWritable(folder)) {
+        return beside;
     }
     // The XDG rules ignore a relative XDG_CONFIG_HOME.
     QString config = env.xdgConfigHome;

@@ -18,13 +18,17 @@ struct SettingsPathEnvironment {
     QString settingsOverride;  // SAFFREL_SETTINGS: a full file path that wins over everything
     QString xdgConfigHome;     // XDG_CONFIG_HOME
     QString home;              // HOME
+    QString installBinFolder;  // the bin folder of the configured install prefix, e.g. /usr/bin
     std::function<bool(const QString& folder)> folderWritable;
+    std::function<bool(const QString& file)> fileExists;
 
     static SettingsPathEnvironment FromProcess();
 };
 
 // Beside the executable, named after it ("<folder>/<base name>.ini"). When the executable's folder
-// cannot be written (an installed program), the per-user configuration folder holds the only file.
+// cannot be written, the per-user configuration folder holds the only file. A program run from the
+// folder it was installed into never writes there, even as root: it keeps its file in the per-user
+// configuration folder too, unless a file already lies beside it (a portable copy).
 QString SettingsFilePath(const QString& executablePath);
 QString SettingsFilePath(const QString& executablePath, const SettingsPathEnvironment& env);
 

@@ -99,6 +99,15 @@ TEST_F(CliHistory, UndoTellsEachChangeAndADryRunTouchesNothing) {
         << "last first";
     EXPECT_EQ(planned[0][QStringLiteral("result")].toString(), QStringLiteral("undone"));
     EXPECT_TRUE(planned[0][QStringLiteral("dry_run")].toBool());
+    // Without --json the lines tell what would happen: nothing was undone.
+    const CliRun dryText = Run({QStringLiteral("undo"), QStringLiteral("--dry-run")});
+    EXPECT_EQ(dryText.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(dryText.out),
+              QStringLiteral("would undo   ") + Music(QStringLiteral("two.mp3")) + QStringLiteral(" <- ") +
+                  Music(QStringLiteral("TWO.mp3")) + QStringLiteral("\nwould undo   ") +
+                  Music(QStringLiteral("one.mp3")) + QStringLiteral(" <- ") +
+                  Music(QStringLiteral("ONE.mp3")) + QStringLiteral("\n"));
+    EXPECT_EQ(Listing(), (QStringList{"ONE.mp3", "TWO.mp3"}));
 
     File(QStringLiteral("two.mp3"), "theirs");  // another file took an old name meanwhile
     const CliRun undo = Run({QStringLiteral("undo"), QStringLiteral("--json")});
@@ -123,7 +132,7 @@ TEST_F(CliHistory, UndoTellsEachChangeAndADryRunTouchesNothing) {
     EXPECT_EQ(Listing(), (QStringList{"one.mp3", "two.mp3"}));
     const CliRun nothing = Run({QStringLiteral("undo")});
     EXPECT_EQ(nothing.exitCode, 1);
-    EXPECT_EQ(nothing.err, QByteArray("saffrel-cli undo: nothing to undo\n"));
+    EXPECT_EQ(nothing.err, QByteArray("saffrel-cli: undo: nothing to undo\n"));
 }
 
 TEST_F(CliHistory, ABatchThatALaterOneBuiltOnIsRefused) {
@@ -135,7 +144,7 @@ TEST_F(CliHistory, ABatchThatALaterOneBuiltOnIsRefused) {
     ASSERT_EQ(Listing(), (QStringList{"TWO.mp3", "UNO.mp3"}));
     const CliRun refused = Run({QStringLiteral("undo"), QStringLiteral("1")});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.startsWith("saffrel-cli undo: batch 2 (")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.startsWith("saffrel-cli: undo: batch 2 (")) << refused.err.toStdString();
     EXPECT_TRUE(
         refused.err.endsWith(" saffrel-cli rename --apply) changed the same files later; undo it first\n"));
     EXPECT_EQ(Listing(), (QStringList{"TWO.mp3", "UNO.mp3"}));
@@ -154,19 +163,19 @@ TEST_F(CliHistory, AHistoryThatCannotBeKeptIsAWarningNotAFailure) {
     const QStringList lines = QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1) << run.err.toStdString();
     EXPECT_TRUE(lines[0].startsWith(
-        QStringLiteral("saffrel-cli rename: 変更履歴を記録できません 履歴ファイルを作成できません: ")));
+        QStringLiteral("saffrel-cli: rename: 変更履歴を記録できません 履歴ファイルを作成できません: ")));
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" 履歴なしで続けます")));
 }
 
 TEST_F(CliHistory, ArgumentsThatAreNoBatchAreUsageErrors) {
     const std::pair<QStringList, const char*> cases[] = {
         {{QStringLiteral("undo"), QStringLiteral("first")},
-         "saffrel-cli undo: not a batch number: 'first'\n"},
+         "saffrel-cli: undo: not a batch number: 'first'\n"},
         {{QStringLiteral("undo"), QStringLiteral("1"), QStringLiteral("2")},
-         "saffrel-cli undo: unexpected argument '2'\n"},
-        {{QStringLiteral("history"), QStringLiteral("x")}, "saffrel-cli history: unexpected argument 'x'\n"},
+         "saffrel-cli: undo: unexpected argument '2'\n"},
+        {{QStringLiteral("history"), QStringLiteral("x")}, "saffrel-cli: history: unexpected argument 'x'\n"},
         {{QStringLiteral("history"), QStringLiteral("--dry-run")},
-         "saffrel-cli history: Unknown option 'dry-run'.\n"},
+         "saffrel-cli: history: Unknown option 'dry-run'.\n"},
     };
     for (const auto& [args, first] : cases) {
         const CliRun run = Run(args);

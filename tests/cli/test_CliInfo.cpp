@@ -316,13 +316,13 @@ TEST_F(CliInfo, UsageErrorsPrintTheMessageAndTheUsage) {
         {{}, "saffrel-cli: missing command\n", "Usage: saffrel-cli COMMAND "},
         {{U("frob")}, "saffrel-cli: unknown command 'frob'\n", "Usage: saffrel-cli COMMAND "},
         {{U("--frob")}, "saffrel-cli: unknown option '--frob'\n", "Usage: saffrel-cli COMMAND "},
-        {{U("info")}, "saffrel-cli info: no path given\n", "Usage: saffrel-cli info [OPTION]... PATH...\n"},
+        {{U("info")}, "saffrel-cli: info: no path given\n", "Usage: saffrel-cli info [OPTION]... PATH...\n"},
         {{U("info"), U("--frobnicate"), U("x")},
-         "saffrel-cli info: Unknown option 'frobnicate'.\n",
+         "saffrel-cli: info: Unknown option 'frobnicate'.\n",
          "Usage: saffrel-cli info [OPTION]... PATH...\n"},
-        {{U("info"), U("--json=yes"), U("x")}, "saffrel-cli info: ", "Usage: saffrel-cli info "},
+        {{U("info"), U("--json=yes"), U("x")}, "saffrel-cli: info: ", "Usage: saffrel-cli info "},
         {{U("rename"), U("--bogus"), U("x")},
-         "saffrel-cli rename: Unknown option 'bogus'.\n",
+         "saffrel-cli: rename: Unknown option 'bogus'.\n",
          "Usage: saffrel-cli rename [OPTION]... PATH...\n"},
     };
     for (const auto& c : cases) {
@@ -342,6 +342,12 @@ TEST_F(CliInfo, HelpAndVersionGoToStdoutWithStatusZero) {
     EXPECT_TRUE(QString::fromUtf8(version.out)
                     .contains(QRegularExpression(
                         QStringLiteral("^saffrel-cli \\(Saffrel\\) [0-9]+\\.[0-9]+\\.[0-9]+\n"))))
+        << version.out.toStdString();
+    EXPECT_TRUE(version.out.endsWith(
+        "\nCopyright (C) 2027 The Saffrel developers\n"
+        "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n"))
         << version.out.toStdString();
 
     const struct {

@@ -94,9 +94,9 @@ TEST_F(CliRenameFormat, RefusedFormatsEndWithStatusTwoInTheWindowsWords) {
         const char* format;
         const char* err;
     } cases[] = {
-        {"%titel%", "リネーム名の形式に不明な項目があります\n%titel%\n"},
-        {"[%title%", "リネーム名の形式の括弧が正しくありません\n"},
-        {"50% %title%", "リネーム名の形式の % が正しくありません\n"},
+        {"%titel%", "saffrel-cli: rename: リネーム名の形式に不明な項目があります\n%titel%\n"},
+        {"[%title%", "saffrel-cli: rename: リネーム名の形式の括弧が正しくありません\n"},
+        {"50% %title%", "saffrel-cli: rename: リネーム名の形式の % が正しくありません\n"},
     };
     for (const auto& c : cases) {
         const CliRun given = Run({U("--to-title"), U("--format"), U(c.format), U("--apply"), music_});

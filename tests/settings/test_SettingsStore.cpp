@@ -61,6 +61,61 @@ TEST(SettingsFilePath, BesideTheExecutableOrInTheUsersConfigFolder) {
     }
 }
 
+// The bin folder of the install prefix is never written, even where it could be (root): the file
+// goes to the per-user configuration folder unless one already lies beside the program.
+TEST(SettingsFilePath, AnInstalledProgramKeepsItsFileInTheUsersConfigFolder) {
+    struct Case {
+        const char* name;
+        const char* exe;
+        const char* installBin;
+        bool writable;
+        bool besideExists;
+        const char* override;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"installed, run as root", "/usr/bin/saffrel", "/usr/bin", true, false, "",
+         "/cfg/saffrel/saffrel.ini"},
+        {"installed, run as a user", "/usr/bin/saffrel", "/usr/bin", false, false, "",
+         "/cfg/saffrel/saffrel.ini"},
+        {"installed, a file beside it is still used", "/usr/bin/saffrel", "/usr/bin", true, true, "",
+         "/usr/bin/saffrel.ini"},
+        {"installed, a file beside it in a read-only folder", "/usr/bin/saffrel", "/usr/bin", false, true, "",
+         "/usr/bin/saffrel.ini"},
+        {"install folder spelled with a trailing slash", "/usr/local/bin/saffrel", "/usr/local/bin/", true,
+         false, "", "/cfg/saffrel/saffrel.ini"},
+        {"installed, the override wins", "/usr/bin/saffrel", "/usr/bin", true, false, "/x/s.ini", "/x/s.ini"},
+        {"another prefix's bin folder is elsewhere", "/usr/bin/saffrel", "/usr/local/bin", true, false, "",
+         "/usr/bin/saffrel.ini"},
+        {"a folder below the install folder is elsewhere", "/usr/bin/sub/saffrel", "/usr/bin", true, false,
+         "", "/usr/bin/sub/saffrel.ini"},
+        {"a build folder is elsewhere", "/src/build/bin/saffrel", "/usr/bin", true, false, "",
+         "/src/build/bin/saffrel.ini"},
+        {"a read-only folder elsewhere", "/opt/ro/saffrel", "/usr/bin", false, false, "",
+         "/cfg/saffrel/saffrel.ini"},
+        {"no install folder known", "/usr/bin/saffrel", "", true, false, "", "/usr/bin/saffrel.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsPathEnvironment env;
+        env.settingsOverride = U(c.override);
+        env.xdgConfigHome = U("/cfg");
+        env.home = U("/root");
+        env.installBinFolder = U(c.installBin);
+        const bool writable = c.writable;
+        env.folderWritable = [writable](const QString&) { return writable; };
+        QStringList looked;
+        const bool exists = c.besideExists;
+        env.fileExists = [&looked, exists](const QString& file) {
+            looked << file;
+            return exists;
+        };
+        EXPECT_EQ(SettingsFilePath(U(c.exe), env), U(c.expected));
+        for (const QString& file : looked)
+            EXPECT_EQ(file, QFileInfo(U(c.exe)).absolutePath() + U("/saffrel.ini"));
+    }
+}
+
 TEST(SettingsFilePath, ProcessEnvironment) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
