@@ -21,10 +21,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <taglib/asffile.h>
 #include <taglib/flacfile.h>
@@ -53,8 +51,6 @@ constexpr std::uint64_t kMaxBytes = std::uint64_t{64} * 1024 * 1024;
 constexpr std::uint64_t kMaxCalls = std::uint64_t{64} * 1024;
 // Real files nest a dozen levels deep; TagLib's frames take a few hundred bytes each.
 constexpr std::uintptr_t kMaxStackGrowth = std::uintptr_t{256} * 1024;
-// One read from the disk serves the many small reads of a header walk.
-constexpr std::size_t kWindow = std::size_t{32} * 1024;
 
 enum class Format { None, Flac, Ogg, Mp4, Asf, Aiff, Opus };
 
@@ -68,47 +64,16 @@ Format FormatOfKind(const QString& kind) {
     return Format::None;
 }
 
-// Where the bytes come from: an open regular file or memory.
-class ByteSource {
-  public:
-    virtual ~ByteSource() = default;
-    virtual std::uint64_t Size() const = 0;
-    virtual bool ReadAt(std::uint64_t offset, std::span<std::byte> out) = 0;
-};
-
-class FileSource : public ByteSource {
-  public:
-    explicit FileSource(ReaderFile& file) : file_(file) {}
-    std::uint64_t Size() const override { return file_.Size(); }
-    bool ReadAt(std::uint64_t offset, std::span<std::byte> out) override { return file_.ReadAt(offset, out); }
-
-  private:
-    ReaderFile& file_;
-};
-
-class MemorySource : public ByteSource {
-  public:
-    explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    bool ReadAt(std::uint64_t offset, std::span<std::byte> out) override {
-        if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
-        if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
-        return true;
-    }
-
-  private:
-    std::span<const std::byte> bytes_;
-};
-
 std::uintptr_t StackHere() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
 
 class BoundedStream : public TagLib::IOStream {
   public:
     // stackBase: the frame of the reading's entry, against which the depth of TagLib's descent
-    // is measured (the stack grows downwards).
-    BoundedStream(ByteSource& source, std::uintptr_t stackBase)
-        : source_(source),
-          size_(std::min<std::uint64_t>(source.Size(), static_cast<std::uint64_t>(LONG_MAX))),
+    // is measured (the stack grows downwards). The file's window serves the many small reads of a
+    // header walk with one read from the disk.
+    BoundedStream(ReaderFile& file, std::uintptr_t stackBase)
+        : file_(file),
+          size_(std::min<std::uint64_t>(file.Size(), static_cast<std::uint64_t>(LONG_MAX))),
           stackBase_(stackBase) {}
 
     const TagLibReadCount& Count() const { return count_; }
@@ -125,7 +90,7 @@ class BoundedStream : public TagLib::IOStream {
         // TagLib sizes its byte vectors in unsigned int.
         const auto n = static_cast<unsigned int>(std::min<std::uint64_t>(wanted, UINT_MAX));
         TagLib::ByteVector out(n, '\0');
-        if (!Fill(position_, std::as_writable_bytes(std::span<char>(out.data(), n)))) return {};
+        if (!file_.ReadAt(position_, std::as_writable_bytes(std::span<char>(out.data(), n)))) return {};
         position_ += n;
         count_.bytes += n;
         return out;
@@ -156,27 +121,10 @@ class BoundedStream : public TagLib::IOStream {
     void truncate(long) override {}
 
   private:
-    bool Fill(std::uint64_t offset, std::span<std::byte> out) {
-        if (out.size() >= kWindow) return source_.ReadAt(offset, out);
-        const bool inWindow = offset >= windowStart_ && offset + out.size() <= windowStart_ + window_.size();
-        if (!inWindow) {
-            window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset)));
-            windowStart_ = offset;
-            if (!source_.ReadAt(offset, window_)) {
-                window_.clear();
-                return false;
-            }
-        }
-        std::memcpy(out.data(), window_.data() + (offset - windowStart_), out.size());
-        return true;
-    }
-
-    ByteSource& source_;
+    ReaderFile& file_;
     std::uint64_t size_;
     std::uintptr_t stackBase_;
     std::uint64_t position_ = 0;
-    std::vector<std::byte> window_;
-    std::uint64_t windowStart_ = 0;
     TagLibReadCount count_;
 };
 
@@ -388,9 +336,8 @@ TagReading ReadFormat(BoundedStream& stream, Format format, bool audio) {
 }
 
 // Kept out of line, so that the frame it measures from stands above every frame of TagLib's.
-[[gnu::noinline]] TagReading ReadSource(ByteSource& source, Format format, bool audio,
-                                        TagLibReadCount* count) {
-    BoundedStream stream(source, StackHere());
+[[gnu::noinline]] TagReading ReadSource(ReaderFile& file, Format format, bool audio, TagLibReadCount* count) {
+    BoundedStream stream(file, StackHere());
     TagReading out = ReadFormat(stream, format, audio);
     if (count) *count = stream.Count();
     return out;
@@ -406,8 +353,7 @@ TagReading ReadPath(const QString& path, const QString& kind, bool audio, TagLib
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     ReaderFile file(path);
     if (!file.IsOpen() || file.Size() == 0) return {};
-    FileSource source(file);
-    return ReadSource(source, format, audio, count);
+    return ReadSource(file, format, audio, count);
 }
 
 }  // namespace
@@ -425,8 +371,8 @@ TagLibDetails ParseTagLibDetails(std::span<const std::byte> bytes, const QString
                                  bool audioProperties) {
     const Format format = FormatOfKind(kind);
     if (format == Format::None || bytes.empty()) return {};
-    MemorySource source(bytes);
-    return DetailsOf(ReadSource(source, format, audioProperties, nullptr));
+    ReaderFile memory(bytes);
+    return DetailsOf(ReadSource(memory, format, audioProperties, nullptr));
 }
 
 ExtraMediaFields ReadTagLibExtraFields(const QString& path, const QString& kind, TagLibReadCount* count) {
