@@ -390,7 +390,7 @@ TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTh
 TEST_P(SafeMoveWhileTheSourceIsWritten, WriterHoldingTheSourceOpenKeepsWhatItWrites) {
     const QByteArray source = from + "a.mp3";
     const QByteArray target = to + "a.mp3";
-    const QByteArray content = RandomBytes(64 * 1024);
+    const QByteArray content = RandomBytes(qsizetype{64} * 1024);
     WriteFile(source, content, 0644, 1'000'000'000);
     test::HookedFileSystem fs;
     bool copied = false;
