@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "filelist/DetailText.h"
 #include "ui/MainLayout.h"
 
 namespace saffrel {
@@ -40,8 +41,8 @@ FileInfoFrame::FileInfoFrame(int twipsPerPixel, std::function<int()> outerWidthT
     txtFileDetail = boxes[2];
     txtTitle = boxes[3];
     txtAlterTitle = boxes[4];
-    txtFileInfo->setText(QStringLiteral("サイズ： --- バイト / 種類： ---"));
-    txtFileDetail->setText(QStringLiteral("---"));
+    txtFileInfo->setText(kNoFileInfoText);
+    txtFileDetail->setText(kMissingDetailText);
     // A disabled rename-name box shows the button-face colour, an enabled one the window colour.
     txtAlterTitle->setEnabled(false);
     txtAlterTitle->setBackgroundRole(QPalette::Button);

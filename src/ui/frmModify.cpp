@@ -16,20 +16,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 
 namespace saffrel {
 
 namespace {
-
-const QString kSettingsTitle = QStringLiteral("設定");
-const QString kLineBreak = QStringLiteral("\r\n");
-
-const QString kEmptySearchPrompt = QStringLiteral("検索する文字列を指定してください") + kLineBreak +
-                                   QStringLiteral("左のチェックを外すとこの項目は無効になります");
-const QString kInvalidReplacementPrompt = QStringLiteral("置換する文字列に不正な文字が含まれています") +
-                                          kLineBreak +
-                                          QStringLiteral("不正な文字には置換することが出来ません");
 
 qint16 Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
@@ -245,31 +237,31 @@ void frmModify::ShowSettings() {
     }
 }
 
-void frmModify::Refuse(QLineEdit* box, int position, const QString& prompt) {
+void frmModify::Refuse(QLineEdit* box, int position, WindowNotice notice) {
     // A disabled box cannot take the focus; the message then stands without moving it.
     if (box->isEnabled()) box->setFocus(Qt::OtherFocusReason);
     if (position > 0) box->setSelection(position - 1, 1);
     // The box is this dialog's: owned by the disabled main window, it would leave the keyboard
     // nowhere once it closed.
-    port_.ui.MessageBoxOver(this, prompt, MsgButtons::Ok, MsgIcon::Exclamation, kSettingsTitle);
+    ShowMessage(port_.ui, NoticeMessage(notice), this);
 }
 
 bool frmModify::EntriesAccepted() {
     for (int i = 0; i < kRows; ++i) {
         if (chkReplace[i]->isChecked() && txtObject[i]->text().isEmpty()) {
-            Refuse(txtObject[i], 0, kEmptySearchPrompt);
+            Refuse(txtObject[i], 0, WindowNotice::EmptySearchText);
             return false;
         }
         // Checked or not: a stored replacement must never bring an invalid character into a name.
         if (const int bad = FirstInvalidChar(txtReplace[i]->text()); bad != 0) {
-            Refuse(txtReplace[i], bad, kInvalidReplacementPrompt);
+            Refuse(txtReplace[i], bad, WindowNotice::InvalidReplacement);
             return false;
         }
     }
     // The same goes for the text that replaces invalid characters, which would otherwise put back
     // what it is meant to remove.
     if (const int bad = FirstInvalidChar(txtRevice->text()); bad != 0) {
-        Refuse(txtRevice, bad, kInvalidReplacementPrompt);
+        Refuse(txtRevice, bad, WindowNotice::InvalidReplacement);
         return false;
     }
     return true;

@@ -17,6 +17,8 @@ class QRadioButton;
 
 namespace saffrel {
 
+enum class WindowNotice;
+
 // What the modify dialog needs from whoever opens it.
 struct ModifyDialogPort {
     Settings& settings;
@@ -97,7 +99,7 @@ class frmModify : public QDialog {
     void ShowSettings();
     bool EntriesAccepted();
     void StoreSettings();
-    void Refuse(QLineEdit* box, int position, const QString& prompt);
+    void Refuse(QLineEdit* box, int position, WindowNotice notice);
     // Running its own batch or waiting for the opener's operation.
     bool Held() const { return running_ || ownerBusy_; }
     void ShowHeldState();
