@@ -208,12 +208,16 @@ void frmMain::KeepOuterSizeThroughFraming() {
 
 std::array<int, 6> frmMain::ColumnWidthsTwips() const {
     std::array<int, 6> widths{};
-    for (int c = 0; c < 6; ++c) widths[static_cast<size_t>(c)] = lvwFiles->columnWidth(c) * TwipsPerPixel();
+    for (size_t c = 0; c < widths.size(); ++c)
+        widths[c] = columnWidths_[c].Twips(lvwFiles->columnWidth(static_cast<int>(c)), TwipsPerPixel());
     return widths;
 }
 
 void frmMain::SetColumnWidthsTwips(const std::array<int, 6>& widths) {
-    for (int c = 0; c < 6; ++c) lvwFiles->setColumnWidth(c, Px(widths[static_cast<size_t>(c)]));
+    for (size_t c = 0; c < widths.size(); ++c) {
+        columnWidths_[c].Request(widths[c]);
+        lvwFiles->setColumnWidth(static_cast<int>(c), Px(widths[c]));
+    }
 }
 
 bool frmMain::IsFront() const { return mnuFront && mnuFront->isChecked(); }

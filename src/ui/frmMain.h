@@ -12,6 +12,7 @@
 #include "core/MainView.h"
 #include "core/MessageBoxReporter.h"
 #include "core/Session.h"
+#include "ui/KeptTwips.h"
 #include "ui/QtInteraction.h"
 #include "ui/WindowPlacement.h"
 
@@ -205,6 +206,7 @@ class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, 
     QPointer<frmModify> modifyDialog_;
     QPointer<QWidget> focusBeforeDisabling_;
     WindowPlacement placement_;
+    std::array<KeptTwips, 6> columnWidths_{};
 };
 
 }  // namespace saffrel

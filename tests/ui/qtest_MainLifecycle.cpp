@@ -228,16 +228,20 @@ class TestMainLifecycle : public QObject {
         QVERIFY(ValueOf(ReadAll(ini_), QStringLiteral("Window"), QStringLiteral("WindowWidth")).toInt() > 0);
     }
 
-    // Pixels cannot hold most twip values; a window nobody moved or resized writes back exactly
-    // what it read, start after start, and a start without settings stores the built-in size.
+    // Pixels cannot hold most twip values; a window nobody moved or resized, with columns nobody
+    // widened, writes back exactly what it read, start after start, and a start without settings
+    // stores the built-in sizes.
     void geometryRoundTripsExactlyThroughTheSettings() {
         const struct {
             const char* seed;
             const char* height;
             const char* width;
+            const char* columns;
         } cases[] = {
-            {"", "6655", "9520"},
-            {"[Window]\nTop=2003\nLeft=1507\nWindowHeight=7001\nWindowWidth=10003\n", "7001", "10003"},
+            {"", "6655", "9520", "1800 1800 1800 660 900 2300"},
+            {"[Window]\nTop=2003\nLeft=1507\nWindowHeight=7001\nWindowWidth=10003\nCol1_Width=1801\n"
+             "Col2_Width=1507\nCol3_Width=1\nCol4_Width=667\nCol5_Width=0\nCol6_Width=2300\n",
+             "7001", "10003", "1801 1507 1 667 0 2300"},
         };
         for (const auto& c : cases) {
             QFile::remove(ini_);
@@ -258,11 +262,31 @@ class TestMainLifecycle : public QObject {
                 const QString place = ValueOf(file, QStringLiteral("Window"), QStringLiteral("Top")) +
                                       QLatin1Char(' ') +
                                       ValueOf(file, QStringLiteral("Window"), QStringLiteral("Left"));
+                QStringList columns;
+                for (int column = 1; column <= 6; ++column)
+                    columns << ValueOf(file, QStringLiteral("Window"),
+                                       QStringLiteral("Col%1_Width").arg(column));
+                QCOMPARE(columns.join(QLatin1Char(' ')), QLatin1String(c.columns));
                 if (*c.seed) QCOMPARE(place, QStringLiteral("2003 1507"));
                 if (start == 1) first = place;
                 QCOMPARE(place, first);
             }
         }
+    }
+
+    void aColumnTheUserWidenedStoresItsPixels() {
+        WriteAll(ini_, "[Window]\nCol1_Width=1801\nCol2_Width=1801\n");
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Control<QTreeView>(w, "lvwFiles")->setColumnWidth(0, 200);
+        w.close();
+        const QByteArray file = ReadAll(ini_);
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col1_Width")),
+                 QString::number(200 * w.TwipsPerPixel()));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col2_Width")),
+                 QStringLiteral("1801"));
     }
 
     void columnsReadBeforeABrokenWidthKeepTheirValues() {
