@@ -223,14 +223,19 @@ void frmMain::SetColumnWidthsTwips(const std::array<int, 6>& widths) {
 bool frmMain::IsFront() const { return mnuFront && mnuFront->isChecked(); }
 
 void frmMain::SetTopmost(bool on) {
-    const bool wasVisible = isVisible();
-    const QRect frame = frameGeometry();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (wasVisible) {
-        // Changing the flag re-creates the native window; put it back where it stood.
-        move(frame.topLeft());
-        show();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (flags == windowFlags()) return;
+    QWindow* native = windowHandle();
+    if (!native) {
+        setWindowFlags(flags);
+        return;
     }
+    // A widget's new flags re-create its native window, which a window manager then unframes and
+    // frames anew, and places where it likes. The stacking state of the window that exists is
+    // changed instead, in place, and the widget told what its window now is.
+    overrideWindowFlags(flags);
+    native->setFlags(flags);
 }
 
 void frmMain::SetFront(bool on) {
