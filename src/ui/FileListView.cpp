@@ -18,6 +18,7 @@ FileListView::FileListView(Session& session, Reporter& reporter,
                            std::function<void(const QString&)> nameCommitted, QWidget* parent)
     : QTreeView(parent), session_(session), reporter_(reporter), nameCommitted_(std::move(nameCommitted)) {
     setObjectName(QStringLiteral("lvwFiles"));
+    setAccessibleName(QStringLiteral("ファイルリスト"));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
 #include <cmath>
@@ -51,6 +52,9 @@ frmMain::frmMain(Session& session, QtInteraction& ui, QWidget* parent)
     session_.view = MainView{StatusBar, fraFileInfo, this, this, this};
     BuildToolbar();
     BuildMenus();
+    // The menu bar's own button for the menus a narrow window has no room for.
+    if (auto* more = menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
+        more->setAccessibleName(QStringLiteral("その他のメニュー"));
     ConnectNameBox();
     // The built-in client size the window was designed with; start-up replaces it from the settings.
     resize(Px(kDesignClientWidthTwips), Px(kDesignClientHeightTwips) + menuBar()->sizeHint().height());
@@ -108,6 +112,7 @@ void frmMain::BuildControls() {
     lblTime->move(Px(240), Px(285));
     sldPosition = new QSlider(Qt::Horizontal, fraMusicPlayer);
     sldPosition->setObjectName(QStringLiteral("sldPosition"));
+    sldPosition->setAccessibleName(QStringLiteral("再生位置"));
     sldPosition->setGeometry(Px(QRect(1680, 240, 3000, 375)));
     cmdPlay = new QPushButton(fraMusicPlayer);
     cmdPlay->setObjectName(QStringLiteral("cmdPlay"));

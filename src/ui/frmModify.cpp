@@ -138,6 +138,7 @@ void frmModify::BuildControls() {
     chkInjustice = checkBox(Frame1, "chkInjustice", QStringLiteral("不正な文字はすべて置換する(&I)"),
                             Px(240, 360, 3135, 255));
     txtRevice = lineEdit(Frame1, QStringLiteral("txtRevice"), Px(3420, 360, 2535, 270));
+    txtRevice->setAccessibleName(QStringLiteral("不正な文字を置換する文字列"));
 
     Frame2 = groupBox(this, "Frame2", QStringLiteral("任意文字列の置換"), Px(120, 1140, 6255, 3315));
     Frame5 = groupBox(Frame2, "Frame5", QStringLiteral("検索方法"), Px(240, 300, 5835, 735));
@@ -168,6 +169,12 @@ void frmModify::BuildControls() {
         lblRight[i]->setObjectName(QStringLiteral("lblRight_") + index);
         lblRight[i]->setGeometry(Px(3060, top + 15, 255, 255));
         txtReplace[i] = lineEdit(Frame4, QStringLiteral("txtReplace_") + index, Px(3300, top, 2595, 270));
+        // The row's boxes stand under the two column captions; a screen reader hears those and
+        // the row's number.
+        const QString row = QString::number(i + 1);
+        chkReplace[i]->setAccessibleName(QStringLiteral("置換 ") + row);
+        txtObject[i]->setAccessibleName(Label2->text() + QLatin1Char(' ') + row);
+        txtReplace[i]->setAccessibleName(Label3->text() + QLatin1Char(' ') + row);
         txtObject[i]->installEventFilter(this);
         txtReplace[i]->installEventFilter(this);
         connect(chkReplace[i], &QCheckBox::toggled, this, [this, i](bool on) {
