@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <cmath>
 
 #include "core/basFileControl.h"
+#include "settings/SettingsStore.h"
 #include "ui/FileInfoFrame.h"
 #include "ui/FileListView.h"
 #include "ui/ListViewControls.h"
@@ -82,7 +84,9 @@ void frmMain::BuildControls() {
     lvwFiles = new FileListView(
         session_, reporter_, [this](const QString& name) { fraFileInfo->RenameNameBox()->setText(name); },
         client);
-    SetColumnWidthsTwips({1800, 1800, 1800, 660, 900, 2300});
+    const WindowSettings builtIn;
+    SetColumnWidthsTwips(builtIn.ColWidth);
+    SetOpenDialogSizeTwips(builtIn.OpenDialogWidth, builtIn.OpenDialogHeight);
 
     // The loading overlay stands above the window's contents, not among them: the contents are
     // disabled while it shows, and its caption must not be greyed with them.
@@ -324,12 +328,42 @@ QString frmMain::ChooseFileToOpen(const QString& title, const std::vector<FileFi
                            QString(filter.patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
                            QLatin1Char(')');
     QFileDialog dialog(this, title, initialPath);
+    dialog.setObjectName(QStringLiteral("dlgOpenFile"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(nameFilters);
     if (!nameFilters.isEmpty()) dialog.selectNameFilter(nameFilters.front());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    dialog.resize(openDialogPx_);
+    FitDetailColumns(dialog);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    // Kept for the next opening and for the settings, however the dialog was left.
+    openDialogPx_ = dialog.size();
+    return chosen ? dialog.selectedFiles().front() : QString();
+}
+
+void frmMain::FitDetailColumns(QFileDialog& dialog) {
+    // Qt's own dialog gives its size, type and date columns a fixed width that cuts sizes and dates
+    // in the middle; each folder it shows widens them to their texts. A dialog of the desktop has no
+    // such view and is left as it is.
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (!details || !files) return;
+    connect(files, &QFileSystemModel::directoryLoaded, &dialog, [details] {
+        for (int column = 1; column < details->model()->columnCount(); ++column)
+            details->resizeColumnToContents(column);
+    });
+}
+
+QSize frmMain::OpenDialogSizeTwips() const {
+    const int tpp = TwipsPerPixel();
+    return QSize(openDialogWidth_.Twips(openDialogPx_.width(), tpp),
+                 openDialogHeight_.Twips(openDialogPx_.height(), tpp));
+}
+
+void frmMain::SetOpenDialogSizeTwips(int width, int height) {
+    openDialogWidth_.Request(width);
+    openDialogHeight_.Request(height);
+    openDialogPx_ = QSize(Px(width), Px(height));
 }
 
 void frmMain::EnsureVisible(int index) { lvwFiles->EnsureItemVisible(index); }

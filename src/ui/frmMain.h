@@ -18,6 +18,7 @@
 
 class QAction;
 class QCheckBox;
+class QFileDialog;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -63,6 +64,9 @@ class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, 
     void SetOuterSizeTwips(int width, int height);
     std::array<int, 6> ColumnWidthsTwips() const;
     void SetColumnWidthsTwips(const std::array<int, 6>& widths);
+    // The size the open-file dialog opens at and was last left at, in twips.
+    QSize OpenDialogSizeTwips() const;
+    void SetOpenDialogSizeTwips(int width, int height);
 
     bool IsFront() const;
     // The always-on-top switch: moves and resizes nothing, leaves the window shown.
@@ -189,6 +193,7 @@ class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, 
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
     void KeepOuterSizeThroughFraming();
+    void FitDetailColumns(QFileDialog& dialog);
 
     Session& session_;
     QtInteraction& ui_;
@@ -207,6 +212,8 @@ class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, 
     QPointer<QWidget> focusBeforeDisabling_;
     WindowPlacement placement_;
     std::array<KeptTwips, 6> columnWidths_{};
+    KeptTwips openDialogWidth_, openDialogHeight_;
+    QSize openDialogPx_;
 };
 
 }  // namespace saffrel

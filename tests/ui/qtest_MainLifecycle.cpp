@@ -11,6 +11,7 @@
 
 #include "Controls.h"
 #include "RecordingQtInteraction.h"
+#include "SettingsFileText.h"
 #include "app/Application.h"
 #include "app/MainLifecycle.h"
 #include "app/SingleInstance.h"
@@ -21,55 +22,6 @@ namespace saffrel {
 
 using test::RecordingQtInteraction;
 using namespace test;
-
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-struct Entry {
-    QString section, key, value;
-};
-
-// The "key=value" lines of a settings file with their sections, in file order.
-std::vector<Entry> Entries(const QByteArray& file) {
-    std::vector<Entry> entries;
-    QString section;
-    for (const QByteArray& raw : file.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            section = line.mid(1, line.size() - 2);
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0) entries.push_back({section, line.left(eq), line.mid(eq + 1)});
-    }
-    return entries;
-}
-
-QStringList KeysOf(const QByteArray& file, const QString& section) {
-    QStringList keys;
-    for (const Entry& e : Entries(file))
-        if (e.section == section) keys << e.key;
-    return keys;
-}
-
-QString ValueOf(const QByteArray& file, const QString& section, const QString& key) {
-    for (const Entry& e : Entries(file))
-        if (e.section == section && e.key == key) return e.value;
-    return QStringLiteral("<missing>");
-}
-
-}  // namespace
 
 class TestMainLifecycle : public QObject {
     Q_OBJECT

@@ -14,12 +14,12 @@
 #include "NamedFiles.h"
 #include "RecordingQtInteraction.h"
 #include "app/Application.h"
+#include "core/MessageBoxReporter.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/MoveAndDelete.h"
 #include "history/SqliteChangeJournal.h"
 #include "support/FakeMainView.h"
 #include "ui/HistoryMenu.h"
-#include "core/MessageBoxReporter.h"
 #include "ui/frmHistory.h"
 
 namespace saffrel {
