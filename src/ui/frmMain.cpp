@@ -40,7 +40,6 @@ namespace saffrel {
 namespace {
 
 constexpr int kToolbarHeightTwips = 600;
-constexpr int kStatusBarHeightTwips = 390;
 
 }  // namespace
 
@@ -114,6 +113,9 @@ void frmMain::BuildControls() {
     lblTime = new QLabel(QStringLiteral("00:00 / 00:00"), fraMusicPlayer);
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->move(Px(240), Px(285));
+    // The time label is as wide as its text at the user's font; the slider starts after it.
+    lblTime->adjustSize();
+    timeLabelGrowthTwips_ = std::max(0, lblTime->width() + Px(240) + Px(60) - Px(1680)) * TwipsPerPixel();
     sldPosition = new QSlider(Qt::Horizontal, fraMusicPlayer);
     sldPosition->setObjectName(QStringLiteral("sldPosition"));
     sldPosition->setAccessibleName(QStringLiteral("再生位置"));
@@ -163,12 +165,16 @@ void frmMain::LayOut() {
     in.outerHeight = OuterGeometryTwips().height();
     in.captionLabelWidth = lblPicNowLoding->sizeHint().width() * tpp;
     in.twipsPerPixel = tpp;
+    in.detailGrowth = fraFileInfo->ExtraHeight() * tpp;
+    in.statusGrowth = StatusBar->ExtraHeight() * tpp;
+    in.timeLabelGrowth = timeLabelGrowthTwips_;
     const MainLayoutResult r = ComputeMainLayout(in);
 
     overlay->setGeometry(client->geometry());
     Toolbar->setGeometry(0, 0, client->width(), Px(kToolbarHeightTwips));
-    StatusBar->setGeometry(0, client->height() - Px(kStatusBarHeightTwips), client->width(),
-                           Px(kStatusBarHeightTwips));
+    StatusBar->setGeometry(0, client->height() - StatusBar->DesignedHeight(), client->width(),
+                           StatusBar->DesignedHeight());
+    StatusBar->FitPanels(client->width());
     fraFileInfo->setGeometry(Px(r.fraFileInfo));
     fraFileInfo->SetBoxWidth(Px(r.textBoxWidth));
     lvwFiles->setGeometry(Px(r.lvwFiles));
@@ -182,7 +188,8 @@ void frmMain::LayOut() {
     cmdPlay->move(Px(r.cmdPlayLeft), Px(240));
     cmdStop->move(Px(r.cmdStopLeft), Px(240));
     chkRepeat->move(Px(r.chkRepeatLeft), Px(240));
-    sldPosition->resize(Px(r.sldPositionWidth), sldPosition->height());
+    sldPosition->setGeometry(Px(r.sldPositionLeft), sldPosition->y(), Px(r.sldPositionWidth),
+                             sldPosition->height());
     ShowFirstSelected();
 }
 

@@ -214,6 +214,8 @@ class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, 
     std::array<KeptTwips, 6> columnWidths_{};
     KeptTwips openDialogWidth_, openDialogHeight_;
     QSize openDialogPx_;
+    // How much further right the slider starts, in twips, for a time label wider than designed.
+    int timeLabelGrowthTwips_ = 0;
 };
 
 }  // namespace saffrel
