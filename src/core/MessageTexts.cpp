@@ -70,6 +70,7 @@ MessageText ApplyFailureText(const ApplyOutcome& outcome) {
     }
     // A file that could be neither renamed nor put back must not be looked for under its old name.
     if (!outcome.strandedAt.isEmpty()) prompt += kLineBreak + StrandedLine(outcome.strandedAt);
+    if (!outcome.keptAt.isEmpty()) prompt += kLineBreak + KeptLine(outcome.keptAt);
     return {prompt, MsgButtons::Ok, icon, kApplyTitle};
 }
 
@@ -315,6 +316,10 @@ QString StrandedLine(const QString& path) {
     return QStringLiteral("ファイルは次の名前で残っています: ") + path;
 }
 
+QString KeptLine(const QString& path) {
+    return QStringLiteral("同じ名前で他のプログラムが保存したファイルは次の名前で残っています: ") + path;
+}
+
 QString ApplyFailureLine(const ApplyOutcome& outcome) {
     if (outcome.result == ApplyResult::Unexpected) return ErrnoText(outcome.error);
     return ApplyReasonLine(outcome.result);
@@ -407,6 +412,8 @@ QString JournalFailureLine(const JournalFailure& failure) {
         case JournalFailureKind::Corrupt:
             return QStringLiteral("履歴ファイルが壊れていたため ") + failure.detail +
                    QStringLiteral(" に移しました");
+        case JournalFailureKind::Damaged:
+            return QStringLiteral("履歴ファイルが壊れています: ") + failure.path + detail;
         case JournalFailureKind::Locked:
             return QStringLiteral("履歴ファイルが他のプログラムに使用されています: ") + failure.path;
         case JournalFailureKind::DiskFull:
@@ -429,6 +436,8 @@ QString UndoConflictReasonText(const UndoConflict& conflict) {
             return QStringLiteral("ファイルが見つかりません");
         case UndoConflictReason::NoAccess:
             return QStringLiteral("ファイルにアクセスできません");
+        case UndoConflictReason::NotTheSameFile:
+            return QStringLiteral("変更したファイルとは別のファイルです");
         case UndoConflictReason::Other:
             break;
     }

@@ -32,6 +32,7 @@ struct ApplyOutcome {
     QString location;    // the path before the attempt
     QString newPath;     // the path the rename name gives
     QString strandedAt;  // where the file now is when a failed rename could not be taken back
+    QString keptAt;      // where another program's file, saved under the new name meanwhile, was kept
     bool Applied() const { return result == ApplyResult::Applied; }
 };
 
@@ -136,7 +137,8 @@ struct HistoryUnavailable {
 struct UndoRefused {
     BatchRecord later;
 };
-enum class UndoConflictReason { NameTaken, Missing, NoAccess, Other };
+// NotTheSameFile: the name holds a file other than the one the change was made to.
+enum class UndoConflictReason { NameTaken, Missing, NoAccess, NotTheSameFile, Other };
 // A file an undo left as it was.
 struct UndoConflict {
     QString path;  // where the file is now (or was, when it is missing)

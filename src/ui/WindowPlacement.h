@@ -11,6 +11,22 @@
 
 namespace saffrel {
 
+// A window's outer rectangle in twips, in 64 bits: the settings may hold any 32-bit number, and a
+// side plus a size of that order does not fit in an int.
+struct TwipsRect {
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+    bool operator==(const TwipsRect&) const = default;
+};
+
+// The rectangle moved, and where it is larger than the area shrunk, until it lies wholly on the
+// area (in pixels): a window stored off the screen or larger than it opens where it can be reached.
+// A rectangle that already lies on the area comes back unchanged. Every side of the result fits in
+// an int.
+TwipsRect KeepOnArea(const TwipsRect& wanted, const QRect& areaPx, int twipsPerPixel);
+
 // The outer geometry the settings asked for, kept in twips: a side that still stands where it was
 // put reports the twips it was given, and a window nobody moved writes back exactly what it read.
 // A window manager frames the window only after it is shown; the outer size asked for is then

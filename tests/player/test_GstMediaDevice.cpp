@@ -19,8 +19,8 @@
 #include <functional>
 #include <map>
 
-#include "player/MediaService.h"
 #include "mediainfo/MediaLength.h"
+#include "player/MediaService.h"
 #include "support/MediaBuilder.h"
 #include "support/MidiBuilder.h"
 #include "support/QStringPrinter.h"
