@@ -10,8 +10,8 @@ int KeptTwips::Px(int twips, int twipsPerPixel) {
         std::lround(static_cast<double>(twips) / (twipsPerPixel > 0 ? twipsPerPixel : 1)));
 }
 
-int KeptTwips::Twips(int px, int twipsPerPixel) const {
-    return requested_ && Px(*requested_, twipsPerPixel) == px ? *requested_ : px * twipsPerPixel;
+qint64 KeptTwips::Twips(int px, int twipsPerPixel) const {
+    return requested_ && Px(*requested_, twipsPerPixel) == px ? *requested_ : qint64{px} * twipsPerPixel;
 }
 
 }  // namespace saffrel

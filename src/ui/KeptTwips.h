@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtGlobal>
 #include <optional>
 
 namespace saffrel {
@@ -16,8 +17,9 @@ class KeptTwips {
 
     // The pixels the requested twips land on, rounded to the nearest.
     static int Px(int twips, int twipsPerPixel);
-    // The twips for the pixels the length has now.
-    int Twips(int px, int twipsPerPixel) const;
+    // The twips for the pixels the length has now, in 64 bits: a stored value may be any 32-bit
+    // number, and pixels times twips per pixel need not fit in an int.
+    qint64 Twips(int px, int twipsPerPixel) const;
 
   private:
     std::optional<int> requested_;

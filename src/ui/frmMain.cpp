@@ -20,7 +20,9 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/basFileControl.h"
 #include "settings/SettingsStore.h"
@@ -40,6 +42,11 @@ namespace saffrel {
 namespace {
 
 constexpr int kToolbarHeightTwips = 600;
+
+// A width the settings can hold; no widget is that wide, so the limit is never met in practice.
+int TwipsAsInt(qint64 twips) {
+    return static_cast<int>(std::clamp<qint64>(twips, 0, std::numeric_limits<int>::max()));
+}
 
 }  // namespace
 
@@ -225,7 +232,8 @@ void frmMain::KeepOuterSizeThroughFraming() {
 std::array<int, 6> frmMain::ColumnWidthsTwips() const {
     std::array<int, 6> widths{};
     for (size_t c = 0; c < widths.size(); ++c)
-        widths[c] = columnWidths_[c].Twips(lvwFiles->columnWidth(static_cast<int>(c)), TwipsPerPixel());
+        widths[c] =
+            TwipsAsInt(columnWidths_[c].Twips(lvwFiles->columnWidth(static_cast<int>(c)), TwipsPerPixel()));
     return widths;
 }
 
@@ -363,8 +371,8 @@ void frmMain::FitDetailColumns(QFileDialog& dialog) {
 
 QSize frmMain::OpenDialogSizeTwips() const {
     const int tpp = TwipsPerPixel();
-    return QSize(openDialogWidth_.Twips(openDialogPx_.width(), tpp),
-                 openDialogHeight_.Twips(openDialogPx_.height(), tpp));
+    return QSize(TwipsAsInt(openDialogWidth_.Twips(openDialogPx_.width(), tpp)),
+                 TwipsAsInt(openDialogHeight_.Twips(openDialogPx_.height(), tpp)));
 }
 
 void frmMain::SetOpenDialogSizeTwips(int width, int height) {
