@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,6 +68,17 @@ void KeepBelowCaption(QGroupBox* frame) {
     for (QWidget* child : children) child->move(child->x(), child->y() + shift);
 }
 
+// The dialog's twips place its many captions close together for the font of a standard desktop
+// (9 points); a larger font would pile them onto each other. The whole layout grows with the font
+// instead, as a dialog laid out in dialog units does, keeping every proportion of the design.
+double FontScale(const QFont& font) {
+    QFont standard = font;
+    standard.setPointSizeF(9.0);
+    const int designed = QFontMetrics(standard).height();
+    const int now = QFontMetrics(font).height();
+    return designed > 0 && now > designed ? static_cast<double>(now) / designed : 1.0;
+}
+
 }  // namespace
 
 void ShowEntryState(QLineEdit* box, bool enabled) {
@@ -84,6 +96,7 @@ void ShowEntryState(QLineEdit* box, bool enabled) {
 frmModify::frmModify(ModifyDialogPort port, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), port_(std::move(port)) {
     if (!(port_.ownerTwipsPerPixel > 0.0)) port_.ownerTwipsPerPixel = 15.0;
+    fontScale_ = FontScale(font());
     setObjectName(QStringLiteral("frmModify"));
     setModal(false);
     setWindowTitle(QStringLiteral("リネーム名を編集 - 設定"));
@@ -104,7 +117,7 @@ frmModify* frmModify::Open(ModifyDialogPort port, QWidget* owner) {
 }
 
 int frmModify::Px(int twips) const {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / port_.ownerTwipsPerPixel));
+    return static_cast<int>(std::lround(static_cast<double>(twips) * fontScale_ / port_.ownerTwipsPerPixel));
 }
 
 QRect frmModify::Px(int left, int top, int width, int height) const {

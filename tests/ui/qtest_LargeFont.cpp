@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -21,10 +23,25 @@ namespace {
 // The width a label's text takes at its font, its frame and indent left out.
 int TextWidth(const QLabel& label) { return label.fontMetrics().horizontalAdvance(label.text()); }
 
+// The part of a control that its caption's glyphs cover (a line's room above and below them may be
+// shared with the row next to it); the whole control when it has no caption.
+QRect Ink(const QWidget& control) {
+    const QRect whole = control.geometry();
+    int width = 0;
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) width = TextWidth(*label);
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control);
+        button && !button->text().isEmpty())
+        width = button->sizeHint().width();
+    if (width == 0) return whole;
+    const int glyphs = control.fontMetrics().height() * 3 / 4;
+    return QRect(whole.x(), whole.center().y() - glyphs / 2, width, glyphs);
+}
+
 }  // namespace
 
-// The main window at the font sizes users set on their desktops: the designed twips stay, and a
-// control whose text does not fit grows until it does, taking the room from its neighbours.
+// The windows at the font sizes users set on their desktops: the main window's designed twips stay,
+// and a control whose text does not fit grows until it does, taking the room from its neighbours;
+// the modify dialog grows as a whole.
 class TestLargeFont : public QObject {
     Q_OBJECT
   private:
@@ -86,6 +103,32 @@ class TestLargeFont : public QObject {
             QVERIFY(label->contentsRect().height() >= label->fontMetrics().height());
         }
         QVERIFY(Panel(w, 4)->geometry().right() < Control<QWidget>(w, "StatusBar")->width());
+
+        // The modify dialog's captions are close together: they neither shrink nor run into each other.
+        w.OpenModifyDialog(true);
+        QWidget* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmModify") && top->isVisible()) dialog = top;
+        QVERIFY(dialog);
+        const QList<QWidget*> controls = dialog->findChildren<QWidget*>();
+        for (const QWidget* control : controls) {
+            if (!control->isVisibleTo(dialog)) continue;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(control);
+                button && !button->text().isEmpty())
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            if (const auto* label = qobject_cast<const QLabel*>(control))
+                QVERIFY2(label->width() >= TextWidth(*label), qPrintable(label->text()));
+            // The designed frames overlap by a line; what they hold must not.
+            if (qobject_cast<const QGroupBox*>(control)) continue;
+            for (const QWidget* other : controls) {
+                if (qobject_cast<const QGroupBox*>(other) || other == control ||
+                    other->parentWidget() != control->parentWidget() || !other->isVisibleTo(dialog))
+                    continue;
+                QVERIFY2(!Ink(*control).intersects(Ink(*other)),
+                         qPrintable(control->objectName() + QLatin1Char(' ') + other->objectName()));
+            }
+        }
+        dialog->close();
     }
 };
 
