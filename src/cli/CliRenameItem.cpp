@@ -37,7 +37,10 @@ RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
     if (json) {
         item.output = ToJson(JsonValue(object));
     } else {
-        QString line = FileName(before.Location) + QStringLiteral(" -> ") + FileName(newPath);
+        // The new name as the rename name gives it: a "/" in a title is part of the name the apply
+        // refuses, not a folder, so the folder is cut off by its length and not at the last "/".
+        const QString newName = newPath.mid(FolderPart(before.Location).size());
+        QString line = FileName(before.Location) + QStringLiteral(" -> ") + newName;
         if (item.failed) line += QStringLiteral("  [") + reason + QLatin1Char(']');
         if (!strandedAt.isEmpty()) line += QStringLiteral("  ") + StrandedLine(strandedAt);
         if (!keptAt.isEmpty()) line += QStringLiteral("  ") + KeptLine(keptAt);

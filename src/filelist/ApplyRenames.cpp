@@ -4,6 +4,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListCommands.h"
@@ -95,6 +96,14 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
         outcome.result = ApplyResult::InvalidChar;
     } else if (IsRefusedName(FileName(outcome.newPath)) || !FileSystemTakesName(outcome.newPath, fs)) {
         outcome.result = ApplyResult::BadName;
+    }
+    if (outcome.result != ApplyResult::Applied) {
+        // A planned change the name refused says why it stayed undone; an unplanned one leaves no
+        // trace, as its batch changed nothing.
+        ChangeJournal& journal = session.Journal();
+        if (journal.Recording())
+            journal.MarkNotDone(journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath}),
+                                ApplyFailureLine(outcome));
     } else {
         ChangeJournal& journal = session.Journal();
         const ChangeId change = journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath});
@@ -117,7 +126,7 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
             journal.MarkDone(change, outcome.strandedAt);
             session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
         } else {
-            journal.MarkNotDone(change);
+            journal.MarkNotDone(change, ApplyFailureLine(outcome));
         }
     }
     return outcome;

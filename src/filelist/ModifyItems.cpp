@@ -60,7 +60,7 @@ class BatchEdit {
                 QString name = previousName;
                 ModifyName(name, settings, s_.Regex(), rulePacer_);
                 s_.list.SetRenameName(i, name);
-                if (autoApply && ApplyOneAndTell(s_, i, policy, reporter_, fs_) != AfterApply::Applied) {
+                if (autoApply && ApplyAndTell(i, count, policy) != AfterApply::Applied) {
                     GiveBackRenameName(s_, i, previousName);
                     if (settings.UpdateErrChk == 1) s_.list.SetChecked(i, true);
                     result_.outcome = ModifyOutcome::ApplyFailed;
@@ -84,6 +84,14 @@ class BatchEdit {
     }
 
   private:
+    // The progress window stands behind a failure's message, so it shows the failing item first:
+    // paced as it is, it may still show an item long done.
+    AfterApply ApplyAndTell(ItemIndex i, int count, const ApplyPolicy& policy) {
+        const ApplyOutcome outcome = ApplyOne(s_, i, fs_);
+        if (!outcome.Applied()) ShowProgress(i, count);
+        return TellApplyOutcome(s_, outcome, policy, reporter_);
+    }
+
     void ShowProgress(ItemIndex i, int count) {
         progress_->SetPathText(ShortenPath(FileName(s_.list.Item(i).Location), 45));
         progress_->SetValue(i);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListCommands.h"
@@ -31,6 +32,8 @@ QString ChooseDestination(Session& session) {
 struct Moved {
     int error = 0;
     QString newPath;
+    // False when the destination is the folder the file is in: nothing moved, and the item stays.
+    bool moved = false;
 };
 
 Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSystemOps& fs) {
@@ -44,12 +47,13 @@ Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSyst
     const ChangeId change = journal.Intend({ChangeKind::Move, location, moved.newPath});
     const RenameResult result = SafeMove(QFile::encodeName(location), QFile::encodeName(moved.newPath), fs);
     moved.error = result.error;
+    moved.moved = result.error == 0;
     if (result.error == 0)
         journal.MarkDone(change);
     else if (!result.strandedAt.isEmpty())
         journal.MarkDone(change, QFile::decodeName(result.strandedAt));
     else
-        journal.MarkNotDone(change);
+        journal.MarkNotDone(change, FailureReason(MoveFailed{MoveErrorClass(result.error), result.error}));
     return moved;
 }
 
@@ -71,6 +75,12 @@ void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
     const Moved moved = MoveOne(session, index, folder, fs);
     if (moved.error != 0) {
         reporter.Report(MoveFailed{MoveErrorClass(moved.error), moved.error});
+        UpdateStatusCounts(session);
+        return;
+    }
+    if (!moved.moved) {
+        // Into its own folder: the file stays, so does its row, and the box says no file moved.
+        reporter.Report(MoveFinished{folder, 0, false});
         UpdateStatusCounts(session);
         return;
     }
@@ -115,6 +125,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
                 failedError = m.error;
                 break;
             }
+            if (!m.moved) continue;
             moved.push_back(i);
             ++count;
         }
@@ -137,6 +148,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
                 UpdateStatusCounts(session);
                 return;
             }
+            if (!m.moved) continue;
             SetItemLocation(session, i, m.newPath);
             ++count;
         }
@@ -187,8 +199,9 @@ void DeleteSelectedFile(Session& session, Reporter& reporter) {
         const ChangeId change = journal.Intend({ChangeKind::Delete, location, {}});
         if (::unlink(QFile::encodeName(location).constData()) != 0) {
             const int error = errno;
-            journal.MarkNotDone(change);
-            reporter.Report(DeleteFailed{DeleteErrorClass(error), error});
+            const DeleteFailed failed{DeleteErrorClass(error), error};
+            journal.MarkNotDone(change, FailureReason(failed));
+            reporter.Report(failed);
             return;
         }
         journal.MarkDone(change);
@@ -199,8 +212,10 @@ void DeleteSelectedFile(Session& session, Reporter& reporter) {
         const RecycleResult r = RecycleFile(location);
         if (r.code == 0) {
             journal.MarkDone(change, r.pathInTrash);
+        } else if (r.code == 1026) {
+            journal.MarkNotDone(change, FailureReason(NothingToTrash{}));
         } else {
-            journal.MarkNotDone(change);
+            journal.MarkNotDone(change, FailureReason(DeleteFailed{FileErrorClass::NoAccess, r.code}));
         }
         if (r.code == 1026) {
             reporter.Report(NothingToTrash{});

@@ -59,7 +59,7 @@ class SqliteChangeJournal final : public ChangeJournal {
     void Plan(const std::vector<PlannedChange>& changes) override;
     ChangeId Intend(const PlannedChange& change) override;
     void MarkDone(ChangeId id, const QString& resultPath = {}) override;
-    void MarkNotDone(ChangeId id) override;
+    void MarkNotDone(ChangeId id, const QString& reason) override;
     void NoteTemporary(ChangeId id, const QString& temporaryPath) override;
     std::optional<JournalFailure> TakeFailure() override;
     std::vector<BatchRecord> Batches() override;

@@ -107,8 +107,10 @@ void frmHistory::SelectBatch(BatchId id) {
 
 void frmHistory::ShowSelectedBatch() {
     const BatchId id = SelectedBatch();
-    changes_->SetChanges(id == 0 ? std::vector<ChangeRecord>{} : session_.Journal().Changes(id));
     const int row = batches_->RowOf(id);
+    changes_->SetChanges(row < 0 ? std::vector<ChangeRecord>{}
+                                 : ChangesAsRead(batches_->Batches()[static_cast<size_t>(row)].command,
+                                                 session_.Journal().Changes(id)));
     const bool undoable = row >= 0 && batches_->Batches()[static_cast<size_t>(row)].undoable > 0;
     cmdUndo->setEnabled(undoable);
     const auto& changes = changes_->Changes();

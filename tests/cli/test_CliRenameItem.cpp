@@ -92,6 +92,8 @@ TEST_F(CliRenameItem, OtherOutcomesNameNoTemporaryPath) {
     } cases[] = {
         {QStringLiteral("done"), {}},
         {QStringLiteral("bad?"), ApplyReasonLine(ApplyResult::InvalidChar)},
+        // A "/" is a character of the name, not a folder: the line shows the name that was tried.
+        {QStringLiteral("Blue Sky / Part "), ApplyReasonLine(ApplyResult::InvalidChar)},
     };
     int n = 0;
     for (const auto& c : cases) {
