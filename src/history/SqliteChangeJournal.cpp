@@ -96,16 +96,16 @@ QString NewConnectionName() {
 
 }  // namespace
 
-SqliteChangeJournal::SqliteChangeJournal(QString path, const JournalOptions& options)
+SqliteChangeJournal::SqliteChangeJournal(QString path, FileSystemOps& fs, const JournalOptions& options)
     : path_(std::move(path)),
       connection_(NewConnectionName()),
       options_(options),
-      fs_(options.fs ? *options.fs : PosixFileSystem()),
+      fs_(fs),
       owner_(ThisProcessTag()) {}
 
-std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path,
+std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path, FileSystemOps& fs,
                                                                const JournalOptions& options) {
-    std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, options));
+    std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, fs, options));
     journal->opening_ = true;
     const bool opened = journal->OpenFile() && journal->PrepareSchema();
     if (opened && options.readOnly) {
@@ -199,7 +199,7 @@ void SqliteChangeJournal::Fail(JournalFailureKind kind, const QString& detail) {
         // opens, so that a start can begin a new history; a run that found the damage later has
         // acted on what it read, and says so instead.
         if (opening_ && options_.putAsideDamaged) {
-            failure.detail = PutJournalAside(path_);
+            failure.detail = PutJournalAside(path_, fs_);
             if (failure.detail.isEmpty()) failure = {JournalFailureKind::Other, path_, detail};
         } else {
             failure.kind = JournalFailureKind::Damaged;

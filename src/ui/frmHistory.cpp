@@ -38,8 +38,8 @@ QTreeView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
 
 }  // namespace
 
-frmHistory::frmHistory(Session& session, Reporter& reporter, QWidget* owner, FileSystemOps& fs)
-    : QDialog(owner), session_(session), reporter_(reporter), fs_(fs) {
+frmHistory::frmHistory(Session& session, Reporter& reporter, QWidget* owner)
+    : QDialog(owner), session_(session), reporter_(reporter) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(kHistoryTitle);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -127,7 +127,7 @@ void frmHistory::ShowSelectedBatch() {
 void frmHistory::UndoSelected() {
     const BatchId id = SelectedBatch();
     if (id == 0 || !cmdUndo->isEnabled()) return;
-    CmdUndoBatch(session_, id, reporter_, fs_);
+    CmdUndoBatch(session_, id, reporter_);
     Reload();
 }
 
