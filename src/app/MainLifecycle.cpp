@@ -60,6 +60,7 @@ void ApplyWindowSettings(frmMain& window, const StartupSettings& read) {
     for (size_t c = 0; c < widths.size(); ++c)
         if (readBefore(QStringLiteral("Col%1_Width").arg(c + 1))) widths[c] = ws.ColWidth[c];
     window.SetColumnWidthsTwips(widths);
+    if (read.HasValue()) window.SetOpenDialogSizeTwips(ws.OpenDialogWidth, ws.OpenDialogHeight);
 }
 
 void ShowInitialisationError(Application& program) {
@@ -157,6 +158,8 @@ void RunShutdownSequence(Application& program) {
     state.geometry.WindowHeight = outer.height();
     state.geometry.WindowWidth = outer.width();
     state.geometry.ColWidth = window.ColumnWidthsTwips();
+    state.geometry.OpenDialogWidth = window.OpenDialogSizeTwips().width();
+    state.geometry.OpenDialogHeight = window.OpenDialogSizeTwips().height();
     state.repeat = window.RepeatState();
     state.front = window.IsFront();
     // A failed write loses the settings only; the user hears once where they could not go, so that

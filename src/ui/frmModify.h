@@ -103,10 +103,12 @@ class frmModify : public QDialog {
     // Running its own batch or waiting for the opener's operation.
     bool Held() const { return running_ || ownerBusy_; }
     void ShowHeldState();
+    // Twips at the owner's scale, grown with a font larger than the standard one.
     int Px(int twips) const;
     QRect Px(int left, int top, int width, int height) const;
 
     ModifyDialogPort port_;
+    double fontScale_ = 1.0;
     bool closed_ = false;
     bool running_ = false;
     bool ownerBusy_ = false;
