@@ -58,5 +58,5 @@ foreach(row IN LISTS rows)
 endforeach()
 
 if(problems)
-  message(FATAL_ERROR "docs/architecture.md's unit table and src/ disagree:\n${problems}")
+  message(FATAL_ERROR "docs/architecture.md's unit table and src/ disagree (name a new file in the row of its unit):\n${problems}")
 endif()
