@@ -22,8 +22,10 @@ struct ApplyPolicy {
     static ApplyPolicy FromSettings(const Settings& settings) { return {settings.ErrSkip == 0}; }
 };
 
-// Applies the rename name of one item to its file and says what happened; it tells nobody.
-ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs = PosixFileSystem());
+// Applies the rename name of one item to its file and says what happened; it tells nobody. A run
+// of renames hands in its own limits, so each folder's name length is asked once.
+ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs = PosixFileSystem(),
+                      FolderNameLimits* limits = nullptr);
 
 // What a batch does after one item.
 enum class AfterApply { Applied, Skipped, Stop };
@@ -36,7 +38,7 @@ AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const
 
 // ApplyOne followed by TellApplyOutcome.
 AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter,
-                           FileSystemOps& fs = PosixFileSystem());
+                           FileSystemOps& fs = PosixFileSystem(), FolderNameLimits* limits = nullptr);
 
 // After a told error: the window takes input again and shows the failing item.
 void ReportApplyError(Session& session, ItemIndex index);

@@ -52,6 +52,7 @@ class BatchEdit {
         const ApplyPolicy policy = ApplyPolicy::FromSettings(settings);
         JournalBatch batch(s_, reporter_,
                            modifyAllItems ? HistoryCommand::ModifyAll : HistoryCommand::ModifyChecked);
+        FolderNameLimits limits(fs_);
         // Nothing else takes input during the run, but a list that shrank under us must not be
         // read past its end.
         for (ItemIndex i = 1; i <= count && i <= s_.list.Count(); ++i) {
@@ -60,7 +61,8 @@ class BatchEdit {
                 QString name = previousName;
                 ModifyName(name, settings, s_.Regex(), rulePacer_);
                 s_.list.SetRenameName(i, name);
-                if (autoApply && ApplyOneAndTell(s_, i, policy, reporter_, fs_) != AfterApply::Applied) {
+                if (autoApply &&
+                    ApplyOneAndTell(s_, i, policy, reporter_, fs_, &limits) != AfterApply::Applied) {
                     GiveBackRenameName(s_, i, previousName);
                     if (settings.UpdateErrChk == 1) s_.list.SetChecked(i, true);
                     result_.outcome = ModifyOutcome::ApplyFailed;

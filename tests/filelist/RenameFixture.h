@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <functional>
 
-#include "filelist/ApplyRenames.h"
+#include "core/MessageBoxReporter.h"
 #include "core/Session.h"
+#include "filelist/ApplyRenames.h"
 #include "support/FakeMainView.h"
 #include "support/HookedFileSystem.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 
 namespace saffrel::test {
 
@@ -40,7 +40,10 @@ class AnsweringFileSystem : public FileSystemOps {
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
         return real.Identify(path, identity, version);
     }
-    long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : real.NameMax(folder); }
+    long NameMax(const QByteArray& folder) override {
+        nameMaxAsked.push_back(folder);
+        return nameMax ? nameMax : real.NameMax(folder);
+    }
     int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
         return real.CreateExclusive(path, identity, version);
     }
@@ -57,6 +60,7 @@ class AnsweringFileSystem : public FileSystemOps {
     int answer = 0;
     long nameMax = 0;
     int changes = 0;
+    QByteArrayList nameMaxAsked;     // the folders whose limit was asked, in order
     std::function<void()> onChange;  // runs as each rename starts
 };
 
