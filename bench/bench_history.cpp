@@ -10,9 +10,10 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "core/FileFingerprint.h"
 #include "filelist/ApplyRenames.h"
-#include "history/HistoryUndo.h"
 #include "headless/HeadlessWindow.h"
+#include "history/HistoryUndo.h"
 #include "history/SqliteChangeJournal.h"
 #include "ui/frmHistory.h"
 
@@ -91,6 +92,41 @@ void BM_UndoBatch(benchmark::State& state) {
 BENCHMARK(BM_UndoBatch)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A history of 1,000 batches of ten renames, the newest of them shown when the window opens.
+// What the history keeps of each file before a change: range(0) bytes per file; range(1) 0 for the
+// status alone (device, inode, size, time), 1 for the whole fingerprint with the hash of the first
+// 64 KiB. The files were just written, so their bytes come from the cache.
+void BM_Fingerprint(benchmark::State& state) {
+    constexpr int kFiles = 2000;
+    QTemporaryDir files;
+    const QByteArray content(static_cast<qsizetype>(state.range(0)), 'x');
+    std::vector<QString> paths;
+    for (int i = 0; i < kFiles; ++i) {
+        paths.push_back(files.filePath(Numbered("Track ", i, 0) + QStringLiteral(".MP3")));
+        QFile f(paths.back());
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) std::abort();
+    }
+    FileSystemOps& fs = PosixFileSystem();
+    for (auto _ : state) {
+        for (const QString& path : paths) {
+            if (state.range(1) != 0) {
+                benchmark::DoNotOptimize(TakeFingerprint(fs, path));
+            } else {
+                FileIdentity identity;
+                FileVersion version;
+                benchmark::DoNotOptimize(fs.Identify(QFile::encodeName(path), identity, &version));
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_Fingerprint)
+    ->ArgNames({"bytes", "head"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({256 << 10, 0})
+    ->Args({256 << 10, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_OpenHistoryWindow(benchmark::State& state) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

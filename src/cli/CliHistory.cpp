@@ -34,8 +34,9 @@ const CommandSpec kUndoSpec{
     "Undo the newest batch of the change history that is not undone yet, or the batch numbered BATCH\n"
     "(see 'saffrel-cli history'), and print what became of each of its changes. Changes go back\n"
     "last first, and a file is never replaced: one that cannot go back is left as it is and named.\n"
-    "A batch whose files a later batch changed again is refused until that batch is undone. A file\n"
-    "deleted for good cannot come back.\n",
+    "A batch whose files a later batch changed again is refused until that batch is undone, and so is\n"
+    "the newest batch when changes after it went unrecorded, unless BATCH names it. A file that is\n"
+    "not the one the batch changed is left alone. A file deleted for good cannot come back.\n",
     {{{QStringLiteral("dry-run")}, "tell what the undo would do, change nothing"},
      {{QStringLiteral("json")}, "print one JSON object per change, one per line"}},
     "",
@@ -168,7 +169,11 @@ int RunHistory(const QStringList& args) {
             break;
     }
     const bool json = parser.isSet(QStringLiteral("json"));
-    std::unique_ptr<SqliteChangeJournal> journal = OpenExistingChangeJournal();
+    // Read only: a listing changes nothing, and a file the user may not write is still listed.
+    JournalOptions options;
+    options.readOnly = true;
+    options.putAsideDamaged = false;
+    std::unique_ptr<SqliteChangeJournal> journal = OpenExistingChangeJournal(options);
     if (!journal) return kExitOk;  // no history has been kept
     std::string out;
     for (const BatchRecord& batch : journal->Batches()) {
@@ -213,7 +218,10 @@ int RunUndo(const QStringList& args) {
     HeadlessInteraction ui;
     HeadlessView view;
     Session session(ui, view);
-    std::unique_ptr<SqliteChangeJournal> opened = OpenExistingChangeJournal();
+    // A damaged history stays where it is: the window's next start puts it aside.
+    JournalOptions options;
+    options.putAsideDamaged = false;
+    std::unique_ptr<SqliteChangeJournal> opened = OpenExistingChangeJournal(options);
     if (!opened) {
         Warn(kUndoSpec, QStringLiteral("there is no change history"));
         return kExitFailed;
@@ -229,11 +237,33 @@ int RunUndo(const QStringList& args) {
     }
     const std::optional<BatchId> batch = named ? named : journal.LastUndoableBatch();
     if (!batch) {
+        failed();
         Warn(kUndoSpec, QStringLiteral("nothing to undo"));
         return kExitFailed;
     }
+    if (!named) {
+        // The newest batch the history knows may not be the newest made: past changes that went
+        // unrecorded only a batch named on purpose is undone.
+        const std::optional<BatchRecord> newest = journal.Batch(*batch);
+        const std::vector<JournalGap> gaps =
+            newest ? journal.GapsAfter(newest->timeMs) : std::vector<JournalGap>{};
+        if (!gaps.empty()) {
+            const JournalGap& gap = gaps.back();
+            Warn(kUndoSpec,
+                 QStringLiteral("changes made at %1 by process %2 were not recorded in the history; they "
+                                "may have changed the files of batch %3 again. Name the batch to undo it "
+                                "all the same: saffrel-cli undo %3")
+                     .arg(HistoryTimeText(gap.timeMs), gap.process, QString::number(*batch)));
+            return kExitFailed;
+        }
+    }
 
     const UndoRun run = UndoBatch(session, *batch, dryRun);
+    if (run.end == UndoRun::End::HistoryFailed) {
+        failed();
+        Warn(kUndoSpec, QStringLiteral("the history could not be read; nothing was undone"));
+        return kExitFailed;
+    }
     if (run.end == UndoRun::End::NoSuchBatch) {
         Warn(kUndoSpec, QStringLiteral("there is no batch %1 in the history").arg(*batch));
         return kExitFailed;

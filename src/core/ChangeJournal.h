@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/FileFingerprint.h"
+
 namespace saffrel {
 
 // What a change did to a file on disk.
@@ -68,10 +70,34 @@ struct ChangeRecord {
     QString trashPath;  // where a trash move put the file
     ChangeState state = ChangeState::Intended;
     QString note;  // why the last undo left it as it is
+    // The file as it was before the change; unknown in a history written before it was kept.
+    FileFingerprint file;
+    // The name a rename in two steps (a change of letter case only) passes the file through, noted
+    // before the file goes there; empty for the others.
+    QString temporaryPath;
+};
+
+// Changes made while the history could not record them (a full disk, a file that cannot be
+// written), noted at the next opening from what the failing run left beside the history file.
+struct JournalGap {
+    qint64 timeMs = 0;  // when the first unrecorded change was about to be made
+    QString process;    // the process that made it (its tag)
+    bool operator==(const JournalGap&) const = default;
 };
 
 // Why the history cannot be kept in this run.
-enum class JournalFailureKind { CannotCreate, Corrupt, Locked, DiskFull, ReadOnly, NewerFormat, Other };
+// Corrupt: the damaged file was put aside at opening; Damaged: damage found later, or by a reader
+// that leaves the file where it is.
+enum class JournalFailureKind {
+    CannotCreate,
+    Corrupt,
+    Damaged,
+    Locked,
+    DiskFull,
+    ReadOnly,
+    NewerFormat,
+    Other
+};
 struct JournalFailure {
     JournalFailureKind kind = JournalFailureKind::Other;
     QString path;    // the journal file
@@ -110,6 +136,9 @@ class ChangeJournal {
     // left the file when that is not the new name; empty otherwise.
     virtual void MarkDone(ChangeId id, const QString& resultPath = {}) = 0;
     virtual void MarkNotDone(ChangeId id) = 0;
+    // The temporary name a rename in two steps is about to move the file to, on disk before the
+    // file goes there. Also while the change is undone.
+    virtual void NoteTemporary(ChangeId id, const QString& temporaryPath) = 0;
 
     // Why recording stopped; given out only once per run.
     virtual std::optional<JournalFailure> TakeFailure() = 0;
@@ -124,12 +153,15 @@ class ChangeJournal {
     virtual std::optional<BatchRecord> LaterBatchTouching(BatchId id) = 0;
     // The newest batch that an undo would still change something of.
     virtual std::optional<BatchId> LastUndoableBatch() = 0;
+    // The unrecorded stretches later than the time, oldest first.
+    virtual std::vector<JournalGap> GapsAfter(qint64 timeMs) = 0;
 
     // Undo, written ahead like the changes: BeginUndo marks the changes Undoing in one transaction;
     // each then ends Undone, or Done again with the reason it stayed.
     virtual void BeginUndo(BatchId batch, const std::vector<ChangeId>& changes) = 0;
     virtual void MarkUndone(ChangeId id) = 0;
-    virtual void MarkUndoFailed(ChangeId id, const QString& note) = 0;
+    // resultPath: where the file is now when the undo left it neither here nor there.
+    virtual void MarkUndoFailed(ChangeId id, const QString& note, const QString& resultPath = {}) = 0;
     virtual void EndUndo(BatchId batch) = 0;
 };
 
@@ -145,15 +177,17 @@ class NullChangeJournal final : public ChangeJournal {
     ChangeId Intend(const PlannedChange&) override { return 0; }
     void MarkDone(ChangeId, const QString&) override {}
     void MarkNotDone(ChangeId) override {}
+    void NoteTemporary(ChangeId, const QString&) override {}
     std::optional<JournalFailure> TakeFailure() override { return std::nullopt; }
     std::vector<BatchRecord> Batches() override { return {}; }
     std::optional<BatchRecord> Batch(BatchId) override { return std::nullopt; }
     std::vector<ChangeRecord> Changes(BatchId) override { return {}; }
     std::optional<BatchRecord> LaterBatchTouching(BatchId) override { return std::nullopt; }
     std::optional<BatchId> LastUndoableBatch() override { return std::nullopt; }
+    std::vector<JournalGap> GapsAfter(qint64) override { return {}; }
     void BeginUndo(BatchId, const std::vector<ChangeId>&) override {}
     void MarkUndone(ChangeId) override {}
-    void MarkUndoFailed(ChangeId, const QString&) override {}
+    void MarkUndoFailed(ChangeId, const QString&, const QString&) override {}
     void EndUndo(BatchId) override {}
 };
 

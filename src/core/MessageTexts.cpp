@@ -407,6 +407,8 @@ QString JournalFailureLine(const JournalFailure& failure) {
         case JournalFailureKind::Corrupt:
             return QStringLiteral("履歴ファイルが壊れていたため ") + failure.detail +
                    QStringLiteral(" に移しました");
+        case JournalFailureKind::Damaged:
+            return QStringLiteral("履歴ファイルが壊れています: ") + failure.path + detail;
         case JournalFailureKind::Locked:
             return QStringLiteral("履歴ファイルが他のプログラムに使用されています: ") + failure.path;
         case JournalFailureKind::DiskFull:
@@ -429,6 +431,8 @@ QString UndoConflictReasonText(const UndoConflict& conflict) {
             return QStringLiteral("ファイルが見つかりません");
         case UndoConflictReason::NoAccess:
             return QStringLiteral("ファイルにアクセスできません");
+        case UndoConflictReason::NotTheSameFile:
+            return QStringLiteral("変更したファイルとは別のファイルです");
         case UndoConflictReason::Other:
             break;
     }

@@ -136,7 +136,8 @@ struct HistoryUnavailable {
 struct UndoRefused {
     BatchRecord later;
 };
-enum class UndoConflictReason { NameTaken, Missing, NoAccess, Other };
+// NotTheSameFile: the name holds a file other than the one the change was made to.
+enum class UndoConflictReason { NameTaken, Missing, NoAccess, NotTheSameFile, Other };
 // A file an undo left as it was.
 struct UndoConflict {
     QString path;  // where the file is now (or was, when it is missing)

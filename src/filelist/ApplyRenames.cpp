@@ -101,7 +101,10 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs, Fold
         ChangeJournal& journal = session.Journal();
         const ChangeId change = journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath});
         const RenameResult renamed =
-            SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), fs);
+            SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), fs,
+                       [&](const QByteArray& temporary) {
+                           journal.NoteTemporary(change, QFile::decodeName(temporary));
+                       });
         outcome.error = renamed.error;
         if (renamed.error == 0) {
             journal.MarkDone(change);

@@ -32,21 +32,39 @@ UndoConflictReason ReasonOf(int error) {
 // would have done, and the changes of a batch that built on each other are judged in order.
 class DiskView {
   public:
-    DiskView(FileSystemOps& fs, bool dryRun) : fs_(fs), dryRun_(dryRun) {}
+    DiskView(FileSystemOps& fs, ChangeJournal& journal, bool dryRun)
+        : fs_(fs), journal_(journal), dryRun_(dryRun) {}
 
     bool Present(const QString& path) {
-        if (dryRun_) {
-            const auto found = imagined_.constFind(path);
-            if (found != imagined_.constEnd()) return *found;
-        }
+        if (const auto imagined = Imagined(path)) return *imagined;
         FileIdentity identity;
         return fs_.Identify(QFile::encodeName(path), identity) == 0;
+    }
+
+    // Whether the file at path is the one the change was made to: unknown without a fingerprint.
+    Sameness Holds(const QString& path, const ChangeRecord& change) {
+        // What a reversal before put there is the batch's own.
+        if (const auto imagined = Imagined(path)) return *imagined ? Sameness::Same : Sameness::Different;
+        return CompareFingerprints(change.file, TakeFingerprint(fs_, path));
+    }
+
+    // Where the file the change left is: where it was put, or the temporary name of a rename in two
+    // steps that ended between them.
+    QString Whereabouts(const ChangeRecord& change) {
+        const QString& put = change.kind == ChangeKind::Trash ? change.trashPath : change.newPath;
+        if (change.temporaryPath.isEmpty() || Present(put)) return put;
+        return Present(change.temporaryPath) && Holds(change.temporaryPath, change) == Sameness::Same
+                   ? change.temporaryPath
+                   : put;
     }
 
     // The reversal from source back to target; a conflict's path is where the file is now.
     std::optional<UndoConflict> Reverse(const ChangeRecord& change, const QString& source) {
         const QString& target = change.oldPath;
         if (!Present(source)) return UndoConflict{source, UndoConflictReason::Missing, ENOENT};
+        // Another program's file saved later under the name is not the batch's to move.
+        if (Holds(source, change) == Sameness::Different)
+            return UndoConflict{source, UndoConflictReason::NotTheSameFile, 0};
         // A name that differs in letter case only may answer for the file itself; the rename
         // layer tells those apart.
         if (!AreCaseVariants(source, target) && Present(target))
@@ -58,8 +76,14 @@ class DiskView {
         }
         const QByteArray from = QFile::encodeName(source);
         const QByteArray to = QFile::encodeName(target);
+        const ChangeId id = change.id;
         const RenameResult result =
-            change.kind == ChangeKind::Rename ? SafeRename(from, to, fs_) : SafeMove(from, to, fs_);
+            change.kind == ChangeKind::Rename
+                ? SafeRename(from, to, fs_,
+                             [&](const QByteArray& temporary) {
+                                 journal_.NoteTemporary(id, QFile::decodeName(temporary));
+                             })
+                : SafeMove(from, to, fs_);
         if (result.error != 0) {
             const QString at = result.strandedAt.isEmpty() ? source : QFile::decodeName(result.strandedAt);
             return UndoConflict{at, ReasonOf(result.error), result.error};
@@ -73,7 +97,15 @@ class DiskView {
     }
 
   private:
+    std::optional<bool> Imagined(const QString& path) const {
+        if (!dryRun_) return std::nullopt;
+        const auto found = imagined_.constFind(path);
+        if (found == imagined_.constEnd()) return std::nullopt;
+        return *found;
+    }
+
     FileSystemOps& fs_;
+    ChangeJournal& journal_;
     bool dryRun_;
     QHash<QString, bool> imagined_;
 };
@@ -135,8 +167,11 @@ QString TrashInfoPath(const QString& trashPath) {
 UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun, FileSystemOps& fs) {
     UndoRun run;
     ChangeJournal& journal = session.Journal();
+    const bool recording = journal.Recording();
+    // Nothing is undone from a history that could not be read whole.
+    const auto failed = [&] { return recording && !journal.Recording(); };
     if (!journal.Batch(batch)) {
-        run.end = UndoRun::End::NoSuchBatch;
+        run.end = failed() ? UndoRun::End::HistoryFailed : UndoRun::End::NoSuchBatch;
         return run;
     }
     if (auto later = journal.LaterBatchTouching(batch)) {
@@ -146,6 +181,10 @@ UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun, FileSystemOps& f
     }
 
     std::vector<ChangeRecord> changes = journal.Changes(batch);
+    if (failed()) {
+        run.end = UndoRun::End::HistoryFailed;
+        return run;
+    }
     std::reverse(changes.begin(), changes.end());
     std::vector<ChangeId> reversed;
     for (const ChangeRecord& change : changes)
@@ -154,7 +193,7 @@ UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun, FileSystemOps& f
 
     BusyPointer busy(session.ui);
     if (!dryRun && !reversed.empty()) journal.BeginUndo(batch, reversed);
-    DiskView disk(fs, dryRun);
+    DiskView disk(fs, journal, dryRun);
     ListedFiles listed(session);
     UndoFinished& summary = run.summary;
     for (const ChangeRecord& change : changes) {
@@ -166,13 +205,19 @@ UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun, FileSystemOps& f
             step.result = UndoStepResult::NotUndoable;
             ++summary.deleted;
         } else if (change.state == ChangeState::Done) {
-            const QString source = change.kind == ChangeKind::Trash ? change.trashPath : change.newPath;
+            const QString source = disk.Whereabouts(change);
             if (!dryRun) session.Player().ReleasePlayerFile(source);
             if (const auto conflict = disk.Reverse(change, source)) {
                 step.result = UndoStepResult::Conflict;
                 step.conflict = *conflict;
                 summary.conflicts.push_back(*conflict);
-                if (!dryRun) journal.MarkUndoFailed(change.id, UndoConflictReasonText(*conflict));
+                // A file left under a temporary name is found there by the next undo.
+                const QString& put = change.kind == ChangeKind::Trash ? change.trashPath : change.newPath;
+                if (!dryRun)
+                    journal.MarkUndoFailed(change.id, UndoConflictReasonText(*conflict),
+                                           conflict->path != put && conflict->path != source ? conflict->path
+                                           : source != put                                   ? source
+                                                                                             : QString());
             } else {
                 step.result = UndoStepResult::Undone;
                 ++summary.undone;

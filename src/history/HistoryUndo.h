@@ -27,7 +27,9 @@ struct UndoStep {
 };
 
 struct UndoRun {
-    enum class End { Finished, Refused, NoSuchBatch };
+    // HistoryFailed: the history could not be read (the journal's failure says why); nothing was
+    // touched.
+    enum class End { Finished, Refused, NoSuchBatch, HistoryFailed };
     End end = End::Finished;
     std::optional<BatchRecord> refusedBy;  // the later batch to undo first
     std::vector<UndoStep> steps;           // last change first, the order they are reversed in

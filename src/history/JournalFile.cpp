@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/JournalFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,42 @@ QString PutJournalAside(const QString& filePath) {
         return aside;
     }
     return {};
+}
+
+namespace {
+
+// "history.sqlite.unrecorded-TIME-PID_START": the tag's colon is no friend of every file system.
+const QString kMarkInfix = QStringLiteral(".unrecorded-");
+
+}  // namespace
+
+bool LeaveUnrecordedMark(const QString& filePath, const JournalGap& gap) {
+    QString tag = gap.process;
+    tag.replace(QLatin1Char(':'), QLatin1Char('_'));
+    const QString mark = filePath + kMarkInfix + QString::number(gap.timeMs) + QLatin1Char('-') + tag;
+    const int fd = ::open(QFile::encodeName(mark).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST;
+    ::close(fd);
+    return true;
+}
+
+std::vector<std::pair<QString, JournalGap>> UnrecordedMarks(const QString& filePath) {
+    std::vector<std::pair<QString, JournalGap>> marks;
+    const QString folder = FolderPart(filePath);
+    const QString prefix = FileName(filePath) + kMarkInfix;
+    const QStringList names =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+            .entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        const QString rest = name.mid(prefix.size());
+        const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+        bool ok = false;
+        const qint64 time = rest.left(dash).toLongLong(&ok);
+        if (dash <= 0 || !ok) continue;
+        marks.push_back(
+            {folder + name, {time, rest.mid(dash + 1).replace(QLatin1Char('_'), QLatin1Char(':'))}});
+    }
+    return marks;
 }
 
 JournalFailureKind JournalFailureKindOf(int sqliteCode) {

@@ -3,6 +3,8 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "core/ChangeJournal.h"
 
@@ -20,6 +22,13 @@ QString MakeHistoryFolder(const QString& filePath);
 // belong to it (a new journal would otherwise read them as its own), never replacing a file.
 // Answers where the journal went; empty when it could not be moved.
 QString PutJournalAside(const QString& filePath);
+
+// Leaves an empty file beside the journal whose name tells that the process began to make changes
+// without recording them at that time: one that needs no room for content, so that a full disk still
+// takes it. False when even that could not be made.
+bool LeaveUnrecordedMark(const QString& filePath, const JournalGap& gap);
+// The marks beside the journal: each mark's path with the gap its name tells.
+std::vector<std::pair<QString, JournalGap>> UnrecordedMarks(const QString& filePath);
 
 // The kind of failure that an SQLite result code stands for (a primary or extended code).
 JournalFailureKind JournalFailureKindOf(int sqliteCode);

@@ -10,52 +10,22 @@
 #include <atomic>
 
 #include "core/basFileControl.h"
-#include "history/ChangeSettlement.h"
-#include "history/HistoryUndo.h"
 #include "history/JournalFile.h"
+#include "history/JournalSql.h"
 #include "platform/ProcessTag.h"
 
 namespace saffrel {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
 // Marks are written when this many have gathered, or when the oldest waited this long.
 constexpr size_t kMarkChunk = 512;
 constexpr qint64 kMarkDelayMs = 250;
 // Id runs per UPDATE: one statement's fixed cost is paid for many changes.
 constexpr size_t kIdsPerStatement = 500;
 
-const char* const kSchema[] = {
-    "CREATE TABLE batches("
-    " id INTEGER PRIMARY KEY,"
-    " time INTEGER NOT NULL,"
-    " command TEXT NOT NULL,"
-    " folder TEXT NOT NULL DEFAULT '',"
-    // The process writing or undoing the batch; empty once it is finished. A crash leaves it set.
-    " owner TEXT NOT NULL DEFAULT '',"
-    " files INTEGER NOT NULL DEFAULT 0,"
-    " undoable INTEGER NOT NULL DEFAULT 0,"
-    " undone INTEGER NOT NULL DEFAULT 0,"
-    " unclear INTEGER NOT NULL DEFAULT 0)",
-    "CREATE TABLE changes("
-    " id INTEGER PRIMARY KEY,"
-    " batch INTEGER NOT NULL,"
-    " kind INTEGER NOT NULL,"
-    " old_path TEXT NOT NULL,"
-    " new_path TEXT NOT NULL,"
-    " trash_path TEXT NOT NULL DEFAULT '',"
-    " state INTEGER NOT NULL,"
-    " note TEXT NOT NULL DEFAULT '')",
-    // Batches only grow at the end, so this index costs the same however long the history is. An
-    // index on the paths would be written at random places of a tree that outgrows any cache.
-    "CREATE INDEX changes_by_batch ON changes(batch)",
-};
-
-QString Sql(const char* text) { return QString::fromLatin1(text); }
-
-// Qt binds a null text as NULL; the columns hold empty texts instead.
-QVariant Text(const QString& text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
+using journal_sql::Sql;
+using journal_sql::Text;
 
 HistoryCommand CommandOfKind(ChangeKind kind) {
     switch (kind) {
@@ -105,6 +75,19 @@ void AppendJsonText(QString& out, const QString& text) {
     out += QLatin1Char('"');
 }
 
+// A fingerprint as members of the JSON row that InsertChanges expands: null where unknown. Unsigned
+// numbers keep their bits in SQLite's signed integers.
+void AppendFingerprint(QString& out, const FileFingerprint& file) {
+    if (!file.known) {
+        out += QStringLiteral(",null,null,null,null,null");
+        return;
+    }
+    out += QLatin1Char(',') + QString::number(static_cast<qint64>(file.device)) + QLatin1Char(',') +
+           QString::number(static_cast<qint64>(file.inode)) + QLatin1Char(',') + QString::number(file.size) +
+           QLatin1Char(',') + QString::number(file.modifiedNs) + QLatin1Char(',') +
+           (file.hasHead ? QString::number(static_cast<qint64>(file.head)) : QStringLiteral("null"));
+}
+
 QString NewConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("saffrel-history-%1").arg(++counter);
@@ -122,16 +105,26 @@ SqliteChangeJournal::SqliteChangeJournal(QString path, const JournalOptions& opt
 std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path,
                                                                const JournalOptions& options) {
     std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, options));
-    if (journal->OpenFile() && journal->PrepareSchema() && journal->SettleLeftOpen() &&
-        journal->DropOldBatches()) {
+    journal->opening_ = true;
+    const bool opened = journal->OpenFile() && journal->PrepareSchema();
+    if (opened && options.readOnly) {
+        journal->opening_ = false;
+        return journal;
+    }
+    if (opened && journal->TakeInGaps() && journal->SettleLeftOpen() && journal->DropOldBatches()) {
         journal->Prepare(
             journal->markResult_,
             Sql("UPDATE changes SET state = :state,"
                 " new_path = CASE kind WHEN 2 THEN new_path ELSE :path END,"
                 " trash_path = CASE kind WHEN 2 THEN :path ELSE trash_path END WHERE id = :id")) &&
-            journal->Prepare(journal->markNote_,
-                             Sql("UPDATE changes SET state = :state, note = :note WHERE id = :id"));
+            journal->Prepare(
+                journal->markNote_,
+                Sql("UPDATE changes SET state = :state, note = :note,"
+                    " new_path = CASE WHEN :path = '' OR kind = 2 THEN new_path ELSE :path END,"
+                    " trash_path = CASE WHEN :path <> '' AND kind = 2 THEN :path ELSE trash_path END"
+                    " WHERE id = :id"));
     }
+    journal->opening_ = false;
     return journal;
 }
 
@@ -145,48 +138,6 @@ SqliteChangeJournal::~SqliteChangeJournal() {
 }
 
 // ---- the connection ----------------------------------------------------------------------------
-
-bool SqliteChangeJournal::OpenFile() {
-    if (const QString reason = MakeHistoryFolder(path_); !reason.isEmpty()) {
-        Fail(JournalFailureKind::CannotCreate, reason);
-        return false;
-    }
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-        if (!db.isValid()) {
-            // The driver is a plugin of its own package.
-            Fail(JournalFailureKind::Other, db.lastError().text());
-            return false;
-        }
-        db.setDatabaseName(path_);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busyTimeoutMs));
-        if (!db.open()) {
-            Fail(db.lastError());
-            return false;
-        }
-    }
-    open_ = true;
-    return Run(Sql("PRAGMA journal_mode=WAL")) && Run(Sql("PRAGMA synchronous=NORMAL"));
-}
-
-bool SqliteChangeJournal::PrepareSchema() {
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.exec(Sql("PRAGMA user_version")) || !query.next()) {
-        Fail(query.lastError());
-        return false;
-    }
-    const int version = query.value(0).toInt();
-    if (version > kSchemaVersion) {
-        // Another program's newer history is not ours to change.
-        Fail(JournalFailureKind::NewerFormat, {});
-        return false;
-    }
-    if (version == kSchemaVersion) return true;
-    if (!Begin(true)) return false;
-    for (const char* statement : kSchema)
-        if (!Run(Sql(statement))) return false;
-    return Run(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) && Commit();
-}
 
 bool SqliteChangeJournal::Prepare(std::optional<QSqlQuery>& query, const QString& sql) {
     if (!open_) return false;
@@ -243,15 +194,22 @@ void SqliteChangeJournal::Fail(JournalFailureKind kind, const QString& detail) {
     if (!first) return;
     JournalFailure failure{kind, path_, detail};
     if (kind == JournalFailureKind::Corrupt) {
-        // Put aside, never deleted: what it still holds may be read with other tools.
-        failure.detail = PutJournalAside(path_);
-        if (failure.detail.isEmpty()) failure = {JournalFailureKind::Other, path_, detail};
+        // Put aside, never deleted: what it still holds may be read with other tools. Only while it
+        // opens, so that a start can begin a new history; a run that found the damage later has
+        // acted on what it read, and says so instead.
+        if (opening_ && options_.putAsideDamaged) {
+            failure.detail = PutJournalAside(path_);
+            if (failure.detail.isEmpty()) failure = {JournalFailureKind::Other, path_, detail};
+        } else {
+            failure.kind = JournalFailureKind::Damaged;
+        }
     }
     failure_ = failure;
 }
 
 void SqliteChangeJournal::Close() {
     open_ = false;
+    if (batch_ && batch_->id != 0) failedBatch_ = std::move(batch_);
     batch_.reset();
     pending_.clear();
     markResult_.reset();
@@ -269,79 +227,12 @@ std::optional<JournalFailure> SqliteChangeJournal::TakeFailure() {
 
 // ---- start-up ------------------------------------------------------------------------------------
 
-bool SqliteChangeJournal::SettleLeftOpen() {
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.exec(Sql("SELECT id, owner FROM batches WHERE owner <> ''"))) {
-        Fail(query.lastError());
-        return false;
-    }
-    // The batches of a process that still runs are its own to finish.
-    std::vector<BatchId> batches;
-    while (query.next())
-        if (!ProcessTagAlive(query.value(1).toString())) batches.push_back(query.value(0).toLongLong());
-    query.finish();
-    if (batches.empty()) return true;
-
-    std::vector<std::pair<ChangeRecord, ChangeState>> settled;
-    ChangeSettler settler(fs_);
-    query.prepare(
-        Sql("SELECT id, batch, kind, old_path, new_path, trash_path, state FROM changes"
-            " WHERE batch = :batch AND state IN (0, 4)"));
-    for (const BatchId batch : batches) {
-        query.bindValue(QStringLiteral(":batch"), batch);
-        if (!Run(query)) return false;
-        while (query.next()) {
-            ChangeRecord change;
-            change.id = query.value(0).toLongLong();
-            change.batch = query.value(1).toLongLong();
-            change.kind = static_cast<ChangeKind>(query.value(2).toInt());
-            change.oldPath = query.value(3).toString();
-            change.newPath = query.value(4).toString();
-            change.trashPath = query.value(5).toString();
-            change.state = static_cast<ChangeState>(query.value(6).toInt());
-            settled.emplace_back(change, settler.Settle(change));
-        }
-    }
-    query.finish();
-
-    if (!Begin(false)) return false;
-    std::vector<ChangeId> byState[6];
-    for (const auto& [change, state] : settled) {
-        byState[static_cast<int>(state)].push_back(change.id);
-        // A file that came back out of the trash before the crash has left its description there.
-        if (change.kind == ChangeKind::Trash && state == ChangeState::Undone) {
-            const QString info = TrashInfoPath(change.trashPath);
-            if (!info.isEmpty()) fs_.Unlink(QFile::encodeName(info));
-        }
-    }
-    for (int state = 0; state < 6; ++state)
-        if (!SetStates(static_cast<ChangeState>(state), byState[state])) return false;
-    QSqlQuery finished(QSqlDatabase::database(connection_, false));
-    finished.prepare(Sql("UPDATE batches SET owner = '' WHERE id = :batch"));
-    for (const BatchId batch : batches) {
-        finished.bindValue(QStringLiteral(":batch"), batch);
-        if (!Run(finished) || !UpdateCounts(batch, true)) return false;
-    }
-    return Commit();
-}
-
-bool SqliteChangeJournal::DropOldBatches() {
-    const qint64 cutoff = QDateTime::currentMSecsSinceEpoch() - kKeptDays * 24 * 3600 * 1000;
-    // Older than the newest kKeptBatches and older than kKeptDays: whichever keeps more.
-    const QString old = QStringLiteral(
-                            "SELECT id FROM batches WHERE time < :cutoff AND id < "
-                            "(SELECT id FROM batches ORDER BY id DESC LIMIT 1 OFFSET %1)")
-                            .arg(kKeptBatches - 1);
-    if (!Begin(false)) return false;
-    const QString drops[] = {QStringLiteral("DELETE FROM changes WHERE batch IN (") + old + QLatin1Char(')'),
-                             QStringLiteral("DELETE FROM batches WHERE id IN (") + old + QLatin1Char(')')};
-    for (const QString& sql : drops) {
-        QSqlQuery drop(QSqlDatabase::database(connection_, false));
-        drop.prepare(sql);
-        drop.bindValue(QStringLiteral(":cutoff"), cutoff);
-        if (!Run(drop)) return false;
-    }
-    return Commit();
+void SqliteChangeJournal::MarkUnrecorded(const PlannedChange& change) {
+    if (unrecordedMarked_ || options_.readOnly || !failure_) return;
+    // The intents written before recording stopped are on disk, and the next start settles them.
+    if (failedBatch_ && TakePlanned(*failedBatch_, change) != 0) return;
+    unrecordedMarked_ = true;
+    LeaveUnrecordedMark(path_, {QDateTime::currentMSecsSinceEpoch(), owner_});
 }
 
 // ---- recording ---------------------------------------------------------------------------------
@@ -405,7 +296,8 @@ bool SqliteChangeJournal::WriteBatchRow() {
     return true;
 }
 
-bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& changes, ChangeId& first) {
+bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& changes,
+                                        const std::vector<FileFingerprint>& files, ChangeId& first) {
     QSqlQuery last(QSqlDatabase::database(connection_, false));
     // Inside the write transaction nobody else adds rows, so the ids can be given here.
     if (!last.exec(Sql("SELECT coalesce(max(id), 0) FROM changes")) || !last.next()) {
@@ -426,15 +318,19 @@ bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& change
         AppendJsonText(plan, change.oldPath);
         plan += QLatin1Char(',');
         AppendJsonText(plan, change.newPath);
+        AppendFingerprint(plan, files[i]);
         plan += QLatin1Char(']');
         Narrow(batch_->folder, FolderPathOf(change));
     }
     plan += QLatin1Char(']');
     QSqlQuery insert(QSqlDatabase::database(connection_, false));
     insert.prepare(
-        Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state)"
+        Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state,"
+            " file_dev, file_ino, file_size, file_mtime, file_head)"
             " SELECT :first + key, :batch, json_extract(value, '$[0]'), json_extract(value, '$[1]'),"
-            " json_extract(value, '$[2]'), 0 FROM json_each(:plan)"));
+            " json_extract(value, '$[2]'), 0, json_extract(value, '$[3]'), json_extract(value, '$[4]'),"
+            " json_extract(value, '$[5]'), json_extract(value, '$[6]'), json_extract(value, '$[7]')"
+            " FROM json_each(:plan)"));
     insert.bindValue(QStringLiteral(":first"), first);
     insert.bindValue(QStringLiteral(":batch"), batch_->id);
     insert.bindValue(QStringLiteral(":plan"), plan);
@@ -489,28 +385,50 @@ bool SqliteChangeJournal::SetStates(ChangeState state, const std::vector<ChangeI
 }
 
 void SqliteChangeJournal::Plan(const std::vector<PlannedChange>& changes) {
-    if (!open_ || !batch_ || changes.empty()) return;
+    if (!open_ || !batch_ || changes.empty()) {
+        if (!changes.empty()) MarkUnrecorded(changes.front());
+        return;
+    }
     if (batch_->id == 0) Narrow(batch_->folder, FolderPathOf(changes.front()));
+    // Each file as it is before the command touches any of them.
+    std::vector<FileFingerprint> files;
+    files.reserve(changes.size());
+    for (const PlannedChange& change : changes) files.push_back(TakeFingerprint(fs_, change.oldPath));
     ChangeId first = 0;
-    if (!Begin(true) || !WriteBatchRow() || !InsertChanges(changes, first)) return;
+    // Known as planned only once on disk: a change whose intent was lost is made unrecorded.
+    if (!Begin(true) || !WriteBatchRow() || !InsertChanges(changes, files, first) || !Commit()) return;
     batch_->planned.reserve(batch_->planned.size() + changes.size());
     for (size_t i = 0; i < changes.size(); ++i)
         batch_->planned.push_back({first + static_cast<ChangeId>(i), changes[i]});
-    Commit();
 }
 
 ChangeId SqliteChangeJournal::Intend(const PlannedChange& change) {
-    if (!open_) return 0;
+    if (!open_) {
+        MarkUnrecorded(change);
+        return 0;
+    }
     if (!batch_) StartBatch(CommandOfKind(change.kind), false, true);
-    if (const ChangeId planned = TakePlanned(change)) return planned;
+    if (const ChangeId planned = TakePlanned(*batch_, change)) return planned;
     if (batch_->id == 0) Narrow(batch_->folder, FolderPathOf(change));
+    const FileFingerprint file = TakeFingerprint(fs_, change.oldPath);
     ChangeId id = 0;
-    if (!Begin(true) || !WriteBatchRow() || !InsertChanges({change}, id) || !Commit()) return 0;
+    if (!Begin(true) || !WriteBatchRow() || !InsertChanges({change}, {file}, id) || !Commit()) {
+        MarkUnrecorded(change);
+        return 0;
+    }
     return id;
 }
 
-ChangeId SqliteChangeJournal::TakePlanned(const PlannedChange& change) {
-    OpenBatch& batch = *batch_;
+void SqliteChangeJournal::NoteTemporary(ChangeId id, const QString& temporaryPath) {
+    if (!open_ || id == 0) return;
+    // Written with the marks so far before the file takes the name, so that a killed run leaves it
+    // behind; not synced, as the marks are not: a change of letter case goes through here for every
+    // file, and a power cut that loses the note leaves the change unclear, never done.
+    const Temporary temporary{id, temporaryPath};
+    WriteMarks(&temporary);
+}
+
+ChangeId SqliteChangeJournal::TakePlanned(OpenBatch& batch, const PlannedChange& change) {
     const auto same = [&](const OpenBatch::Planned& p) {
         return p.id != 0 && p.change.kind == change.kind && p.change.oldPath == change.oldPath &&
                p.change.newPath == change.newPath;
@@ -554,9 +472,16 @@ void SqliteChangeJournal::MarkDone(ChangeId id, const QString& resultPath) {
 
 void SqliteChangeJournal::MarkNotDone(ChangeId id) { AddMark({id, ChangeState::NotDone, {}, {}}); }
 
-bool SqliteChangeJournal::WriteMarks() {
-    if (pending_.empty()) return open_;
+bool SqliteChangeJournal::WriteMarks(const Temporary* temporary) {
+    if (pending_.empty() && !temporary) return open_;
     if (!Begin(false)) return false;
+    if (temporary) {
+        QSqlQuery note(QSqlDatabase::database(connection_, false));
+        note.prepare(Sql("UPDATE changes SET temp_path = :path WHERE id = :id"));
+        note.bindValue(QStringLiteral(":path"), Text(temporary->path));
+        note.bindValue(QStringLiteral(":id"), temporary->id);
+        if (!Run(note)) return false;
+    }
     // Most marks set a state only; those go together, by state.
     std::vector<ChangeId> byState[6];
     for (const Mark& mark : pending_) {
@@ -564,6 +489,7 @@ bool SqliteChangeJournal::WriteMarks() {
         if (!mark.note.isEmpty()) {
             query = &*markNote_;
             query->bindValue(QStringLiteral(":note"), Text(mark.note));
+            query->bindValue(QStringLiteral(":path"), Text(mark.resultPath));
         } else if (!mark.resultPath.isEmpty()) {
             query = &*markResult_;
             query->bindValue(QStringLiteral(":path"), mark.resultPath);
@@ -669,24 +595,53 @@ std::vector<ChangeRecord> SqliteChangeJournal::Changes(BatchId id) {
     if (!BeforeRead()) return changes;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
-    query.prepare(
-        Sql("SELECT id, kind, old_path, new_path, trash_path, state, note FROM changes"
-            " WHERE batch = :batch ORDER BY id"));
+    query.prepare(QStringLiteral("SELECT ") + ChangeColumns() +
+                  QStringLiteral(" FROM changes WHERE batch = :batch ORDER BY id"));
     query.bindValue(QStringLiteral(":batch"), id);
     if (!Run(query)) return {};
     while (query.next()) {
-        ChangeRecord change;
-        change.id = query.value(0).toLongLong();
+        ChangeRecord change = ReadChange(query, 0);
         change.batch = id;
-        change.kind = static_cast<ChangeKind>(query.value(1).toInt());
-        change.oldPath = query.value(2).toString();
-        change.newPath = query.value(3).toString();
-        change.trashPath = query.value(4).toString();
-        change.state = static_cast<ChangeState>(query.value(5).toInt());
-        change.note = query.value(6).toString();
         changes.push_back(std::move(change));
     }
+    // A read cut off by damage is no list of the batch's changes.
+    if (query.lastError().isValid()) {
+        Fail(query.lastError());
+        return {};
+    }
     return changes;
+}
+
+QString SqliteChangeJournal::ChangeColumns() const {
+    return identityColumns_ ? QStringLiteral(
+                                  "id, kind, old_path, new_path, trash_path, state, note, temp_path,"
+                                  " file_dev, file_ino, file_size, file_mtime, file_head")
+                            : QStringLiteral(
+                                  "id, kind, old_path, new_path, trash_path, state, note, '',"
+                                  " NULL, NULL, NULL, NULL, NULL");
+}
+
+ChangeRecord SqliteChangeJournal::ReadChange(QSqlQuery& query, int first) const {
+    ChangeRecord change;
+    change.id = query.value(first).toLongLong();
+    change.kind = static_cast<ChangeKind>(query.value(first + 1).toInt());
+    change.oldPath = query.value(first + 2).toString();
+    change.newPath = query.value(first + 3).toString();
+    change.trashPath = query.value(first + 4).toString();
+    change.state = static_cast<ChangeState>(query.value(first + 5).toInt());
+    change.note = query.value(first + 6).toString();
+    change.temporaryPath = query.value(first + 7).toString();
+    if (!query.value(first + 10).isNull()) {
+        FileFingerprint& file = change.file;
+        file.known = true;
+        file.device = static_cast<std::uint64_t>(query.value(first + 8).toLongLong());
+        file.inode = static_cast<std::uint64_t>(query.value(first + 9).toLongLong());
+        file.size = query.value(first + 10).toLongLong();
+        file.modifiedNs = query.value(first + 11).toLongLong();
+        file.hasHead = !query.value(first + 12).isNull();
+        file.head = static_cast<std::uint64_t>(query.value(first + 12).toLongLong());
+    }
+    return change;
 }
 
 std::optional<BatchRecord> SqliteChangeJournal::LaterBatchTouching(BatchId id) {
@@ -722,6 +677,17 @@ std::optional<BatchId> SqliteChangeJournal::LastUndoableBatch() {
     return query.value(0).toLongLong();
 }
 
+std::vector<JournalGap> SqliteChangeJournal::GapsAfter(qint64 timeMs) {
+    std::vector<JournalGap> gaps;
+    if (!identityColumns_ || !BeforeRead()) return gaps;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(Sql("SELECT time, process FROM gaps WHERE time > :time ORDER BY time"));
+    query.bindValue(QStringLiteral(":time"), timeMs);
+    if (!Run(query)) return gaps;
+    while (query.next()) gaps.push_back({query.value(0).toLongLong(), query.value(1).toString()});
+    return gaps;
+}
+
 // ---- undo --------------------------------------------------------------------------------------
 
 void SqliteChangeJournal::BeginUndo(BatchId batch, const std::vector<ChangeId>& changes) {
@@ -736,8 +702,8 @@ void SqliteChangeJournal::BeginUndo(BatchId batch, const std::vector<ChangeId>& 
 
 void SqliteChangeJournal::MarkUndone(ChangeId id) { AddMark({id, ChangeState::Undone, {}, {}}); }
 
-void SqliteChangeJournal::MarkUndoFailed(ChangeId id, const QString& note) {
-    AddMark({id, ChangeState::Done, {}, note.isEmpty() ? QStringLiteral("-") : note});
+void SqliteChangeJournal::MarkUndoFailed(ChangeId id, const QString& note, const QString& resultPath) {
+    AddMark({id, ChangeState::Done, resultPath, note.isEmpty() ? QStringLiteral("-") : note});
 }
 
 void SqliteChangeJournal::EndUndo(BatchId batch) {

@@ -21,6 +21,12 @@ struct JournalOptions {
     int busyTimeoutMs = 2000;
     // Looks at the disk when changes a run before left open are settled.
     FileSystemOps* fs = nullptr;
+    // Only reads: nothing is settled, migrated or written, and a file the user may not write is
+    // still read.
+    bool readOnly = false;
+    // A file found damaged while it is opened is put aside, so that a new history can start. Readers
+    // and undo leave it where it is and say so.
+    bool putAsideDamaged = true;
 };
 
 // The change history in an SQLite file (Qt SQL's driver), in write-ahead-log mode. A batch's
@@ -45,7 +51,7 @@ class SqliteChangeJournal final : public ChangeJournal {
 
     const QString& Path() const { return path_; }
 
-    bool Recording() const override { return open_; }
+    bool Recording() const override { return open_ && !options_.readOnly; }
     void BeginBatch(HistoryCommand command) override;
     void EndBatch() override;
     void BeginItemBatch(HistoryCommand command) override;
@@ -54,15 +60,17 @@ class SqliteChangeJournal final : public ChangeJournal {
     ChangeId Intend(const PlannedChange& change) override;
     void MarkDone(ChangeId id, const QString& resultPath = {}) override;
     void MarkNotDone(ChangeId id) override;
+    void NoteTemporary(ChangeId id, const QString& temporaryPath) override;
     std::optional<JournalFailure> TakeFailure() override;
     std::vector<BatchRecord> Batches() override;
     std::optional<BatchRecord> Batch(BatchId id) override;
     std::vector<ChangeRecord> Changes(BatchId id) override;
     std::optional<BatchRecord> LaterBatchTouching(BatchId id) override;
     std::optional<BatchId> LastUndoableBatch() override;
+    std::vector<JournalGap> GapsAfter(qint64 timeMs) override;
     void BeginUndo(BatchId batch, const std::vector<ChangeId>& changes) override;
     void MarkUndone(ChangeId id) override;
-    void MarkUndoFailed(ChangeId id, const QString& note) override;
+    void MarkUndoFailed(ChangeId id, const QString& note, const QString& resultPath = {}) override;
     void EndUndo(BatchId batch) override;
 
   private:
@@ -95,8 +103,15 @@ class SqliteChangeJournal final : public ChangeJournal {
     };
 
     bool OpenFile();
+    // For a reader: the file can be read, through a shared-memory file or, where none can be made,
+    // as a file that does not change.
+    bool ReadableWithoutWriting();
     bool PrepareSchema();
     bool SettleLeftOpen();
+    // Notes the gaps that runs whose history failed left marks of, and removes the marks.
+    bool TakeInGaps();
+    // A change is about to be made while nothing is recorded: marked once per run.
+    void MarkUnrecorded(const PlannedChange& change);
     bool DropOldBatches();
     bool Prepare(std::optional<QSqlQuery>& query, const QString& sql);
     bool Run(QSqlQuery& query);
@@ -110,18 +125,28 @@ class SqliteChangeJournal final : public ChangeJournal {
     void StartBatch(HistoryCommand command, bool item, bool implicit);
     bool WriteBatchRow();
     // The id of a planned change, when this is one not made yet; 0 otherwise.
-    ChangeId TakePlanned(const PlannedChange& change);
+    static ChangeId TakePlanned(OpenBatch& batch, const PlannedChange& change);
     // Writes the changes as intended, with ids from first on, a few hundred rows per statement.
-    bool InsertChanges(const std::vector<PlannedChange>& changes, ChangeId& first);
+    // files: the fingerprint of each change's file, in the same order.
+    bool InsertChanges(const std::vector<PlannedChange>& changes, const std::vector<FileFingerprint>& files,
+                       ChangeId& first);
     // The same state for many changes, a few hundred per statement.
     bool SetStates(ChangeState state, const std::vector<ChangeId>& ids);
     void AddMark(Mark mark);
-    bool WriteMarks();
+    struct Temporary {
+        ChangeId id = 0;
+        QString path;
+    };
+    // The marks gathered so far, and the temporary name of a change where one is given.
+    bool WriteMarks(const Temporary* temporary = nullptr);
     void FinishBatch();
     // Reads see what was marked so far; a shown item's batch that waits for more renames ends.
     bool BeforeRead();
     bool UpdateCounts(BatchId id, bool dropWhenEmpty);
     std::optional<BatchRecord> ReadBatch(QSqlQuery& query);
+    // The columns ReadChange reads, from the first on.
+    QString ChangeColumns() const;
+    ChangeRecord ReadChange(QSqlQuery& query, int first) const;
 
     QString path_;
     QString connection_;
@@ -132,6 +157,11 @@ class SqliteChangeJournal final : public ChangeJournal {
     std::optional<JournalFailure> failure_;
     bool failureTaken_ = false;
     std::optional<OpenBatch> batch_;
+    // The batch that was open when recording stopped: its planned changes are on disk as intended.
+    std::optional<OpenBatch> failedBatch_;
+    bool opening_ = false;
+    bool identityColumns_ = true;  // false for a history of the first format opened read-only
+    bool unrecordedMarked_ = false;
     std::vector<Mark> pending_;
     QElapsedTimer pendingSince_;
     std::optional<QSqlQuery> markResult_, markNote_;

@@ -111,11 +111,13 @@ QByteArray TemporaryName(const QByteArray& from, unsigned number, long nameMax) 
     return folder + stem + mark + extension;
 }
 
-RenameResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
+RenameResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to, FileSystemOps& fs,
+                                    const TemporaryNameHook& beforeTemporary) {
     static std::atomic<unsigned> counter{0};
     const long nameMax = fs.NameMax(FolderOfPath(from));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temporary = TemporaryName(from, ++counter, nameMax);
+        if (beforeTemporary) beforeTemporary(temporary);
         int rc = MoveToFreeName(from, temporary, fs);
         if (rc == EEXIST) continue;
         if (rc != 0) return {rc, {}};
@@ -131,14 +133,15 @@ RenameResult RenameThroughTemporary(const QByteArray& from, const QByteArray& to
 
 }  // namespace
 
-RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs) {
+RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs,
+                        const TemporaryNameHook& beforeTemporary) {
     if (from == to) {
         FileIdentity ignored;
         return {fs.Identify(from, ignored), {}};
     }
     const int rc = MoveToFreeName(from, to, fs);
     if (rc != EEXIST || !NewNameIsTheFileItself(from, to, fs)) return {rc, {}};
-    return RenameThroughTemporary(from, to, fs);
+    return RenameThroughTemporary(from, to, fs, beforeTemporary);
 }
 
 }  // namespace saffrel

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "platform/FileSystemOps.h"
 
@@ -23,6 +24,12 @@ struct RenameResult {
 // an empty file of our own first and renaming onto that while it is still ours and still empty. A
 // new name that differs only in letter case and leads to the file itself (a case-insensitive
 // folder) goes through a temporary name in the same folder, "NAME.saffrel-tmp-N.EXT".
-RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem());
+//
+// beforeTemporary, when set, is told each temporary name before the file is moved there, so that a
+// record of the change can say where to look for the file should the process end between the two
+// steps.
+using TemporaryNameHook = std::function<void(const QByteArray& temporary)>;
+RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem(),
+                        const TemporaryNameHook& beforeTemporary = {});
 
 }  // namespace saffrel

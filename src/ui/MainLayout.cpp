@@ -2,6 +2,7 @@
 #include "ui/MainLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace saffrel {
 
@@ -45,6 +46,15 @@ QPoint ProgressWindowTopLeft(const QRect& mainOuter, const QRect& caption, const
                          std::max(screen.top(), screen.bottom() + 1 - progressOuter.height()));
     }
     return QPoint(left, top);
+}
+
+int TwipsToPx(int twips, int twipsPerPixel) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixel));
+}
+
+QRect TwipsToPx(const QRect& t, int twipsPerPixel) {
+    return QRect(TwipsToPx(t.left(), twipsPerPixel), TwipsToPx(t.top(), twipsPerPixel),
+                 TwipsToPx(t.width(), twipsPerPixel), TwipsToPx(t.height(), twipsPerPixel));
 }
 
 int FileNameBoxMaxChars(int outerWidthTwips) { return std::max(0, outerWidthTwips / 140); }

@@ -49,6 +49,10 @@ MainLayoutResult ComputeMainLayout(const MainLayoutInput& in);
 QPoint ProgressWindowTopLeft(const QRect& mainOuter, const QRect& caption, const QSize& progressOuter,
                              const QRect& screen, int gap);
 
+// Twips as whole pixels at the window's scale, rounded to the nearest.
+int TwipsToPx(int twips, int twipsPerPixel);
+QRect TwipsToPx(const QRect& twips, int twipsPerPixel);
+
 // How many characters of the selected item's path the file-name box shows.
 int FileNameBoxMaxChars(int outerWidthTwips);
 

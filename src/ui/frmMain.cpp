@@ -5,9 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QFrame>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,14 +16,16 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
 #include <cmath>
 
 #include "core/basFileControl.h"
-#include "ui/IconDecoratedModel.h"
+#include "ui/FileInfoFrame.h"
+#include "ui/FileListView.h"
+#include "ui/ListViewControls.h"
 #include "ui/MainLayout.h"
+#include "ui/MainStatusBar.h"
 #include "ui/OuterSizeKeeper.h"
 #include "ui/PictureCheckBox.h"
 #include "ui/PlayerPanel.h"
@@ -38,23 +38,20 @@ namespace {
 
 constexpr int kToolbarHeightTwips = 600;
 constexpr int kStatusBarHeightTwips = 390;
-const std::array<int, 4> kPanelWidthsTwips = {3175, 2540, 2822, 2822};
 
 }  // namespace
 
 frmMain::frmMain(Session& session, QtInteraction& ui, QWidget* parent)
     : QMainWindow(parent), session_(session), ui_(ui), reporter_(ui), placement_(TwipsPerPixel()) {
-    session_.view = MainView::Of(*this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Saffrel"));
     ui_.SetOwner(this);
     BuildControls();
     BuildStatusBar();
+    session_.view = MainView{StatusBar, fraFileInfo, this, this, this};
     BuildToolbar();
     BuildMenus();
-    ConnectListView();
-    ConnectListBehaviour();
-    ConnectCommands();
+    ConnectNameBox();
     // The built-in client size the window was designed with; start-up replaces it from the settings.
     resize(Px(kDesignClientWidthTwips), Px(kDesignClientHeightTwips) + menuBar()->sizeHint().height());
     LayOut();
@@ -67,69 +64,20 @@ int frmMain::TwipsPerPixel() const {
     return std::max(1, static_cast<int>(std::lround(1440.0 / dpi)));
 }
 
-int frmMain::Px(int twips) const {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixel()));
-}
+int frmMain::Px(int twips) const { return TwipsToPx(twips, TwipsPerPixel()); }
 
-QRect frmMain::Px(const QRect& t) const {
-    return QRect(Px(t.left()), Px(t.top()), Px(t.width()), Px(t.height()));
-}
+QRect frmMain::Px(const QRect& twips) const { return TwipsToPx(twips, TwipsPerPixel()); }
 
 void frmMain::BuildControls() {
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    fraFileInfo = new QFrame(client);
-    fraFileInfo->setObjectName(QStringLiteral("fraFileInfo"));
-    fraFileInfo->setFrameShape(QFrame::StyledPanel);
-
-    const std::array<QString, 5> labelTexts = {QStringLiteral("ファイル名"), QStringLiteral("ファイル情報"),
-                                               QStringLiteral("データ詳細"), QStringLiteral("タイトル"),
-                                               QStringLiteral("リネーム名")};
-    const std::array<const char*, 5> boxNames = {"txtFileName", "txtFileInfo", "txtFileDetail", "txtTitle",
-                                                 "txtAlterTitle"};
-    const std::array<int, 5> boxTops = {270, 555, 855, 1155, 1455};
-    const std::array<int, 5> labelTops = {315, 600, 900, 1200, 1500};
-    std::array<QLineEdit*, 5> boxes{};
-    for (size_t i = 0; i < 5; ++i) {
-        detailLabels[i] = new QLabel(labelTexts[i], fraFileInfo);
-        // Wider than the designed 1020 twips where the font needs it, but never into the box.
-        detailLabels[i]->setGeometry(Px(QRect(240, labelTops[i], 1240, 270)));
-        boxes[i] = new QLineEdit(fraFileInfo);
-        boxes[i]->setObjectName(QString::fromLatin1(boxNames[i]));
-        boxes[i]->setGeometry(Px(QRect(1500, boxTops[i], 3000, 270)));
-        boxes[i]->setReadOnly(i != 4);
-        // A screen reader names each box by its label.
-        detailLabels[i]->setBuddy(boxes[i]);
-    }
-    txtFileName = boxes[0];
-    txtFileInfo = boxes[1];
-    txtFileDetail = boxes[2];
-    txtTitle = boxes[3];
-    txtAlterTitle = boxes[4];
-    txtFileInfo->setText(QStringLiteral("サイズ： --- バイト / 種類： ---"));
-    txtFileDetail->setText(QStringLiteral("---"));
-    // A disabled rename-name box shows the button-face colour, an enabled one the window colour.
-    txtAlterTitle->setEnabled(false);
-    txtAlterTitle->setBackgroundRole(QPalette::Button);
-
-    lvwFiles = new QTreeView(client);
-    lvwFiles->setObjectName(QStringLiteral("lvwFiles"));
-    lvwFiles->setRootIsDecorated(false);
-    lvwFiles->setItemsExpandable(false);
-    lvwFiles->setUniformRowHeights(true);
-    lvwFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvwFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwFiles->setIconSize(QSize(16, 16));
-    lvwFiles->setAllColumnsShowFocus(true);
-    lvwFiles->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvwFiles->header()->setStretchLastSection(false);
-    lvwFiles->header()->setSectionsMovable(false);
-    listModel_ = new IconDecoratedModel(this);
-    listModel_->setSourceModel(&session_.list);
-    lvwFiles->setModel(listModel_);
+    fraFileInfo = new FileInfoFrame(
+        TwipsPerPixel(), [this] { return OuterWidthTwips(); }, client);
+    lvwFiles = new FileListView(
+        session_, reporter_, [this](const QString& name) { fraFileInfo->RenameNameBox()->setText(name); },
+        client);
     SetColumnWidthsTwips({1800, 1800, 1800, 660, 900, 2300});
 
     // The loading overlay stands above the window's contents, not among them: the contents are
@@ -184,37 +132,15 @@ void frmMain::BuildControls() {
 }
 
 void frmMain::BuildStatusBar() {
-    StatusBar = new QStatusBar(client);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    const std::array<QString, 4> initial = {
-        QStringLiteral("手動適応モード"), QStringLiteral("プレイヤー待機中..."),
-        QStringLiteral("チェック数： 0"), QStringLiteral("アイテム数：  0")};
-    for (size_t i = 0; i < 4; ++i) {
-        panels[i] = new QLabel(initial[i], StatusBar);
-        panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        panels[i]->setFrameShape(QFrame::Panel);
-        panels[i]->setFrameShadow(QFrame::Sunken);
-        // Panels 3 and 4 keep their widths and the player's panel takes what is left, rather than
-        // the counts being squeezed out of sight. The designed widths add up to more than the
-        // designed window, so the mode panel is as wide as its longer text, which leaves the
-        // player's status readable at the first start.
-        if (i == 1) {
-            panels[i]->setMinimumWidth(0);
-            panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        } else if (i == 0) {
-            const QFontMetrics metrics(panels[i]->font());
-            const int text = std::max(metrics.horizontalAdvance(QStringLiteral("手動適応モード")),
-                                      metrics.horizontalAdvance(QStringLiteral("自動適応モード")));
-            const int frame =
-                2 * panels[i]->frameWidth() + 2 * panels[i]->margin() + metrics.averageCharWidth();
-            panels[i]->setFixedWidth(std::min(Px(kPanelWidthsTwips[i]), text + frame));
-        } else {
-            panels[i]->setFixedWidth(Px(kPanelWidthsTwips[i]));
-        }
-        panels[i]->installEventFilter(this);
-        StatusBar->addPermanentWidget(panels[i], i == 1 ? 1 : 0);
-    }
+    StatusBar = new MainStatusBar(TwipsPerPixel(), client);
+    connect(StatusBar, &MainStatusBar::panelDoubleClicked, this, &frmMain::OnPanelDoubleClicked);
+}
+
+void frmMain::ConnectNameBox() {
+    QLineEdit* box = fraFileInfo->RenameNameBox();
+    nameBox_ = new NameBoxWatch(box, session_, reporter_);
+    // After the box's own watch, so this filter sees the keys first.
+    box->installEventFilter(this);
 }
 
 void frmMain::LayOut() {
@@ -235,8 +161,7 @@ void frmMain::LayOut() {
     StatusBar->setGeometry(0, client->height() - Px(kStatusBarHeightTwips), client->width(),
                            Px(kStatusBarHeightTwips));
     fraFileInfo->setGeometry(Px(r.fraFileInfo));
-    for (QLineEdit* box : {txtFileName, txtFileInfo, txtFileDetail, txtTitle, txtAlterTitle})
-        box->resize(Px(r.textBoxWidth), box->height());
+    fraFileInfo->SetBoxWidth(Px(r.textBoxWidth));
     lvwFiles->setGeometry(Px(r.lvwFiles));
     lblNowloading->setGeometry(Px(r.lblNowloading));
     // The picture's top is measured from the window's outer edge; the client starts below the menu bar.
@@ -255,9 +180,8 @@ void frmMain::LayOut() {
 void frmMain::ShowFirstSelected() {
     const ItemIndex first = session_.list.FirstSelectedIndex();
     if (session_.list.Count() == 0 || first == 0) return;
-    txtFileName->setText(
+    fraFileInfo->ShowLocation(
         ShortenPath(session_.list.Item(first).Location, FileNameBoxMaxChars(OuterWidthTwips())));
-    txtFileName->setCursorPosition(0);
 }
 
 QRect frmMain::OuterGeometryTwips() const { return placement_.ToTwips(frameGeometry()); }
@@ -326,29 +250,9 @@ void frmMain::ToggleFront() {
     mnuFront->setChecked(on);
 }
 
-QString frmMain::PanelText(int panel) const { return panels.at(static_cast<size_t>(panel - 1))->text(); }
+QString frmMain::PanelText(int panel) const { return StatusBar->PanelText(panel); }
 
-void frmMain::SetPanelText(int panel, const QString& text) {
-    panels.at(static_cast<size_t>(panel - 1))->setText(text);
-}
-
-DetailTexts frmMain::Details() const {
-    return {txtFileName->text(), txtFileInfo->text(),   txtFileDetail->text(),
-            txtTitle->text(),    txtAlterTitle->text(), txtAlterTitle->isEnabled()};
-}
-
-void frmMain::SetDetails(const DetailTexts& d) {
-    txtFileName->setText(d.FileName);
-    txtFileInfo->setText(d.FileInfo);
-    txtFileDetail->setText(d.FileDetail);
-    txtTitle->setText(d.Title);
-    // Enabled first: the box's change rules run on the new text and skip a disabled box.
-    txtAlterTitle->setEnabled(d.AlterTitleEnabled);
-    txtAlterTitle->setBackgroundRole(d.AlterTitleEnabled ? QPalette::Base : QPalette::Button);
-    txtAlterTitle->setText(d.AlterTitle);
-    // Long texts are read from their start.
-    for (QLineEdit* box : {txtFileName, txtFileInfo, txtFileDetail, txtTitle}) box->setCursorPosition(0);
-}
+void frmMain::SetPanelText(int panel, const QString& text) { StatusBar->SetPanelText(panel, text); }
 
 int frmMain::OuterWidthTwips() const { return OuterGeometryTwips().width(); }
 
@@ -414,9 +318,7 @@ QString frmMain::ChooseFileToOpen(const QString& title, const std::vector<FileFi
     return dialog.selectedFiles().front();
 }
 
-void frmMain::EnsureVisible(int index) {
-    if (index >= 1 && index <= session_.list.Count()) lvwFiles->scrollTo(listModel_->index(index - 1, 0));
-}
+void frmMain::EnsureVisible(int index) { lvwFiles->EnsureItemVisible(index); }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -463,13 +365,6 @@ void frmMain::closeEvent(QCloseEvent* event) {
     QCoreApplication::exit(0);
 }
 
-bool frmMain::IsMenuShortcut(const QKeyEvent& key) const {
-    const QKeySequence pressed(key.keyCombination());
-    for (const QMenu* menu : {mnuFile, mnuEdit, mnuSetting, mnuHelp})
-        if (MenuOwnsKey(*menu, pressed)) return true;
-    return false;
-}
-
 bool frmMain::FilterNameBoxShortcut(QEvent& event) {
     if (event.type() != QEvent::ShortcutOverride && event.type() != QEvent::KeyPress) return false;
     if (!IsMenuShortcut(static_cast<const QKeyEvent&>(event))) return false;
@@ -489,16 +384,7 @@ bool frmMain::event(QEvent* event) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (FilterListEvent(watched, event)) return true;
-    if (watched == txtAlterTitle && FilterNameBoxShortcut(*event)) return true;
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        for (size_t i = 0; i < panels.size(); ++i) {
-            if (watched == panels[i]) {
-                OnPanelDoubleClicked(static_cast<int>(i) + 1);
-                return true;
-            }
-        }
-    }
+    if (watched == fraFileInfo->RenameNameBox() && FilterNameBoxShortcut(*event)) return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QKeySequence>
 #include <QMainWindow>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/MainView.h"
 #include "core/MessageBoxReporter.h"
 #include "core/Session.h"
-#include "filelist/ListViewRules.h"
 #include "ui/QtInteraction.h"
 #include "ui/WindowPlacement.h"
 
@@ -22,21 +20,18 @@ class QCheckBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSlider;
-class QStatusBar;
 class QToolBar;
-class QToolButton;
-class QTreeView;
 
 namespace saffrel {
 
-// Whether one of the menu's commands has the key as its shortcut.
-bool MenuOwnsKey(const QMenu& menu, const QKeySequence& pressed);
-
-class IconDecoratedModel;
+struct CommandRow;
+enum class CommandMenu;
+class FileInfoFrame;
+class FileListView;
+class MainStatusBar;
 class frmModify;
 struct ModifyDialogPort;
 class frmOption;
@@ -47,12 +42,7 @@ class PlayerPanel;
 // The one window through which every command is reached. Controls carry their program names so the
 // handlers and the tests speak of the same things. Positions are laid out in twips by the rules of
 // MainLayout on every resize.
-class frmMain : public QMainWindow,
-                public StatusPanels,
-                public DetailArea,
-                public MainSurface,
-                public ProgressWindows,
-                public PathPicker {
+class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, public PathPicker {
     Q_OBJECT
   public:
     // The window shows the session it is given and binds its ports to it; the application owns both.
@@ -90,12 +80,12 @@ class frmMain : public QMainWindow,
     // False while the main window is disabled (a long operation or a dialog runs).
     bool IsMainEnabled() const;
 
+    // The status bar's panel 1 to 4.
+    QString PanelText(int panel) const;
+    void SetPanelText(int panel, const QString& text);
+    int OuterWidthTwips() const;
+
     // The ports of the logic
-    QString PanelText(int panel) const override;
-    void SetPanelText(int panel, const QString& text) override;
-    DetailTexts Details() const override;
-    void SetDetails(const DetailTexts& details) override;
-    int OuterWidthTwips() const override;
     void SetMainEnabled(bool enabled) override;
     void SetListShown(bool shown) override;
     void SetOverlayShown(bool shown) override;
@@ -112,6 +102,10 @@ class frmMain : public QMainWindow,
     void ToggleFront();
     void RestoreDefaultsAndExit();
     void OnPanelDoubleClicked(int panel);
+    // In-place editing of the first selected row's rename name.
+    void StartInPlaceEdit();
+    // The player's play command on the selected item; nothing before a player is attached.
+    void PlaySelected();
     // Binds the player to the panel's controls and the list; the application owns the player.
     void AttachPlayer(Player& player);
     // The dialogs, each opened with the main window disabled.
@@ -152,93 +146,44 @@ class frmMain : public QMainWindow,
     // Controls, named as the program names them; tests find them by these object names.
     QWidget* client = nullptr;
     QToolBar* Toolbar = nullptr;
-    std::array<QToolButton*, 9> toolButtons{};
-    QFrame* fraFileInfo = nullptr;
-    QLineEdit* txtFileName = nullptr;
-    QLineEdit* txtFileInfo = nullptr;
-    QLineEdit* txtFileDetail = nullptr;
-    QLineEdit* txtTitle = nullptr;
-    QLineEdit* txtAlterTitle = nullptr;
-    std::array<QLabel*, 5> detailLabels{};
-    QTreeView* lvwFiles = nullptr;
+    FileInfoFrame* fraFileInfo = nullptr;
+    FileListView* lvwFiles = nullptr;
     QFrame* fraMusicPlayer = nullptr;
     QLabel* lblTime = nullptr;
     QSlider* sldPosition = nullptr;
     QPushButton* cmdPlay = nullptr;
     QPushButton* cmdStop = nullptr;
     QCheckBox* chkRepeat = nullptr;
-    QStatusBar* StatusBar = nullptr;
-    std::array<QLabel*, 4> panels{};
+    MainStatusBar* StatusBar = nullptr;
     QWidget* overlay = nullptr;
     QLabel* lblNowloading = nullptr;
     QLabel* picNowLoding = nullptr;
     QLabel* lblPicNowLoding = nullptr;
 
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFolderReference = nullptr;
-    QAction* mnuFileLoad = nullptr;
-    QAction* mnuReload = nullptr;
-    QAction* mnuAllClear = nullptr;
-    QAction* mnuUpdate = nullptr;
-    QAction* mnuAllUpdate = nullptr;
-    QAction* mnuOptionDefaultExit = nullptr;
-    QAction* mnuExit = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QAction* mnuRename = nullptr;
-    QAction* mnuAllRename = nullptr;
-    QAction* mnuUndo = nullptr;
-    QAction* mnuAllUndo = nullptr;
-    QAction* mnuModify = nullptr;
-    QAction* mnuAllModify = nullptr;
-    QAction* mnuMove = nullptr;
-    QAction* mnuAllMove = nullptr;
-    QAction* mnuAllChk = nullptr;
-    QAction* mnuChkRem = nullptr;
-    QAction* mnuTurnChk = nullptr;
-    QAction* mnuUnChkListRem = nullptr;
-    QMenu* mnuSetting = nullptr;
+    // The menus in the order of the command table's menus, the pop-up last.
+    std::array<QMenu*, 5> menus_{};
+    // Every item built from a command row, the menus' and the toolbar drop-downs' apart.
+    struct BuiltItem {
+        const CommandRow* row;
+        QAction* action;
+    };
+    std::vector<BuiltItem> menuItems_;
+    std::vector<BuiltItem> dropDownItems_;
     QAction* mnuFront = nullptr;
-    QAction* mnuOption = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuShowHelp = nullptr;
-    QAction* mnuVarInfo = nullptr;
-    QMenu* mnulvwFiles_RClk_Menu = nullptr;
-    QAction* mnuPlay = nullptr;
-    QAction* mnuThisEditRenameName = nullptr;
-    QAction* mnuThisUndo = nullptr;
-    QAction* mnuThisRename = nullptr;
-    QAction* mnuThisUpdate = nullptr;
-    QAction* mnuThisMove = nullptr;
-    QAction* mnuThisListDel = nullptr;
-    QAction* mnuThisDel = nullptr;
-    // The drop-down items of toolbar buttons 3, 5, 6 and 7.
-    QAction* tbrAllUpdate = nullptr;
-    QAction* tbrAllRename = nullptr;
-    QAction* tbrAllModify = nullptr;
-    QAction* tbrAllMove = nullptr;
 
     void BuildControls();
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();
-    void ConnectListView();
-    void ConnectListBehaviour();
-    // In-place editing of the first selected row's rename name.
-    void StartInPlaceEdit();
-    // edited follows its item through sorts and removals; it is invalid once the item is gone.
-    void CommitInPlaceEdit(const QPersistentModelIndex& edited, const QString& text);
-    void ConnectCommands();
+    void ConnectNameBox();
+    QMenu* Menu(CommandMenu menu) const;
+    // Runs the row's command; a command of the logic then lets the view show the selection it left.
+    void RunRow(const CommandRow& row);
+    void EvaluateMenuNow(CommandMenu menu);
+    void ToolbarClicked(const CommandRow& row);
     // Runs a command of the logic and lets the view show the selection the command left.
     void RunCommand(const std::function<void()>& command);
-    void SyncViewSelectionFromModel();
     void ShowContextMenu(const QPoint& globalPos);
-    // The reaction to a click on a row: the detail area shows the first selected row. The keyboard
-    // moving the current row and a right-button press run it too. False when it was refused, and
-    // then nothing that follows the click (the pop-up menu) takes place.
-    bool ReactToRowClick();
-    void ToggleCurrentRowCheck();
-    // The list's own key and pointer events; true when one was used up.
-    bool FilterListEvent(QObject* watched, QEvent* event);
     QPoint ProgressWindowPosition(const QSize& progressOuter) const;
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
@@ -249,16 +194,12 @@ class frmMain : public QMainWindow,
     MessageBoxReporter reporter_;
     QPointer<frmOption> optionsDialog_;
     std::function<void()> onOptionsClosed_;
-    SortState sortState_;
     NameBoxWatch* nameBox_ = nullptr;
     Player* player_ = nullptr;
     PlayerPanel* playerPanel_ = nullptr;
-    IconDecoratedModel* listModel_ = nullptr;
     bool skipShutdownWork_ = false;
     bool closed_ = false;
     bool clampingSize_ = false;
-    bool syncingSelection_ = false;
-    bool keyMovesCurrentRow_ = false;
     std::function<void()> shutdownHandler_;
     // The modify dialog opened from this window, while it is open.
     QPointer<frmModify> modifyDialog_;

@@ -7,6 +7,7 @@
 #include "filelist/ItemFormatValues.h"
 #include "filelist/ModifyItems.h"
 #include "ui/HistoryMenu.h"
+#include "ui/MainCommandTable.h"
 #include "ui/frmMain.h"
 #include "ui/frmModify.h"
 #include "ui/frmOption.h"
@@ -57,7 +58,7 @@ void frmMain::OpenOptionsDialog() {
 }
 
 void frmMain::SyncHistoryMenu() {
-    SyncHistoryMenuItem(mnuEdit, session_.settings.History == 1, session_, reporter_, this);
+    SyncHistoryMenuItem(Menu(CommandMenu::Edit), session_.settings.History == 1, session_, reporter_, this);
 }
 
 void frmMain::OpenVersionWindow() {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTreeView>
 
 #include "player/Player.h"
+#include "ui/FileListView.h"
 #include "ui/PlayerPanel.h"
 #include "ui/frmMain.h"
 
@@ -29,10 +29,13 @@ void frmMain::AttachPlayer(Player& player) {
     cmdStop->setIcon(PlayerPictureIcon(PlayerPicture::Stop, style()));
     session_.view.player = &player;
 
-    connect(mnuPlay, &QAction::triggered, this, [this] { RunCommand([this] { player_->ListPlay(); }); });
     connect(lvwFiles, &QAbstractItemView::doubleClicked, this, [this] {
         if (session_.list.FirstSelectedIndex() != 0) RunCommand([this] { player_->ListDoubleClick(); });
     });
+}
+
+void frmMain::PlaySelected() {
+    if (player_) player_->ListPlay();
 }
 
 }  // namespace saffrel

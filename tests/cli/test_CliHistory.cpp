@@ -5,17 +5,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <vector>
 
 #include "support/CliProcess.h"
 #include "support/QStringPrinter.h"
+#include "support/ScratchMount.h"
 
 namespace saffrel {
 namespace {
 
 using test::CliRun;
+using test::ScratchMount;
 
 // A folder of files, a settings file and a history file of the test's own.
 class CliHistory : public ::testing::Test {
@@ -165,6 +168,87 @@ TEST_F(CliHistory, AHistoryThatCannotBeKeptIsAWarningNotAFailure) {
     EXPECT_TRUE(lines[0].startsWith(
         QStringLiteral("saffrel-cli: rename: 変更履歴を記録できません 履歴ファイルを作成できません: ")));
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" 履歴なしで続けます")));
+}
+
+TEST_F(CliHistory, ADamagedHistoryIsStillListedButNothingIsUndoneFromItAndItStaysWhereItIs) {
+    // Enough changes that they fill pages of their own beyond those of the batches.
+    for (int i = 0; i < 300; ++i) File(QStringLiteral("file number %1 with a long name.mp3").arg(i));
+    ASSERT_EQ(Apply().exitCode, 0);
+    const QStringList renamed = Listing();
+    {
+        QFile history(history_);
+        ASSERT_TRUE(history.open(QIODevice::ReadWrite));
+        ASSERT_GT(history.size(), 12 * 4096);
+        history.seek(8 * 4096);
+        history.write(QByteArray(4096, '\xff'));
+    }
+
+    const CliRun listed = Run({QStringLiteral("history")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.contains("  302  ")) << listed.out.toStdString();
+
+    const CliRun undo = Run({QStringLiteral("undo")});
+    EXPECT_EQ(undo.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(undo.err).startsWith(
+        QStringLiteral("saffrel-cli: undo: 履歴ファイルが壊れています: ") + history_))
+        << undo.err.toStdString();
+    EXPECT_TRUE(undo.err.endsWith("saffrel-cli: undo: the history could not be read; nothing was undone\n"));
+    EXPECT_EQ(Listing(), renamed);
+    EXPECT_TRUE(QFile::exists(history_)) << "only a start puts it aside";
+    EXPECT_EQ(QDir(QFileInfo(history_).path()).entryList({QStringLiteral("*broken*")}, QDir::Files).size(),
+              0);
+}
+
+TEST_F(CliHistory, AHistoryOnAReadOnlyFileSystemIsListed) {
+    ASSERT_EQ(Apply().exitCode, 0);
+    ScratchMount mount;
+    if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, 1 << 20); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString copy = QFile::decodeName(mount.Folder()) + QStringLiteral("history.sqlite");
+    ASSERT_TRUE(QFile::copy(history_, copy));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"),
+                                                          QFile::decodeName(mount.Folder())}),
+              0);
+    history_ = copy;
+    const CliRun listed = Run({QStringLiteral("history"), QStringLiteral("--json")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    ASSERT_EQ(Objects(listed.out).size(), 1u);
+    EXPECT_EQ(Objects(listed.out)[0][QStringLiteral("files")].toInt(), 2);
+}
+
+TEST_F(CliHistory, UndoReachesPastChangesThatWentUnrecordedOnlyToABatchNamed) {
+    ScratchMount mount;
+    if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, 256 * 1024); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    history_ = QFile::decodeName(mount.Folder()) + QStringLiteral("history.sqlite");
+    ASSERT_EQ(Apply().exitCode, 0);
+    const QString filler = QFile::decodeName(mount.Folder()) + QStringLiteral("filler");
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+    // The files of the first batch change again while nothing can be recorded.
+    for (const QString& name : Listing()) QFile::rename(Music(name), Music(name.toLower()));
+    const CliRun unrecorded = Apply();
+    EXPECT_EQ(unrecorded.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(unrecorded.err)
+                    .startsWith(QStringLiteral("saffrel-cli: rename: 変更履歴を記録できません")))
+        << unrecorded.err.toStdString();
+    ASSERT_TRUE(QFile::remove(filler));
+
+    const CliRun refused = Run({QStringLiteral("undo")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("were not recorded in the history")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("saffrel-cli undo 1\n")) << refused.err.toStdString();
+    EXPECT_EQ(Listing(), (QStringList{"ONE.mp3", "TWO.mp3"})) << "nothing touched";
+    EXPECT_EQ(Run({QStringLiteral("undo"), QStringLiteral("--dry-run")}).exitCode, 1);
+
+    const CliRun named = Run({QStringLiteral("undo"), QStringLiteral("1")});
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(Listing(), (QStringList{"one.mp3", "two.mp3"}));
 }
 
 TEST_F(CliHistory, ArgumentsThatAreNoBatchAreUsageErrors) {

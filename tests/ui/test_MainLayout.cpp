@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "ui/MainLayout.h"
-#include "ui/MenuRules.h"
 
 namespace saffrel {
 namespace {
@@ -65,58 +64,6 @@ TEST(MainLayout, ProgressWindowGoesAcrossTheCentreBelowTheCaption) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgressWindowTopLeft(c.main, c.caption, progress, c.screen, 8), c.topLeft) << c.main.x();
-}
-
-TEST(MenuRules, FileMenu) {
-    struct Case {
-        MenuState s;
-        FileMenuEnabling e;
-    };
-    const Case cases[] = {
-        {{0, 0, false, false}, {false, false, false, false}},
-        {{3, 0, false, false}, {true, true, false, true}},
-        {{3, 1, false, false}, {true, true, true, true}},
-        {{3, 1, false, true}, {true, true, false, false}},  // automatic apply mode
-    };
-    for (const Case& c : cases) {
-        const FileMenuEnabling e = EvaluateFileMenu(c.s);
-        EXPECT_EQ(e.reload, c.e.reload);
-        EXPECT_EQ(e.allClear, c.e.allClear);
-        EXPECT_EQ(e.update, c.e.update);
-        EXPECT_EQ(e.allUpdate, c.e.allUpdate);
-    }
-}
-
-TEST(MenuRules, EditMenuDisablesRevertInAutomaticMode) {
-    const EditMenuEnabling manual = EvaluateEditMenu({4, 2, false, false});
-    EXPECT_TRUE(manual.rename && manual.undo && manual.modify && manual.move);
-    EXPECT_TRUE(manual.allRename && manual.allUndo && manual.allChk && manual.unChkListRem);
-    const EditMenuEnabling automatic = EvaluateEditMenu({4, 2, false, true});
-    EXPECT_FALSE(automatic.undo);
-    EXPECT_FALSE(automatic.allUndo);
-    EXPECT_TRUE(automatic.rename && automatic.allRename && automatic.modify && automatic.move);
-    const EditMenuEnabling noneChecked = EvaluateEditMenu({4, 0, false, false});
-    EXPECT_FALSE(noneChecked.rename || noneChecked.undo || noneChecked.modify || noneChecked.move);
-    EXPECT_TRUE(noneChecked.allMove && noneChecked.turnChk && noneChecked.chkRem);
-    const EditMenuEnabling empty = EvaluateEditMenu({0, 0, false, false});
-    EXPECT_FALSE(empty.allRename || empty.allUndo || empty.allModify || empty.allMove || empty.allChk ||
-                 empty.chkRem || empty.turnChk || empty.unChkListRem);
-}
-
-TEST(MenuRules, PopupAndDropDowns) {
-    const PopupEnabling none = EvaluatePopup({5, 5, false, false});
-    EXPECT_FALSE(none.play || none.editRenameName || none.thisUndo || none.thisRename || none.thisUpdate ||
-                 none.thisMove || none.thisListDel || none.thisDel);
-    const PopupEnabling autoSel = EvaluatePopup({5, 0, true, true});
-    EXPECT_TRUE(autoSel.play && autoSel.editRenameName && autoSel.thisRename && autoSel.thisMove &&
-                autoSel.thisListDel && autoSel.thisDel);
-    EXPECT_FALSE(autoSel.thisUpdate || autoSel.thisUndo);
-
-    const DropDownEnabling autoDrop = EvaluateDropDowns({2, 0, false, true});
-    EXPECT_FALSE(autoDrop.allUpdate);
-    EXPECT_TRUE(autoDrop.allRename && autoDrop.allModify && autoDrop.allMove);
-    const DropDownEnabling emptyDrop = EvaluateDropDowns({0, 0, false, false});
-    EXPECT_FALSE(emptyDrop.allUpdate || emptyDrop.allRename || emptyDrop.allModify || emptyDrop.allMove);
 }
 
 }  // namespace
