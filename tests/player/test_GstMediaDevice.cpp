@@ -19,8 +19,8 @@
 #include <functional>
 #include <map>
 
-#include "player/MediaService.h"
 #include "mediainfo/MediaLength.h"
+#include "player/MediaService.h"
 #include "support/MediaBuilder.h"
 #include "support/MidiBuilder.h"
 #include "support/QStringPrinter.h"
@@ -407,6 +407,31 @@ TEST_F(GstMediaDeviceTest, OneSynthesizerPlaysForOneDeviceAtATime) {
     EXPECT_EQ(Ask(QStringLiteral("play second")), QString());
     EXPECT_TRUE(WaitFor(
         [&] { return Ask(QStringLiteral("status second mode")) == QStringLiteral("stopped"); }, 5000));
+}
+
+// A file our reader measures but the synthesizer will not load (running status carried across a
+// meta event, which the standard forbids and many writers do): its open fails, so the player tells
+// the user, instead of a device that ends at once in silence.
+TEST_F(GstMediaDeviceTest, AMidiFileTheSynthesizerRefusesFailsItsOpen) {
+    // A note, a text event, a second note by running status, both let go 5 s later.
+    const Bytes events =
+        Cat({test::MidiEvent(0, Hex({0x90, 60, 90})), test::MidiEvent(0, Hex({0xFF, 0x01, 1, 'x'})),
+             test::MidiEvent(0, Hex({64, 90})), test::MidiEvent(4800, Hex({0x80, 60, 0})),
+             test::MidiEvent(0, Hex({64, 0})), test::EndOfTrackAfter(0)});
+    Write("running after meta.mid", test::MidiFile(0, 480, {events}));
+    const QString path = *File("running after meta.mid");
+    ASSERT_EQ(Open(path, "MCILENGTH"), 0);
+    EXPECT_EQ(Ask(QStringLiteral("status MCILENGTH length")), QStringLiteral("5000"));
+    Ask(QStringLiteral("close MCILENGTH"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_NE(Open(path), 0);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(DescriptorsOf(path), 0);
+    // The synthesizer is free for the next file.
+    ASSERT_EQ(Open(*File("short.mid")), 0);
+    EXPECT_EQ(Ask(QStringLiteral("play MCI")), QString());
+    EXPECT_TRUE(WaitFor([&] { return Position() >= 200; }, 5000));
 }
 
 TEST_F(GstMediaDeviceTest, FilesThatCannotPlayFailTheOpenAtOnceAndHoldNothing) {
