@@ -218,7 +218,7 @@ class GstMediaDevice final : public MediaDevice {
         g_free(uri);
 
         pipeline_ = std::make_unique<gst::PipelineControl>(playbin);
-        if (video_) video_->Watch(pipeline_->Bus());
+        if (video_) video_->Watch(pipeline_->Element(), pipeline_->Bus());
         if (pipeline_->PrerollPaused(options_.openTimeoutMs) != gst::PipelineControl::Preroll::Ready) {
             pipeline_.reset();
             video_.reset();
