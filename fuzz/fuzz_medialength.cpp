@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <span>
 
-#include "mediainfo/ByteSource.h"
 #include "mediainfo/MediaLength.h"
 #include "mediainfo/MidiTempoMap.h"
+#include "mediainfo/ReaderFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bytes = std::as_bytes(std::span<const std::uint8_t>(data, size));
-    const saffrel::MediaLength length = saffrel::MeasureMedia(saffrel::MemoryBytes(bytes));
+    saffrel::ReaderFile memory(bytes);
+    const saffrel::MediaLength length = saffrel::MeasureMedia(memory);
     volatile std::int64_t sink = length.ms.value_or(-1);
     if (const auto map = saffrel::MidiTempoMap::Parse(saffrel::MidiTempoMap::FindSmf(bytes))) {
         // Times and ticks convert back and forth without running off.

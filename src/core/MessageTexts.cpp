@@ -70,6 +70,7 @@ MessageText ApplyFailureText(const ApplyOutcome& outcome) {
     }
     // A file that could be neither renamed nor put back must not be looked for under its old name.
     if (!outcome.strandedAt.isEmpty()) prompt += kLineBreak + StrandedLine(outcome.strandedAt);
+    if (!outcome.keptAt.isEmpty()) prompt += kLineBreak + KeptLine(outcome.keptAt);
     return {prompt, MsgButtons::Ok, icon, kApplyTitle};
 }
 
@@ -315,10 +316,27 @@ QString StrandedLine(const QString& path) {
     return QStringLiteral("ファイルは次の名前で残っています: ") + path;
 }
 
+QString KeptLine(const QString& path) {
+    return QStringLiteral("同じ名前で他のプログラムが保存したファイルは次の名前で残っています: ") + path;
+}
+
 QString ApplyFailureLine(const ApplyOutcome& outcome) {
     if (outcome.result == ApplyResult::Unexpected) return ErrnoText(outcome.error);
     return ApplyReasonLine(outcome.result);
 }
+
+QString FailureReason(const Outcome& failure) {
+    if (const auto* apply = std::get_if<ApplyOutcome>(&failure)) return ApplyFailureLine(*apply);
+    const QString prompt = ComposeMessage(failure).prompt;
+    const QStringList lines = prompt.split(QStringLiteral("\r\n"));
+    // Deleting names the operation first and the reason after it, when it has a reason of its own.
+    if (const auto* deleted = std::get_if<DeleteFailed>(&failure);
+        deleted && deleted->kind == FileErrorClass::NoAccess && lines.size() > 1)
+        return lines[1];
+    return lines.front();
+}
+
+QString NotStartedNote() { return QStringLiteral("コマンドがここまで進む前に終わりました"); }
 
 QString HistoryCommandLabel(const QString& commandKey) {
     const std::optional<HistoryCommand> command = HistoryCommandFromKey(commandKey);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListCommands.h"
@@ -74,8 +75,8 @@ QString NewPath(const FileItem& item) {
     return path;
 }
 
-ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs, FolderNameLimits* limits) {
-    FolderNameLimits ownLimits(fs);
+ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limits) {
+    FolderNameLimits ownLimits(session.fs);
     if (limits == nullptr) limits = &ownLimits;
     ApplyOutcome outcome;
     outcome.index = index;
@@ -97,11 +98,19 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs, Fold
         outcome.result = ApplyResult::InvalidChar;
     } else if (IsRefusedName(FileName(outcome.newPath)) || !FileSystemTakesName(outcome.newPath, *limits)) {
         outcome.result = ApplyResult::BadName;
+    }
+    if (outcome.result != ApplyResult::Applied) {
+        // A planned change the name refused says why it stayed undone; an unplanned one leaves no
+        // trace, as its batch changed nothing.
+        ChangeJournal& journal = session.Journal();
+        if (journal.Recording())
+            journal.MarkNotDone(journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath}),
+                                ApplyFailureLine(outcome));
     } else {
         ChangeJournal& journal = session.Journal();
         const ChangeId change = journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath});
         const RenameResult renamed =
-            SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), fs,
+            SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), session.fs,
                        [&](const QByteArray& temporary) {
                            journal.NoteTemporary(change, QFile::decodeName(temporary));
                        });
@@ -112,13 +121,14 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs, Fold
             return outcome;
         }
         outcome.result = ClassifyError(renamed.error);
+        outcome.keptAt = QFile::decodeName(renamed.keptAt);
         if (!renamed.strandedAt.isEmpty()) {
             // The file could be neither renamed nor put back: the item follows it to where it is.
             outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
             journal.MarkDone(change, outcome.strandedAt);
             session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
         } else {
-            journal.MarkNotDone(change);
+            journal.MarkNotDone(change, ApplyFailureLine(outcome));
         }
     }
     return outcome;
@@ -127,9 +137,11 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs, Fold
 AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const ApplyPolicy& policy,
                             Reporter& reporter) {
     if (outcome.Applied()) return AfterApply::Applied;
-    // A file left under a temporary name is no longer where the user knows it: that is always told,
+    // A file left under a temporary name is no longer where the user knows it, nor is another
+    // program's file kept under a name of ours: that is always told,
     // as an error nobody expects is, whatever the policy says of the others.
-    const bool alwaysTold = outcome.result == ApplyResult::Unexpected || !outcome.strandedAt.isEmpty();
+    const bool alwaysTold = outcome.result == ApplyResult::Unexpected || !outcome.strandedAt.isEmpty() ||
+                            !outcome.keptAt.isEmpty();
     if (!alwaysTold && !policy.tellClassifiedFailures) return AfterApply::Skipped;
     const Reply reply = reporter.Report(outcome);
     ReportApplyError(session, outcome.index);
@@ -137,8 +149,8 @@ AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const
 }
 
 AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter,
-                           FileSystemOps& fs, FolderNameLimits* limits) {
-    return TellApplyOutcome(session, ApplyOne(session, index, fs, limits), policy, reporter);
+                           FolderNameLimits* limits) {
+    return TellApplyOutcome(session, ApplyOne(session, index, limits), policy, reporter);
 }
 
 void ReportApplyError(Session& session, ItemIndex index) {
@@ -153,8 +165,7 @@ void GiveBackRenameName(Session& session, ItemIndex index, const QString& name) 
     if (session.CurrentItem == index) ShowDetails(session, index);
 }
 
-ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Reporter& reporter,
-                       FileSystemOps& fs) {
+ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Reporter& reporter) {
     ApplyCounts counts;
     BusyPointer busy(session.ui);
     session.Surface().SetMainEnabled(false);
@@ -172,10 +183,10 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
         }
         batch.Plan(plan);
     }
-    FolderNameLimits limits(fs);
+    FolderNameLimits limits(session.fs);
     for (ItemIndex i = 1; i <= itemCount; ++i) {
         if (!all && !session.list.Item(i).Checked) continue;
-        const AfterApply after = ApplyOneAndTell(session, i, policy, reporter, fs, &limits);
+        const AfterApply after = ApplyOneAndTell(session, i, policy, reporter, &limits);
         if (after == AfterApply::Applied) {
             ++counts.applied;
         } else if (after == AfterApply::Stop) {
@@ -204,28 +215,24 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
 namespace {
 
 // Confirmations A (checked items) and B (all items).
-void ConfirmAndApply(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
+void ConfirmAndApply(Session& session, bool all, Reporter& reporter) {
     if (!Confirm(reporter, session.settings.Msgbox, all ? Question::ApplyAll : Question::ApplyChecked))
         return;
-    ApplyItems(session, all, ApplyPolicy::FromSettings(session.settings), reporter, fs);
+    ApplyItems(session, all, ApplyPolicy::FromSettings(session.settings), reporter);
 }
 
 }  // namespace
 
-void CmdApplyChecked(Session& session, Reporter& reporter, FileSystemOps& fs) {
-    ConfirmAndApply(session, false, reporter, fs);
-}
+void CmdApplyChecked(Session& session, Reporter& reporter) { ConfirmAndApply(session, false, reporter); }
 
-void CmdApplyAll(Session& session, Reporter& reporter, FileSystemOps& fs) {
-    ConfirmAndApply(session, true, reporter, fs);
-}
+void CmdApplyAll(Session& session, Reporter& reporter) { ConfirmAndApply(session, true, reporter); }
 
-void CmdApplyThis(Session& session, Reporter& reporter, FileSystemOps& fs) {
+void CmdApplyThis(Session& session, Reporter& reporter) {
     const ItemIndex index = session.list.FirstSelectedIndex();
     if (index == 0) return;
     JournalBatch batch(session, reporter, HistoryCommand::ApplyThis);
     // A single item is applied on purpose, so its failure is always told.
-    const AfterApply after = ApplyOneAndTell(session, index, ApplyPolicy{true}, reporter, fs);
+    const AfterApply after = ApplyOneAndTell(session, index, ApplyPolicy{true}, reporter);
     if (after == AfterApply::Applied) {
         if (session.settings.UpdateRemChk == 1) session.list.SetChecked(index, false);
         reporter.Report(ApplyThisDone{});

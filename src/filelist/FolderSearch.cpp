@@ -56,6 +56,22 @@ QString AppendMissingExtensions(QString list, const QStringList& extra) {
     return list;
 }
 
+QStringList MissingExtensions(const QString& list, const QStringList& extra) {
+    const QString extended = AppendMissingExtensions(list, extra);
+    const QString added = extended.mid(list.size());
+    return added.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString RemoveExtensions(const QString& list, const QStringList& extensions) {
+    QSet<QString> gone;
+    for (const QString& extension : extensions) gone.insert(SimpleLower(extension));
+    // Each entry dropped from between the spaces takes one space with it when the rest is joined.
+    QStringList kept;
+    for (const QString& piece : list.split(QLatin1Char(' '), Qt::KeepEmptyParts))
+        if (piece.isEmpty() || !gone.contains(SimpleLower(piece))) kept << piece;
+    return kept.join(QLatin1Char(' '));
+}
+
 bool IsValidUtf8(const char* bytes, std::size_t length) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;
@@ -301,8 +317,20 @@ class Search {
             } else if (type == DT_DIR && !subFolders_) {
                 continue;
             } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
-                if (fstatat(dirFd, entry.name.toUtf8().constData(), &st, 0) != 0) {
-                    const int failure = errno;
+                const QByteArray name = entry.name.toUtf8();
+                // Only a file system that gives no types needs the link itself looked at first.
+                bool isLink = type == DT_LNK;
+                int failure = 0;
+                if (type == DT_UNKNOWN) {
+                    if (fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                        failure = errno;
+                    else
+                        isLink = S_ISLNK(st.st_mode);
+                }
+                if (failure == 0 && (type != DT_UNKNOWN || isLink) &&
+                    fstatat(dirFd, name.constData(), &st, 0) != 0)
+                    failure = errno;
+                if (failure != 0) {
                     // A dangling link, a link loop, an entry removed since the listing, or a link
                     // into a folder the user may not search: nothing there can be loaded, and the
                     // rest of the folder still can.
@@ -314,6 +342,9 @@ class Search {
                     return false;
                 }
                 if (S_ISDIR(st.st_mode)) {
+                    // A link to a folder is never entered, as find does without -L: what it leads
+                    // to lies outside the folder the user chose, and may hold the chosen folder.
+                    if (isLink) continue;
                     isFolder = true;
                 } else if (!S_ISREG(st.st_mode)) {
                     continue;

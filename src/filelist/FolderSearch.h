@@ -41,6 +41,14 @@ inline const QStringList kExtraFormatSearchExtensions{
 // end, in the given order, a space before each; the text that was there stays as it was.
 QString AppendMissingExtensions(QString list, const QStringList& extra);
 
+// The extensions of extra that the list lacks (letter case aside), in the given order, each once:
+// what AppendMissingExtensions adds to it.
+QStringList MissingExtensions(const QString& list, const QStringList& extra);
+
+// The list without the entries that are one of the extensions (letter case aside), each taken away
+// with one space beside it; the other entries and spaces stay as they were.
+QString RemoveExtensions(const QString& list, const QStringList& extensions);
+
 struct SearchFailure {
     // The root itself could not be read (permission, a vanished mount, a name the file system
     // rejects), as opposed to a failure further into the search.
@@ -75,7 +83,8 @@ struct SearchContext {
 // each deeper level, folder by folder. Each folder's entries come sorted by FolderEntryLess, so that
 // the list and continuous play follow the names and not the file system's hash order. Hidden entries
 // (a leading "."), anything that is neither a regular file nor a folder, dangling links and names that
-// are not valid UTF-8 are passed over. Links to folders are followed, but no folder is entered twice.
+// are not valid UTF-8 are passed over. A link to a file is listed under its own name; a link to a
+// folder is neither listed nor entered (as find does without -L), and no folder is entered twice.
 // A root that does not exist or is no folder finds nothing. A root that cannot be read is a failure;
 // a folder below it that the user may not read is passed over and named in unreadableFolders.
 SearchOutcome SearchFolder(const QString& root, const QString& filterText, bool subFolders,

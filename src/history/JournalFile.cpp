@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "core/basFileControl.h"
+#include "platform/PrivateFolders.h"
 #include "platform/SafeRename.h"
 #include "platform/SystemError.h"
 
@@ -28,29 +29,28 @@ QString HistoryFilePath(const QProcessEnvironment& env) {
 QString MakeHistoryFolder(const QString& filePath) {
     const QString folder = FolderPart(filePath);
     if (folder.isEmpty() || QFileInfo(folder).isDir()) return {};
-    // The parents are made as the system would; the folder of our own holds the names of the
-    // user's files, which are nobody else's business.
-    const QString parent = FolderPart(folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder);
-    errno = 0;
-    if (!parent.isEmpty() && !QDir().mkpath(parent)) return SystemErrorText(errno != 0 ? errno : EACCES);
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-        return SystemErrorText(errno);
+    // Every folder made here is private: the base folders (~/.local, ~/.local/state) as the
+    // desktop's specification asks, and our own, which holds the names of the user's files.
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    if (const int error = MakePrivateFolders(QFile::encodeName(absolute)); error != 0)
+        return SystemErrorText(error);
     if (!QFileInfo(folder).isDir()) return SystemErrorText(ENOTDIR);
     return {};
 }
 
-QString PutJournalAside(const QString& filePath) {
+QString PutJournalAside(const QString& filePath, FileSystemOps& fs) {
     const QString stem = filePath + QStringLiteral(".broken-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 0; n < 100; ++n) {
         const QString aside = n == 0 ? stem : stem + QLatin1Char('-') + QString::number(n);
-        const RenameResult moved = SafeRename(QFile::encodeName(filePath), QFile::encodeName(aside));
+        const RenameResult moved = SafeRename(QFile::encodeName(filePath), QFile::encodeName(aside), fs);
         if (moved.error == EEXIST) continue;
         if (moved.error != 0) return {};
         for (const char* suffix : {"-wal", "-shm"}) {
             const QString companion = filePath + QLatin1String(suffix);
             if (QFile::exists(companion))
-                SafeRename(QFile::encodeName(companion), QFile::encodeName(aside + QLatin1String(suffix)));
+                SafeRename(QFile::encodeName(companion), QFile::encodeName(aside + QLatin1String(suffix)),
+                           fs);
         }
         return aside;
     }

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mediainfo/MediaLength.h"
 
+#include "mediainfo/ByteOrder.h"
 #include "mediainfo/MidiTempoMap.h"
 #include "mediainfo/Mp3Length.h"
 #include "mediainfo/RiffLength.h"
 
 namespace saffrel {
 
-MediaFormat SniffMediaFormat(const ByteSource& source) {
+MediaFormat SniffMediaFormat(ReaderFile& source) {
     const std::vector<std::byte> head = source.Read(0, 12);
     const std::optional<std::string_view> form = RiffFormType(head);
     if (HasTag(head, 0, "MThd") || form == "RMID") return MediaFormat::Midi;
@@ -20,7 +21,7 @@ MediaFormat SniffMediaFormat(const ByteSource& source) {
     return MediaFormat::Unknown;
 }
 
-MediaLength MeasureMedia(const ByteSource& source) {
+MediaLength MeasureMedia(ReaderFile& source) {
     const std::vector<std::byte> head = source.Read(0, 12);
     const std::optional<std::string_view> form = RiffFormType(head);
     if (HasTag(head, 0, "MThd") || form == "RMID") {
@@ -44,7 +45,7 @@ MediaLength MeasureMedia(const ByteSource& source) {
 }
 
 MediaLength MeasureMediaFile(const QString& path) {
-    const FileBytes file(path);
+    ReaderFile file(path);
     if (!file.IsOpen()) return {};
     return MeasureMedia(file);
 }

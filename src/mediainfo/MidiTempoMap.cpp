@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mediainfo/ByteSource.h"
+#include "mediainfo/ByteOrder.h"
+#include "mediainfo/ReaderFile.h"
+#include "mediainfo/RiffChunks.h"
 
 namespace saffrel {
 namespace {
@@ -101,18 +103,19 @@ std::uint64_t ReadTrack(std::span<const std::byte> data, std::vector<TempoEvent>
 std::span<const std::byte> MidiTempoMap::FindSmf(std::span<const std::byte> bytes) {
     if (HasTag(bytes, 0, "MThd")) return bytes;
     if (!HasTag(bytes, 0, "RIFF") || !HasTag(bytes, 8, "RMID")) return {};
-    std::size_t pos = 12;
-    while (pos <= bytes.size() && bytes.size() - pos >= 8) {
-        const std::size_t size = LittleEndian32(bytes, pos + 4);
-        const std::size_t available = std::min(size, bytes.size() - pos - 8);
-        if (HasTag(bytes, pos, "data")) {
-            const std::span<const std::byte> smf = bytes.subspan(pos + 8, available);
-            return HasTag(smf, 0, "MThd") ? smf : std::span<const std::byte>{};
+    ReaderFile memory(bytes);
+    std::span<const std::byte> smf;
+    WalkRiffChunks(memory, 12, bytes.size(), [&](const RiffChunk& chunk, std::span<const std::byte> head) {
+        const auto offset = static_cast<std::size_t>(chunk.dataOffset);
+        const std::size_t available = std::min<std::size_t>(chunk.size, bytes.size() - offset);
+        if (HasTag(head, 0, "data")) {
+            const std::span<const std::byte> data = bytes.subspan(offset, available);
+            if (HasTag(data, 0, "MThd")) smf = data;
+            return false;
         }
-        if (available < size) break;
-        pos += 8 + size + (size & 1);
-    }
-    return {};
+        return available == chunk.size;
+    });
+    return smf;
 }
 
 std::optional<MidiTempoMap> MidiTempoMap::Parse(std::span<const std::byte> smf) {

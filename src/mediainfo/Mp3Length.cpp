@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "mediainfo/ByteOrder.h"
+
 namespace saffrel {
 namespace {
 
@@ -171,7 +173,7 @@ std::optional<Mp3FrameHeader> DecodeMp3Header(std::uint32_t word) {
     return h;
 }
 
-std::uint64_t SkipId3v2Tags(const ByteSource& source, std::uint64_t offset) {
+std::uint64_t SkipId3v2Tags(ReaderFile& source, std::uint64_t offset) {
     for (;;) {
         const std::vector<std::byte> h = source.Read(offset, 10);
         if (h.size() < 10 || h[0] != std::byte{'I'} || h[1] != std::byte{'D'} || h[2] != std::byte{'3'})
@@ -182,9 +184,8 @@ std::uint64_t SkipId3v2Tags(const ByteSource& source, std::uint64_t offset) {
     }
 }
 
-std::optional<std::int64_t> Mp3StreamLengthMs(const ByteSource& source, std::uint64_t begin,
-                                              std::uint64_t end) {
-    ForwardReader reader(source, begin, end);
+std::optional<std::int64_t> Mp3StreamLengthMs(ReaderFile& source, std::uint64_t begin, std::uint64_t end) {
+    ForwardReader reader(source, end);
     Mp3FrameHeader first;
     const std::optional<std::uint64_t> start =
         FindFrame(reader, begin, begin + kFirstFrameSearch, nullptr, first);
@@ -227,7 +228,7 @@ std::optional<std::int64_t> Mp3StreamLengthMs(const ByteSource& source, std::uin
     return SamplesToMs(samples, first.sampleRate);
 }
 
-std::optional<std::int64_t> Mp3FileLengthMs(const ByteSource& source) {
+std::optional<std::int64_t> Mp3FileLengthMs(ReaderFile& source) {
     return Mp3StreamLengthMs(source, SkipId3v2Tags(source, 0), source.Size());
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "mediainfo/ByteSource.h"
+#include "mediainfo/ReaderFile.h"
 
 namespace saffrel {
 
@@ -33,13 +33,12 @@ std::optional<Mp3FrameHeader> DecodeMp3Header(std::uint32_t word);
 // encoder delay and padding of a LAME tag taken off); otherwise every frame is counted, so variable
 // bitrate files without a header come out right. Empty when no stream of at least a few frames in a
 // row is found, so text or noise with a media name is not taken for sound.
-std::optional<std::int64_t> Mp3StreamLengthMs(const ByteSource& source, std::uint64_t begin,
-                                              std::uint64_t end);
+std::optional<std::int64_t> Mp3StreamLengthMs(ReaderFile& source, std::uint64_t begin, std::uint64_t end);
 
 // A whole MP3 file: ID3v2 tags at its start are skipped, tags at its end are no frames.
-std::optional<std::int64_t> Mp3FileLengthMs(const ByteSource& source);
+std::optional<std::int64_t> Mp3FileLengthMs(ReaderFile& source);
 
 // Where the audio of an MP3 file starts: after every ID3v2 tag at its front.
-std::uint64_t SkipId3v2Tags(const ByteSource& source, std::uint64_t offset);
+std::uint64_t SkipId3v2Tags(ReaderFile& source, std::uint64_t offset);
 
 }  // namespace saffrel

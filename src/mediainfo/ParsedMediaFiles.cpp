@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mediainfo/ParsedMediaFiles.h"
 
-#include "mediainfo/ByteSource.h"
 #include "mediainfo/MediaLength.h"
 #include "mediainfo/MidiTempoMap.h"
+#include "mediainfo/ReaderFile.h"
 
 namespace saffrel {
 namespace {
@@ -27,7 +27,7 @@ MediaKind KindOf(MediaFormat format) {
 }  // namespace
 
 DeviceError ParsedMediaFiles::Examine(const QString& path, MediaKind& kind) const {
-    const FileBytes file(path);
+    ReaderFile file(path);
     if (!file.IsOpen()) return DeviceError::FileNotFound;
     if (file.Size() == 0) return DeviceError::InvalidFile;
     kind = KindOf(SniffMediaFormat(file));
@@ -41,7 +41,7 @@ std::optional<std::int64_t> ParsedMediaFiles::LengthMs(const QString& path) cons
 DeviceError ParsedMediaFiles::ReadMidi(const QString& path, MidiSequence& sequence) const {
     std::vector<std::byte> bytes;
     {
-        const FileBytes file(path);
+        ReaderFile file(path);
         if (!file.IsOpen()) return DeviceError::FileNotFound;
         if (file.Size() > kMidiByteLimit) return DeviceError::InvalidFile;
         bytes = file.Read(0, static_cast<std::size_t>(file.Size()));

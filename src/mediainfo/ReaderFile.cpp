@@ -12,6 +12,8 @@ namespace {
 // picture or another large frame, or inside a long chunk list.
 constexpr std::size_t kFirstWindow = 4096;
 constexpr std::size_t kLaterWindow = 32 * 1024;
+// A walk over a whole stream of frames reads far ahead instead.
+constexpr std::size_t kForwardBlock = 256 * 1024;
 
 }  // namespace
 
@@ -26,7 +28,8 @@ std::size_t ReaderFile::ReadFully(std::uint64_t offset, std::span<std::byte> out
     return done;
 }
 
-std::span<const std::byte> ReaderFile::View(std::uint64_t offset, std::size_t wanted) {
+std::span<const std::byte> ReaderFile::View(std::uint64_t offset, std::size_t wanted,
+                                            std::size_t minimumRead) {
     if (offset >= size_) return {};
     const std::uint64_t left = size_ - offset;
     if (inMemory_) return memory_.subspan(static_cast<std::size_t>(offset));
@@ -37,7 +40,7 @@ std::span<const std::byte> ReaderFile::View(std::uint64_t offset, std::size_t wa
         return std::span<const std::byte>(window_).subspan(
             static_cast<std::size_t>(offset - windowStart_),
             windowLength_ - static_cast<std::size_t>(offset - windowStart_));
-    const std::size_t minimum = readBefore_ ? kLaterWindow : kFirstWindow;
+    const std::size_t minimum = minimumRead != 0 ? minimumRead : readBefore_ ? kLaterWindow : kFirstWindow;
     readBefore_ = true;
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(wanted, minimum), left));
     if (window_.size() < length) window_.resize(length);
@@ -68,6 +71,22 @@ bool ReaderFile::ReadAt(std::uint64_t offset, std::span<std::byte> out) {
     return true;
 }
 
+std::vector<std::byte> ReaderFile::Read(std::uint64_t offset, std::size_t count) {
+    if (offset >= size_) return {};
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
+    if (inMemory_ || length <= kLaterWindow) {
+        const std::span<const std::byte> view = View(offset, length);
+        const std::size_t got = std::min(length, view.size());
+        return {view.begin(), view.begin() + static_cast<std::ptrdiff_t>(got)};
+    }
+    std::vector<std::byte> bytes(length);
+    int error = 0;
+    const std::size_t got = ReadFully(offset, bytes, &error);
+    if (got < length) size_ = offset + got;
+    bytes.resize(got);
+    return bytes;
+}
+
 std::vector<std::byte> ReaderFile::ReadHead(std::size_t limit, int* error) {
     if (error) *error = 0;
     std::vector<std::byte> bytes;
@@ -86,6 +105,16 @@ std::vector<std::byte> ReaderFile::ReadHead(std::size_t limit, int* error) {
         bytes.clear();
     }
     return bytes;
+}
+
+ForwardReader::ForwardReader(ReaderFile& file, std::uint64_t end)
+    : file_(file), end_(std::min(end, file.Size())) {}
+
+std::span<const std::byte> ForwardReader::Fetch(std::uint64_t offset, std::size_t count) {
+    if (offset >= end_) return {};
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count, end_ - offset));
+    const std::span<const std::byte> view = file_.View(offset, want, std::max(kForwardBlock, want));
+    return view.first(std::min(want, view.size()));
 }
 
 }  // namespace saffrel

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mediainfo/ByteOrder.h"
 #include "mediainfo/Mp3Length.h"
+#include "mediainfo/RiffChunks.h"
 
 namespace saffrel {
 namespace {
@@ -18,25 +20,22 @@ struct Chunk {
 };
 
 // The chunks between begin and end, in order.
-std::vector<Chunk> Chunks(const ByteSource& source, std::uint64_t begin, std::uint64_t end) {
+std::vector<Chunk> Chunks(ReaderFile& source, std::uint64_t begin, std::uint64_t end) {
     std::vector<Chunk> chunks;
-    std::uint64_t pos = begin;
     end = std::min(end, source.Size());
-    // A bound on what a malformed file can make us collect.
-    while (pos + 8 <= end && chunks.size() < 4096) {
-        std::byte h[12];
-        const std::size_t got = source.ReadAt(pos, h);
-        if (got < 8) break;
+    WalkRiffChunks(source, begin, end, [&](const RiffChunk& chunk, std::span<const std::byte> h) {
         Chunk c;
         for (std::size_t i = 0; i < 4; ++i) c.id[i] = static_cast<char>(h[i]);
-        c.declared = LittleEndian32(h, 4);
-        c.data = pos + 8;
+        c.declared = chunk.size;
+        c.data = chunk.dataOffset;
         c.size = std::min(c.declared, end - c.data);
-        if (got >= 12 && std::string_view(c.id) == "LIST")
-            for (std::size_t i = 0; i < 4; ++i) c.listType[i] = static_cast<char>(h[8 + i]);
+        if (std::string_view(c.id) == "LIST")
+            if (const auto type = ChunkType(source, chunk, h))
+                for (std::size_t i = 0; i < 4; ++i) c.listType[i] = static_cast<char>((*type)[i]);
         chunks.push_back(c);
-        pos = c.data + c.declared + (c.declared & 1);
-    }
+        // A bound on what a malformed file can make us collect.
+        return chunks.size() < 4096;
+    });
     return chunks;
 }
 
@@ -48,7 +47,7 @@ const Chunk* Find(const std::vector<Chunk>& chunks, std::string_view id, std::st
 }
 
 // The chunks of the RIFF file's form: everything after "RIFF", the size and the form type.
-std::vector<Chunk> FormChunks(const ByteSource& source) {
+std::vector<Chunk> FormChunks(ReaderFile& source) {
     const std::vector<std::byte> h = source.Read(0, 12);
     if (h.size() < 12 || !HasTag(h, 0, "RIFF")) return {};
     const std::uint64_t end = 8 + std::uint64_t{LittleEndian32(h, 4)};
@@ -68,7 +67,7 @@ std::optional<std::string_view> RiffFormType(std::span<const std::byte> h) {
     return std::nullopt;
 }
 
-std::optional<std::int64_t> WaveLengthMs(const ByteSource& source) {
+std::optional<std::int64_t> WaveLengthMs(ReaderFile& source) {
     const std::vector<Chunk> chunks = FormChunks(source);
     const Chunk* fmt = Find(chunks, "fmt ");
     const Chunk* data = Find(chunks, "data");
@@ -118,14 +117,14 @@ std::optional<std::int64_t> WaveLengthMs(const ByteSource& source) {
     return Ms(static_cast<double>(dataBytes) / bytesPerSecond);
 }
 
-std::optional<std::int64_t> Rmp3LengthMs(const ByteSource& source) {
+std::optional<std::int64_t> Rmp3LengthMs(ReaderFile& source) {
     const std::vector<Chunk> chunks = FormChunks(source);
     const Chunk* data = Find(chunks, "data");
     if (!data) return std::nullopt;
     return Mp3StreamLengthMs(source, data->data, data->data + data->size);
 }
 
-std::optional<std::int64_t> AviLengthMs(const ByteSource& source) {
+std::optional<std::int64_t> AviLengthMs(ReaderFile& source) {
     const std::vector<Chunk> chunks = FormChunks(source);
     const Chunk* hdrl = Find(chunks, "LIST", "hdrl");
     const Chunk* movi = Find(chunks, "LIST", "movi");

@@ -10,6 +10,11 @@
 // - TagLib's MP4 reader descends into nested atoms by recursion, one level per atom header read,
 //   without a limit: 100,000 nested "moov" headers overflow the stack. The stream refuses to read
 //   once the stack has grown kMaxStackGrowth below the reading's entry, which ends the descent.
+// - TagLib's ASF reader adds one attribute, about a kilobyte, for each that a 16-bit count promises,
+//   whether the bytes are there or not: 3 KB of header cost 60 MB. The stream knows the counts by the
+//   reads that fetch them (the object's GUID, its size, then the count) and lowers each to what the
+//   rest of the file can hold in records of the smallest size, and all of them together to
+//   kMaxAsfAttributes; an honest count is never changed.
 // - The ID3v2 reader descends into the frames embedded in chapter frames (CHAP, CTOC) in the same
 //   way, from memory. FlatFrameFactory keeps those frames unparsed; that is why AIFF files, whose
 //   TagLib reader offers no frame factory, are walked here and only their ID3 chunk handed over.
@@ -21,10 +26,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <taglib/asffile.h>
 #include <taglib/flacfile.h>
@@ -53,10 +56,25 @@ constexpr std::uint64_t kMaxBytes = std::uint64_t{64} * 1024 * 1024;
 constexpr std::uint64_t kMaxCalls = 64 * 1024;
 // Real files nest a dozen levels deep; TagLib's frames take a few hundred bytes each.
 constexpr std::uintptr_t kMaxStackGrowth = 256 * 1024;
-// One read from the disk serves the many small reads of a header walk.
-constexpr std::size_t kWindow = 32 * 1024;
+// Far beyond the attributes of any real ASF tag.
+constexpr std::uint64_t kMaxAsfAttributes = 8192;
 
 enum class Format { None, Flac, Ogg, Mp4, Asf, Aiff, Opus };
+
+// The smallest record of the ASF objects that hold attributes, by the object's GUID; 0 for any other
+// object. A descriptor of the extended content description holds a name length, a type and a value
+// length (two bytes each); a record of the metadata and metadata library objects holds two reserved
+// bytes, a stream number, a name length, a type and a 4-byte data length.
+std::uint64_t AsfRecordSize(std::span<const char> guid) {
+    static const std::pair<const char*, std::uint64_t> kObjects[] = {
+        {"\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\xA0\xC9\x5E\xA8\x50", 6},
+        {"\xEA\xCB\xF8\xC5\xAF\x5B\x77\x48\x84\x67\xAA\x8C\x44\xFA\x4C\xCA", 12},
+        {"\x94\x1C\x23\x44\x98\x94\xD1\x49\xA1\x41\x1D\x13\x4E\x45\x70\x54", 12},
+    };
+    for (const auto& [bytes, size] : kObjects)
+        if (guid.size() == 16 && std::memcmp(guid.data(), bytes, 16) == 0) return size;
+    return 0;
+}
 
 Format FormatOfKind(const QString& kind) {
     static const std::pair<const char*, Format> kKinds[] = {
@@ -68,50 +86,20 @@ Format FormatOfKind(const QString& kind) {
     return Format::None;
 }
 
-// Where the bytes come from: an open regular file or memory.
-class ByteSource {
-  public:
-    virtual ~ByteSource() = default;
-    virtual std::uint64_t Size() const = 0;
-    virtual bool ReadAt(std::uint64_t offset, std::span<std::byte> out) = 0;
-};
-
-class FileSource : public ByteSource {
-  public:
-    explicit FileSource(ReaderFile& file) : file_(file) {}
-    std::uint64_t Size() const override { return file_.Size(); }
-    bool ReadAt(std::uint64_t offset, std::span<std::byte> out) override { return file_.ReadAt(offset, out); }
-
-  private:
-    ReaderFile& file_;
-};
-
-class MemorySource : public ByteSource {
-  public:
-    explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    bool ReadAt(std::uint64_t offset, std::span<std::byte> out) override {
-        if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
-        if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
-        return true;
-    }
-
-  private:
-    std::span<const std::byte> bytes_;
-};
-
 std::uintptr_t StackHere() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
 
 class BoundedStream : public TagLib::IOStream {
   public:
     // stackBase: the frame of the reading's entry, against which the depth of TagLib's descent
-    // is measured (the stack grows downwards).
-    BoundedStream(ByteSource& source, std::uintptr_t stackBase)
-        : source_(source),
-          size_(std::min<std::uint64_t>(source.Size(), static_cast<std::uint64_t>(LONG_MAX))),
+    // is measured (the stack grows downwards). The file's window serves the many small reads of a
+    // header walk with one read from the disk.
+    BoundedStream(ReaderFile& file, std::uintptr_t stackBase)
+        : file_(file),
+          size_(std::min<std::uint64_t>(file.Size(), static_cast<std::uint64_t>(LONG_MAX))),
           stackBase_(stackBase) {}
 
     const TagLibReadCount& Count() const { return count_; }
+    void WatchAsfCounts() { watchAsf_ = true; }
 
     TagLib::FileName name() const override { return ""; }
 
@@ -125,9 +113,10 @@ class BoundedStream : public TagLib::IOStream {
         // TagLib sizes its byte vectors in unsigned int.
         const auto n = static_cast<unsigned int>(std::min<std::uint64_t>(wanted, UINT_MAX));
         TagLib::ByteVector out(n, '\0');
-        if (!Fill(position_, std::as_writable_bytes(std::span<char>(out.data(), n)))) return {};
+        if (!file_.ReadAt(position_, std::as_writable_bytes(std::span<char>(out.data(), n)))) return {};
         position_ += n;
         count_.bytes += n;
+        if (watchAsf_) BoundAsfCount(out);
         return out;
     }
 
@@ -156,28 +145,42 @@ class BoundedStream : public TagLib::IOStream {
     void truncate(long) override {}
 
   private:
-    bool Fill(std::uint64_t offset, std::span<std::byte> out) {
-        if (out.size() >= kWindow) return source_.ReadAt(offset, out);
-        const bool inWindow = offset >= windowStart_ && offset + out.size() <= windowStart_ + window_.size();
-        if (!inWindow) {
-            window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset)));
-            windowStart_ = offset;
-            if (!source_.ReadAt(offset, window_)) {
-                window_.clear();
-                return false;
+    // TagLib reads an object's GUID, then its size, then (for the objects that hold attributes) the
+    // count, each on its own.
+    void BoundAsfCount(TagLib::ByteVector& read) {
+        const std::size_t n = read.size();
+        if (n == 16) {
+            asfRecord_ = AsfRecordSize(std::span<const char>(read.data(), n));
+            asfStage_ = asfRecord_ != 0 ? AsfStage::Guid : AsfStage::None;
+            return;
+        }
+        if (asfStage_ == AsfStage::Guid && n == 8) {
+            asfStage_ = AsfStage::Size;
+            return;
+        }
+        if (asfStage_ == AsfStage::Size && n == 2) {
+            const std::uint64_t promised = read.toUShort(false);
+            const std::uint64_t allowed =
+                std::min({promised, (size_ - position_) / asfRecord_, kMaxAsfAttributes - asfAttributes_});
+            asfAttributes_ += allowed;
+            if (allowed < promised) {
+                read[0] = static_cast<char>(allowed & 0xFF);
+                read[1] = static_cast<char>(allowed >> 8);
             }
         }
-        std::memcpy(out.data(), window_.data() + (offset - windowStart_), out.size());
-        return true;
+        asfStage_ = AsfStage::None;
     }
 
-    ByteSource& source_;
+    ReaderFile& file_;
     std::uint64_t size_;
     std::uintptr_t stackBase_;
     std::uint64_t position_ = 0;
-    std::vector<std::byte> window_;
-    std::uint64_t windowStart_ = 0;
     TagLibReadCount count_;
+    enum class AsfStage { None, Guid, Size };
+    bool watchAsf_ = false;
+    AsfStage asfStage_ = AsfStage::None;
+    std::uint64_t asfRecord_ = 0;
+    std::uint64_t asfAttributes_ = 0;
 };
 
 // Keeps chapter frames, and the frames they embed, unparsed.
@@ -379,6 +382,7 @@ TagReading ReadFormat(BoundedStream& stream, Format format, bool audio) {
         case Format::Mp4:
             return ReadAs<TagLib::MP4::File>(stream, audio);
         case Format::Asf:
+            stream.WatchAsfCounts();
             return ReadAs<TagLib::ASF::File>(stream, audio);
         case Format::Aiff:
             return ReadAiff(stream, audio);
@@ -389,9 +393,8 @@ TagReading ReadFormat(BoundedStream& stream, Format format, bool audio) {
 }
 
 // Kept out of line, so that the frame it measures from stands above every frame of TagLib's.
-[[gnu::noinline]] TagReading ReadSource(ByteSource& source, Format format, bool audio,
-                                        TagLibReadCount* count) {
-    BoundedStream stream(source, StackHere());
+[[gnu::noinline]] TagReading ReadSource(ReaderFile& file, Format format, bool audio, TagLibReadCount* count) {
+    BoundedStream stream(file, StackHere());
     TagReading out = ReadFormat(stream, format, audio);
     if (count) *count = stream.Count();
     return out;
@@ -407,8 +410,7 @@ TagReading ReadPath(const QString& path, const QString& kind, bool audio, TagLib
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     ReaderFile file(path);
     if (!file.IsOpen() || file.Size() == 0) return {};
-    FileSource source(file);
-    return ReadSource(source, format, audio, count);
+    return ReadSource(file, format, audio, count);
 }
 
 }  // namespace
@@ -426,8 +428,8 @@ TagLibDetails ParseTagLibDetails(std::span<const std::byte> bytes, const QString
                                  bool audioProperties) {
     const Format format = FormatOfKind(kind);
     if (format == Format::None || bytes.empty()) return {};
-    MemorySource source(bytes);
-    return DetailsOf(ReadSource(source, format, audioProperties, nullptr));
+    ReaderFile memory(bytes);
+    return DetailsOf(ReadSource(memory, format, audioProperties, nullptr));
 }
 
 ExtraMediaFields ReadTagLibExtraFields(const QString& path, const QString& kind, TagLibReadCount* count) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "mediainfo/ByteOrder.h"
 #include "mediainfo/ReaderFile.h"
 #include "platform/CodePage.h"
 
@@ -25,10 +26,6 @@ std::optional<std::size_t> Find(std::span<const std::byte> bytes, std::size_t fr
     const void* hit = ::memmem(bytes.data() + from, bytes.size() - from, pattern, length);
     if (!hit) return std::nullopt;
     return static_cast<std::size_t>(static_cast<const std::byte*>(hit) - bytes.data());
-}
-
-int BigEndian16(std::span<const std::byte> bytes, std::size_t at) {
-    return (std::to_integer<int>(bytes[at]) << 8) | std::to_integer<int>(bytes[at + 1]);
 }
 
 // The text of the meta event whose FF byte is at eventAt; a length byte or text cut off by the end of

@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A RIFF chunk is a 4-byte id, a 4-byte little-endian size and that many data bytes, plus one pad byte
-// when the size is odd. The data of "RIFF" and "LIST" chunks starts with a 4-byte form or list type,
-// followed by sub-chunks.
-//
-// The texts are found as the multimedia file functions find them, with one position: a search reads
-// chunk headers forward from it, skips what does not match, and on success leaves it past the found
-// chunk and its pad byte; a search that fails leaves it where it was. The INFO texts are looked for in
-// the order INAM, IART, IPRD, ICMT, ICRD, each after the previous one found, so a text that stands
-// before one found earlier stays empty.
+// The chunks are walked as RiffChunks.h reads them. The texts are found as the multimedia file functions find
+// them, with one position: a search reads chunk headers forward from it, skips what does not match, and on
+// success leaves it past the found chunk and its pad byte; a search that fails leaves it where it was. The
+// INFO texts are looked for in the order INAM, IART, IPRD, ICMT, ICRD, each after the previous one found, so
+// a text that stands before one found earlier stays empty.
 //
 // Run one by one, those five searches would walk a long list up to five times. The walk here reads
 // each header once and carries every search that could still turn out to be the real one (see
@@ -23,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "mediainfo/RiffChunks.h"
 #include "platform/CodePage.h"
 
 namespace saffrel {
@@ -30,12 +27,7 @@ namespace {
 
 using FourCC = std::array<char, 4>;
 
-struct Chunk {
-    std::uint64_t dataOffset = 0;  // first byte after the 8-byte header
-    std::uint32_t size = 0;
-    std::uint64_t End() const { return dataOffset + size; }
-    std::uint64_t Next() const { return End() + (size & 1u); }  // past the pad byte
-};
+using Chunk = RiffChunk;
 
 constexpr std::size_t kTexts = 5;
 constexpr std::array<FourCC, kTexts> kSearchOrder{{
@@ -98,27 +90,18 @@ class ChunkWalker {
     template <typename Visit>
     void Walk(std::uint64_t from, const Chunk* parent, Visit visit) {
         const std::uint64_t end = parent ? std::min(parent->End(), end_) : end_;
-        std::uint64_t at = from;
-        while (at <= end && end - at >= 8) {
-            std::array<std::byte, 8> header{};
-            if (!file_.ReadAt(at, header)) return;
-            Chunk chunk;
-            chunk.dataOffset = at + 8;
-            chunk.size = LittleEndian32(header.data() + 4);
-            if (!visit(chunk, header.data())) return;
-            at = chunk.Next();
-        }
+        WalkRiffChunks(file_, from, end, visit);
     }
 
     // The first "RIFF" or "LIST" chunk with the id and the type from `from` on inside parent.
     std::optional<Chunk> FindList(std::uint64_t from, const FourCC& id, const FourCC& type,
                                   const Chunk* parent) {
         std::optional<Chunk> found;
-        Walk(from, parent, [&](const Chunk& chunk, const std::byte* header) {
-            if (std::memcmp(header, id.data(), 4) != 0) return true;
-            std::array<std::byte, 4> actual{};
-            if (chunk.size >= 4 && chunk.dataOffset + 4 <= end_ && file_.ReadAt(chunk.dataOffset, actual) &&
-                std::memcmp(actual.data(), type.data(), 4) == 0) {
+        Walk(from, parent, [&](const Chunk& chunk, std::span<const std::byte> head) {
+            if (std::memcmp(head.data(), id.data(), 4) != 0) return true;
+            if (chunk.size >= 4 && chunk.dataOffset + 4 <= end_) {
+                const auto actual = ChunkType(file_, chunk, head);
+                if (!actual || std::memcmp(actual->data(), type.data(), 4) != 0) return true;
                 found = chunk;
                 return false;
             }
@@ -136,11 +119,6 @@ class ChunkWalker {
     }
 
   private:
-    static std::uint32_t LittleEndian32(const std::byte* p) {
-        return std::to_integer<std::uint32_t>(p[0]) | (std::to_integer<std::uint32_t>(p[1]) << 8) |
-               (std::to_integer<std::uint32_t>(p[2]) << 16) | (std::to_integer<std::uint32_t>(p[3]) << 24);
-    }
-
     ReaderFile& file_;
     std::uint64_t end_;
 };
@@ -171,7 +149,8 @@ struct InfoWalk {
 InfoWalk WalkInfoList(ChunkWalker& walker, const Chunk& info, std::span<const RIFFChunkId> ids) {
     InfoWalk walk;
     walk.further.resize(ids.size());
-    walker.Walk(info.dataOffset + 4, &info, [&](const Chunk& chunk, const std::byte* id) {
+    walker.Walk(info.dataOffset + 4, &info, [&](const Chunk& chunk, std::span<const std::byte> head) {
+        const std::byte* id = head.data();
         walk.searches.Visit(chunk, id);
         for (std::size_t i = 0; i < ids.size(); ++i)
             if (!walk.further[i] && std::memcmp(id, ids[i].data(), 4) == 0) walk.further[i] = chunk;

@@ -33,7 +33,8 @@ TEST_F(CliRenameItem, AFileLeftUnderATemporaryNameIsNamed) {
         HookedFileSystem hooked;
         TakeTheNameDuringACaseChange(hooked, PathOf(name + QStringLiteral(".MP3")),
                                      PathOf(name + QStringLiteral(".mp3")));
-        const RenamedItem item = RenameItem(session, i, true, json, hooked);
+        fs.below = &hooked;
+        const RenamedItem item = RenameItem(session, i, true, json);
         const QString stranded = TemporaryName();
         ASSERT_TRUE(stranded.startsWith(name)) << Names().join(u' ').toStdString();
         EXPECT_TRUE(item.failed);
@@ -55,6 +56,37 @@ TEST_F(CliRenameItem, AFileLeftUnderATemporaryNameIsNamed) {
     }
 }
 
+// Where neither a no-replace rename nor links are there (exFAT), another program may save into the
+// new name just before the rename lands on it: the file has its new name, the other program's file
+// is kept beside it, and the output names both instead of reading as done.
+TEST_F(CliRenameItem, AnotherProgramsSaveKeptBesideIsNamed) {
+    const ItemIndex i = AddFile(QStringLiteral("a.mp3"), QStringLiteral("b"));
+    const QByteArray target = QFile::encodeName(PathOf(QStringLiteral("b.mp3")));
+    HookedFileSystem hooked;
+    hooked.before = [&](const std::string& call, const QByteArray& path) {
+        if (call == "noreplace") return EINVAL;
+        if (call == "link") return EPERM;
+        if (call == "rename" && path == target) {
+            QFile theirs(QFile::decodeName(target));
+            EXPECT_TRUE(theirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            theirs.write("theirs");
+        }
+        return 0;
+    };
+    fs.below = &hooked;
+    const RenamedItem item = RenameItem(session, i, true, true);
+    EXPECT_TRUE(item.failed);
+    const QJsonObject object = Object(item);
+    EXPECT_EQ(object[QStringLiteral("result")].toInt(), 3);
+    EXPECT_EQ(object[QStringLiteral("stranded_at")].toString(), PathOf(QStringLiteral("b.mp3")));
+    const QString kept = object[QStringLiteral("kept_at")].toString();
+    EXPECT_TRUE(kept.startsWith(PathOf(QStringLiteral("b.saffrel-kept-")))) << kept.toStdString();
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), "theirs");
+    EXPECT_EQ(Item(i).Location, PathOf(QStringLiteral("b.mp3")));
+}
+
 TEST_F(CliRenameItem, OtherOutcomesNameNoTemporaryPath) {
     const struct {
         QString renameName;
@@ -62,6 +94,8 @@ TEST_F(CliRenameItem, OtherOutcomesNameNoTemporaryPath) {
     } cases[] = {
         {QStringLiteral("done"), {}},
         {QStringLiteral("bad?"), ApplyReasonLine(ApplyResult::InvalidChar)},
+        // A "/" is a character of the name, not a folder: the line shows the name that was tried.
+        {QStringLiteral("Blue Sky / Part "), ApplyReasonLine(ApplyResult::InvalidChar)},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -70,7 +104,7 @@ TEST_F(CliRenameItem, OtherOutcomesNameNoTemporaryPath) {
             const QString file = QStringLiteral("a%1.mp3").arg(n);
             const QString renameName = c.renameName + QString::number(n++);
             const ItemIndex i = AddFile(file, renameName);
-            const RenamedItem item = RenameItem(session, i, true, json, fs);
+            const RenamedItem item = RenameItem(session, i, true, json);
             EXPECT_EQ(item.failed, !c.reason.isEmpty());
             EXPECT_TRUE(TemporaryName().isEmpty());
             if (json) {

@@ -125,7 +125,7 @@ TEST_F(ApplyOneTest, UnchangedPathIsDoneWithoutTouchingTheDisk) {
     const ItemIndex lineFeed = AddFile("x\ny.mp3", "x\ny");
     QFile::remove(PathOf("gone.mp3"));
     for (ItemIndex i : {odd, gone, dot, hidden, lineFeed}) {
-        EXPECT_EQ(Apply(i, fs).result, ApplyResult::Applied);
+        EXPECT_EQ(Apply(i).result, ApplyResult::Applied);
         EXPECT_FALSE(Item(i).Checked) << "counts as applied";
     }
     EXPECT_EQ(fs.changes, 0);
@@ -138,8 +138,8 @@ TEST_F(ApplyOneTest, FolderLimitOnNameLengthIsAsked) {
     session.settings.ErrSkip = 1;
     const ItemIndex fits = AddFile("a.mp3", "123456");      // 10 bytes with ".mp3"
     const ItemIndex tooLong = AddFile("b.mp3", "1234567");  // 11
-    EXPECT_EQ(Apply(fits, fs).result, ApplyResult::Applied);
-    EXPECT_EQ(Apply(tooLong, fs).result, ApplyResult::BadName);
+    EXPECT_EQ(Apply(fits).result, ApplyResult::Applied);
+    EXPECT_EQ(Apply(tooLong).result, ApplyResult::BadName);
 }
 
 // A run asks each folder's limit once, and still holds every name of the run to it.
@@ -151,7 +151,7 @@ TEST_F(ApplyOneTest, ARunAsksEachFoldersNameLimitOnce) {
         AddFile(QString::fromUtf8(name), QStringLiteral("r") + QString::fromUtf8(name).right(5).left(1));
     const ItemIndex tooLong = AddFile("f.mp3", "1234567");
     const ApplyCounts counts =
-        ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter, fs);
+        ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_EQ(counts.applied, 5);
     EXPECT_EQ(counts.skipped, 1);
     EXPECT_EQ(Item(tooLong).Location, PathOf("f.mp3"));
@@ -160,7 +160,7 @@ TEST_F(ApplyOneTest, ARunAsksEachFoldersNameLimitOnce) {
     // A single apply outside a run asks again, as a folder's file system may have changed.
     fs.nameMaxAsked.clear();
     session.list.SetRenameName(tooLong, QStringLiteral("g"));
-    EXPECT_EQ(Apply(tooLong, fs).result, ApplyResult::Applied);
+    EXPECT_EQ(Apply(tooLong).result, ApplyResult::Applied);
     EXPECT_EQ(fs.nameMaxAsked.size(), 1);
 }
 
@@ -180,11 +180,11 @@ TEST_F(ApplyOneTest, ErrorKindsOfTheSystem) {
     for (const auto& c : cases) {
         fs.answer = c.error;
         session.settings.ErrSkip = 1;
-        EXPECT_EQ(Apply(i, fs).result, c.result) << std::strerror(c.error);
+        EXPECT_EQ(Apply(i).result, c.result) << std::strerror(c.error);
         EXPECT_TRUE(ui.boxes.empty());
 
         session.settings.ErrSkip = 0;
-        EXPECT_TRUE(Apply(i, fs).told);
+        EXPECT_TRUE(Apply(i).told);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].prompt, Lines(ApplyReasonLine(c.result), kFailedToApply));
         ui.boxes.clear();
@@ -196,7 +196,7 @@ TEST_F(ApplyOneTest, UnexpectedErrorIsReportedEvenWhenErrorsAreSkipped) {
     session.settings.ErrSkip = 1;
     const ItemIndex i = AddFile("a.mp3", "b");
     fs.answer = EIO;
-    EXPECT_TRUE(Apply(i, fs).told);
+    EXPECT_TRUE(Apply(i).told);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].prompt,
               Lines(QString::number(EIO) + " " + QString::fromLocal8Bit(std::strerror(EIO)),
@@ -349,7 +349,7 @@ TEST_F(ApplyItemsTest, ReportedErrorStopsTheBatch) {
     bool disabledDuringBatch = false;
     fs.onChange = [&] { disabledDuringBatch = !view.mainEnabled && ui.busyDepth > 0; };
     const ApplyCounts counts =
-        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, fs);
+        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_TRUE(disabledDuringBatch);
     EXPECT_TRUE(counts.aborted);
     EXPECT_EQ(counts.applied, 1);
@@ -374,8 +374,9 @@ TEST_F(ApplyItemsTest, AStrandedFileIsToldEvenWhenErrorsAreSkipped) {
     AddFile("2.mp3", "two");
     HookedFileSystem hooked;
     TakeTheNameDuringACaseChange(hooked, PathOf("SONG.MP3"), PathOf("SONG.mp3"));
+    fs.below = &hooked;
     const ApplyCounts counts =
-        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, hooked);
+        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
     const QString stranded = TemporaryName();
     ASSERT_FALSE(stranded.isEmpty()) << Names().join(u' ').toStdString();
     EXPECT_EQ(Names(), (QStringList{"2.mp3", stranded}));
@@ -462,7 +463,7 @@ using ApplyCommandTest = RenameFixture;
 TEST_F(ApplyCommandTest, ConfirmationsOfTheBatches) {
     const QString lastLine = QStringLiteral("この操作は元に戻せません。実行しますか");
     const struct {
-        void (*command)(Session&, Reporter&, FileSystemOps&);
+        void (*command)(Session&, Reporter&);
         QString firstLine;
         QStringList renamedWhenYes;
     } commands[] = {
@@ -483,7 +484,7 @@ TEST_F(ApplyCommandTest, ConfirmationsOfTheBatches) {
                 AddFile("2.mp3", "two", false);
                 if (msgbox == 0) ui.Answer(answer);
 
-                cmd.command(session, reporter, PosixFileSystem());
+                cmd.command(session, reporter);
                 if (msgbox == 0) {
                     ASSERT_GE(ui.boxes.size(), 1u);
                     EXPECT_EQ(ui.boxes[0].prompt, Lines(cmd.firstLine, lastLine));
@@ -562,7 +563,15 @@ TEST(ApplyFailureText, NamesWhereAStrandedFileNowIs) {
               QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした\r\n"
                              "ファイルは次の名前で残っています: /m/SONG.saffrel-tmp-1.MP3"));
     EXPECT_EQ(text.icon, MsgIcon::Exclamation);
+    outcome.strandedAt = QStringLiteral("/m/b.mp3");
+    outcome.keptAt = QStringLiteral("/m/b.saffrel-kept-2.mp3");
+    EXPECT_EQ(ComposeMessage(outcome).prompt,
+              QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした\r\n"
+                             "ファイルは次の名前で残っています: /m/b.mp3\r\n"
+                             "同じ名前で他のプログラムが保存したファイルは次の名前で残っています: "
+                             "/m/b.saffrel-kept-2.mp3"));
     outcome.strandedAt.clear();
+    outcome.keptAt.clear();
     EXPECT_EQ(ComposeMessage(outcome).prompt,
               QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした"));
 }

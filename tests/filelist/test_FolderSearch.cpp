@@ -100,6 +100,35 @@ TEST(AppendMissingExtensions, AddsOnlyWhatTheListLacksAndKeepsTheRest) {
               QStringLiteral("mp3 ogg"));
 }
 
+// Switching the extra formats off takes back exactly what switching them on added.
+TEST(RemoveExtensions, TakesBackWhatAppendingAddedAndLeavesTheRest) {
+    const char* lists[] = {"mid midi wav mp3 mpg mpeg avi",  "mp3 FLAC Ogg", "", "  mp3  wav",
+                           "flac ogg opus m4a wma aif aiff", "flacx mp3"};
+    for (const char* text : lists) {
+        const QString list = QString::fromUtf8(text);
+        const QStringList added = MissingExtensions(list, kExtraFormatSearchExtensions);
+        const QString extended = AppendMissingExtensions(list, kExtraFormatSearchExtensions);
+        EXPECT_EQ(RemoveExtensions(extended, added), list) << text;
+    }
+    EXPECT_EQ(MissingExtensions(QStringLiteral("mp3 FLAC Ogg"), kExtraFormatSearchExtensions),
+              (QStringList{"opus", "m4a", "wma", "aif", "aiff"}));
+    const struct {
+        const char* list;
+        const char* expected;
+    } cases[] = {
+        {"ogg mp3 OPUS wav", "mp3 wav"},  // anywhere, letter case aside
+        {"mp3  ogg", "mp3 "},             // one space goes with the entry, the other stays
+        {"oggx mp3", "oggx mp3"},         // whole entries only
+        {"ogg", ""},
+        {"mp3 ogg", "mp3"},  // so "mp3 " comes back without the space that appending took up
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            RemoveExtensions(QString::fromUtf8(c.list), {QStringLiteral("ogg"), QStringLiteral("opus")}),
+            QString::fromUtf8(c.expected))
+            << c.list;
+}
+
 TEST(IsValidUtf8, RefusesWhatWouldNotComeBackTheSame) {
     const std::pair<const char*, bool> cases[] = {
         {"plain.mp3", true},         {"\xE6\x9B\xB2.mp3", true},  // 曲
@@ -232,7 +261,7 @@ TEST_F(FolderSearchTest, HiddenEntriesAndWhatIsNeitherFileNorFolderArePassedOver
     EXPECT_EQ(Relative(out), QStringList{QStringLiteral("seen.mp3")});
 }
 
-TEST_F(FolderSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
+TEST_F(FolderSearchTest, LinksToFilesAreListedAndLinksToFoldersNeverEntered) {
     QTemporaryDir outside;
     QFile f(outside.path() + QStringLiteral("/far.mp3"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -242,15 +271,18 @@ TEST_F(FolderSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
     Link(QStringLiteral(".."), QStringLiteral("a/parent"));       // the same cycle, relative
     Link(Root() + QStringLiteral("a"), QStringLiteral("again"));  // a second way into "a"
     Link(outside.path(), QStringLiteral("elsewhere"));
+    Link(outside.path() + QStringLiteral("/far.mp3"), QStringLiteral("a/far-alias.mp3"));
     Link(Root() + QStringLiteral("a/in.mp3"), QStringLiteral("alias.mp3"));
-    const SearchOutcome out = Find(QString(), true);
-    EXPECT_FALSE(out.failure);
-    const QStringList found = Relative(out);
-    // "a" is reached either directly or through "again", never both.
-    ASSERT_EQ(found.size(), 3) << found.join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(found.contains(QStringLiteral("alias.mp3")));
-    EXPECT_TRUE(found.contains(QStringLiteral("elsewhere/far.mp3")));
-    EXPECT_NE(found.contains(QStringLiteral("a/in.mp3")), found.contains(QStringLiteral("again/in.mp3")));
+    for (const bool subFolders : {false, true}) {
+        SCOPED_TRACE(subFolders);
+        const SearchOutcome out = Find(QString(), subFolders);
+        EXPECT_FALSE(out.failure);
+        // Links to files count as files wherever they lead; nothing is found through a folder link.
+        EXPECT_EQ(Relative(out),
+                  subFolders ? (QStringList{QStringLiteral("alias.mp3"), QStringLiteral("a/far-alias.mp3"),
+                                            QStringLiteral("a/in.mp3")})
+                             : (QStringList{QStringLiteral("alias.mp3")}));
+    }
 }
 
 TEST_F(FolderSearchTest, NamesAreKeptExactlyAndNonUtf8NamesArePassedOver) {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -6,9 +8,12 @@
 
 #include "RenameFixture.h"
 #include "core/MessageTexts.h"
-#include "filelist/MoveAndDelete.h"
 #include "core/basFileControl.h"
+#include "filelist/ListCommands.h"
+#include "filelist/MoveAndDelete.h"
+#include "platform/DesktopTrash.h"
 #include "platform/SystemError.h"
+#include "support/ScopedWorkingFolder.h"
 
 namespace saffrel::test {
 namespace {
@@ -99,6 +104,53 @@ TEST_F(MoveTest, BatchMovesCheckedOrAllAndCountsThem) {
     EXPECT_EQ(ui.boxes.back().prompt,
               destination.path() + QStringLiteral("/\r\n\r\n3 個のファイルの移動が完了しました"));
     EXPECT_EQ(view.panels[3], QStringLiteral("アイテム数：  0"));
+}
+
+// The folder the files already are in moves nothing: every item stays where and as it was, and
+// only the files that really moved are counted.
+TEST_F(MoveTest, AMoveIntoTheFilesOwnFolderMovesNothingAndIsNotCounted) {
+    const struct {
+        qint16 remain;
+        bool single;
+        bool oneElsewhere;  // a third checked file lies in another folder and does move
+        const char* last;   // the completion box's last line
+    } cases[] = {
+        {0, true, false, "0 個のファイルの移動が完了しました"},
+        {1, true, false, "0 個のファイルの移動が完了しました"},
+        {0, false, false, "0 個のファイルの移動が完了しました"},
+        {1, false, false, "0 個のファイルの移動が完了しました"},
+        {0, false, true, "1 個のファイルの移動が完了しました"},
+        {1, false, true, "1 個のファイルの移動が完了しました"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "RemainList " << c.remain << (c.single ? " single" : " batch")
+                                        << (c.oneElsewhere ? " one elsewhere" : ""));
+        session.list.RemoveAll();
+        ui.boxes.clear();
+        session.settings.RemainList = c.remain;
+        AddFile("a.mp3", "a");
+        AddFile("b.mp3", "b");
+        if (c.oneElsewhere) {
+            const QString other = Target(QStringLiteral("c.mp3"));
+            AddFile("c.mp3", "c");
+            ASSERT_TRUE(QFile::rename(PathOf("c.mp3"), other));
+            session.list.Modify(3, [&](FileItem& item) { item.Location = other; });
+        }
+        Select(1);
+        Answer(dir.path());
+        if (c.single)
+            MoveSelectedFile(session, reporter);
+        else
+            MoveItemFiles(session, false, reporter);
+        QStringList expected{PathOf("a.mp3"), PathOf("b.mp3")};
+        if (c.oneElsewhere && c.remain == 1) expected << PathOf("c.mp3");
+        EXPECT_EQ(Locations(), expected);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].prompt, dir.path() + QStringLiteral("/\r\n\r\n") + QString::fromUtf8(c.last));
+        EXPECT_TRUE(QFile::exists(PathOf("a.mp3")));
+        EXPECT_TRUE(QFile::exists(PathOf("b.mp3")));
+        if (c.oneElsewhere) QFile::remove(PathOf("c.mp3"));
+    }
 }
 
 TEST_F(MoveTest, SameNameAtTheDestinationStopsTheBatchAtThatItemInWalkOrder) {
@@ -243,7 +295,104 @@ TEST_F(DeleteTest, TrashTakesOrdinaryFilesAndRefusesHiddenOnes) {
     EXPECT_EQ(Names(), QStringList{".hidden.mp3"});
     EXPECT_EQ(session.list.Count(), 0);
     EXPECT_TRUE(QFile::exists(trashHome.filePath(QStringLiteral("Trash/files/a.mp3"))));
-    EXPECT_EQ(RecycleFile(PathOf("missing.mp3")).code, 1026);
+    EXPECT_EQ(RecycleFile(PathOf("missing.mp3"), session.fs).code, 1026);
+}
+
+int ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+TEST_F(DeleteTest, AHomeWithoutADataFolderGetsAPrivateTrashAndTheWorkingFolderStaysClean) {
+    qunsetenv("XDG_DATA_HOME");
+    const QByteArray home = QFile::encodeName(trashHome.filePath(QStringLiteral("home")));
+    ASSERT_EQ(::mkdir(home.constData(), 0755), 0);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home);
+    struct RestoreHome {
+        QByteArray value;
+        ~RestoreHome() { qputenv("HOME", value); }
+    } restore{oldHome};
+    ScopedWorkingFolder working(trashHome.path(), "working");
+    ASSERT_TRUE(working.entered());
+
+    const ItemIndex a = AddFile("a.mp3", "a");
+    AddFile("target.mp3", "target");
+    ASSERT_TRUE(QFile::link(PathOf("target.mp3"), PathOf("link.mp3")));
+    Select(a);
+    DeleteSelectedFile(session, reporter);
+    EXPECT_TRUE(ui.boxes.empty());
+    const QString trash = QString::fromLocal8Bit(home) + QStringLiteral("/.local/share/Trash");
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/a.mp3")));
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/a.mp3.trashinfo")));
+    for (const QString& folder :
+         {QStringLiteral("/.local"), QStringLiteral("/.local/share"), QStringLiteral("/.local/share/Trash"),
+          QStringLiteral("/.local/share/Trash/files"), QStringLiteral("/.local/share/Trash/info")})
+        EXPECT_EQ(ModeOf(QString::fromLocal8Bit(home) + folder), 0700) << folder.toStdString();
+    EXPECT_TRUE(QDir(QString::fromLocal8Bit(working.path())).isEmpty());
+
+    // A link goes to the trash itself; what it leads to stays where it is.
+    FileItem link;
+    link.Location = PathOf("link.mp3");
+    link.Kind = QStringLiteral("MP3");
+    session.list.Append(link);
+    Select(session.list.Count());
+    DeleteSelectedFile(session, reporter);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(QFileInfo(trash + QStringLiteral("/files/link.mp3")).isSymLink());
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("target.mp3")});
+}
+
+TEST_F(DeleteTest, AMoveThatMissesEveryTrashIsTakenBackAndReported) {
+    qunsetenv("XDG_DATA_HOME");
+    // No trash can be made in this home: its data folder's parent is a file.
+    const QString home = trashHome.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    QFile blocker(home + QStringLiteral("/.local"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    struct RestoreHome {
+        QByteArray value;
+        ~RestoreHome() { qputenv("HOME", value); }
+    } restore{oldHome};
+    ScopedWorkingFolder working(trashHome.path(), "working");
+    ASSERT_TRUE(working.entered());
+
+    Select(AddFile("a.mp3", "a"));
+    DeleteSelectedFile(session, reporter);
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("a.mp3")});
+    EXPECT_EQ(ContentOf(QStringLiteral("a.mp3")), QByteArray("a.mp3"));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].prompt,
+              QStringLiteral("削除時にエラーが発生しました\r\nこのファイルにアクセスできません"));
+    EXPECT_EQ(session.list.Count(), 1);
+    const QDir left(QString::fromLocal8Bit(working.path()));
+    EXPECT_TRUE(left.entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(left.filePath(QStringLiteral("files/a.mp3"))));
+    EXPECT_FALSE(QFile::exists(left.filePath(QStringLiteral("info/a.mp3.trashinfo"))));
+}
+
+TEST(IsInTrashFolder, OnlyTheFilesFolderOfATrash) {
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "/home/u/.local/share");
+    const QString uid = QString::number(::getuid());
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("/home/u/.local/share/Trash/files/a.mp3"), true},
+        {QStringLiteral("/media/v/.Trash-") + uid + QStringLiteral("/files/a.mp3"), true},
+        {QStringLiteral("/media/v/.Trash/") + uid + QStringLiteral("/files/a.mp3"), true},
+        {QStringLiteral("/home/u/work/files/a.mp3"), false},  // the working folder
+        {QStringLiteral("/home/u/.local/share/Trash/info/a.mp3"), false},
+        {QStringLiteral("/other/Trash/files/a.mp3"), false},
+        {QStringLiteral("/media/v/.Trash-") + uid + QStringLiteral("0/files/a.mp3"), false},
+        {QStringLiteral("/media/v/.Trash/") + uid + QStringLiteral("/info/a.mp3"), false},
+    };
+    for (const auto& [path, inTrash] : cases) EXPECT_EQ(IsInTrashFolder(path), inTrash) << path.toStdString();
+    if (oldData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
 }
 
 TEST_F(DeleteTest, RemovingAndCheckingNeverTouchFiles) {

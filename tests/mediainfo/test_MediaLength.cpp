@@ -21,7 +21,10 @@ using test::Bytes;
 using test::Cat;
 using test::Hex;
 
-MediaLength Measure(const Bytes& bytes) { return MeasureMedia(MemoryBytes(bytes)); }
+MediaLength Measure(const Bytes& bytes) {
+    ReaderFile memory(bytes);
+    return MeasureMedia(memory);
+}
 
 // Milliseconds of n MPEG-1 layer III frames at 44.1 kHz.
 double FramesMs(int n) { return n * 1152 * 1000.0 / 44100; }
@@ -271,7 +274,8 @@ TEST(MediaLength, SniffingReadsOnlyTheStart) {
     };
     for (const Sniff& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(static_cast<int>(SniffMediaFormat(MemoryBytes(c.bytes))), static_cast<int>(c.format));
+        ReaderFile memory(c.bytes);
+        EXPECT_EQ(static_cast<int>(SniffMediaFormat(memory)), static_cast<int>(c.format));
     }
 }
 

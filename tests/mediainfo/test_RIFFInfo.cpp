@@ -242,6 +242,26 @@ TEST(RIFFInfo, NothingPastTheLimitIsRead) {
     }
 }
 
+// The first read of a file takes 4096 bytes: a list whose header ends at or near that edge has its
+// type read after its header, and is found all the same.
+TEST(RIFFInfo, AListTypeBeyondTheFirstReadIsFound) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("edge.mp3"));
+    for (const std::size_t listAt : {4080u, 4084u, 4086u, 4088u, 4090u, 4092u, 4096u}) {
+        SCOPED_TRACE(listAt);
+        const Bytes junk = RiffChunk("JUNK", Bytes(listAt - 12 - 8));
+        const Bytes list = RiffList("LIST", "INFO", {InfoText("INAM", B("Song"))});
+        const Bytes form = Cat({B("RMP3"), junk, list});
+        Bytes riff = Cat({B("RIFF"), Hex({0, 0, 0, 0}), form});
+        const auto size = static_cast<std::uint32_t>(form.size());
+        for (int i = 0; i < 4; ++i)
+            riff[4 + static_cast<std::size_t>(i)] = static_cast<std::byte>(size >> (8 * i));
+        test::WriteFile(path, riff);
+        EXPECT_EQ(ReadRIFFInfo(path).Title, u"Song");
+    }
+}
+
 TEST(RIFFInfo, FileThatIsNoRiffOrMissingGivesEmptyTexts) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
