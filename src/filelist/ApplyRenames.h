@@ -21,13 +21,14 @@ struct ApplyPolicy {
     static ApplyPolicy FromSettings(const Settings& settings) { return {settings.ErrSkip == 0}; }
 };
 
-// Applies the rename name of one item to its file and says what happened; it tells nobody.
-ApplyOutcome ApplyOne(Session& session, ItemIndex index);
+// Applies the rename name of one item to its file and says what happened; it tells nobody. A run
+// of renames hands in its own limits, so each folder's name length is asked once.
+ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limits = nullptr);
 
 // The checks ApplyOne makes before it touches the disk, the player's hold on the file released:
 // Applied when the rename may go ahead, or when the file already has its new path (location and
 // newPath equal), which is nothing to do.
-ApplyOutcome CheckBeforeApply(Session& session, ItemIndex index);
+ApplyOutcome CheckBeforeApply(Session& session, ItemIndex index, FolderNameLimits* limits = nullptr);
 
 // The item has its new path: it follows its file and loses its check mark as the settings say.
 void TakeAppliedPath(Session& session, ItemIndex index, const QString& newPath);
@@ -45,7 +46,8 @@ AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const
                             Reporter& reporter);
 
 // ApplyOne followed by TellApplyOutcome.
-AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter);
+AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter,
+                           FolderNameLimits* limits = nullptr);
 
 // After a told error: the window takes input again and shows the failing item.
 void ReportApplyError(Session& session, ItemIndex index);

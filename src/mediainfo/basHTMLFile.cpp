@@ -178,6 +178,10 @@ QString ParseHTMLTitle(std::span<const std::byte> bytes) {
 
 HTMLTitleResult ReadHTMLTitle(const QString& path) {
     ReaderFile file(path);
+    return ReadHTMLTitle(file);
+}
+
+HTMLTitleResult ReadHTMLTitle(ReaderFile& file) {
     if (!file.IsOpen()) {
         const int code = file.OpenError();
         return {{}, ReadError{code, SystemErrorText(code)}};

@@ -10,6 +10,8 @@
 
 namespace saffrel {
 
+class ReaderFile;
+
 struct HTMLTitleResult {
     QString title;
     std::optional<ReadError> error;  // the page could not be opened or read
@@ -22,5 +24,7 @@ QString ParseHTMLTitle(std::span<const std::byte> bytes);
 
 // ParseHTMLTitle over at most the first kReaderByteLimit bytes of the file at path.
 HTMLTitleResult ReadHTMLTitle(const QString& path);
+// The same over a file the caller opened.
+HTMLTitleResult ReadHTMLTitle(ReaderFile& file);
 
 }  // namespace saffrel

@@ -80,6 +80,10 @@ MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes) {
 
 MIDIInfo ReadMIDIInfo(const QString& path) {
     ReaderFile file(path);
+    return ReadMIDIInfo(file);
+}
+
+MIDIInfo ReadMIDIInfo(ReaderFile& file) {
     if (!file.IsOpen()) return {};
     int error = 0;
     const std::vector<std::byte> bytes = file.ReadHead(kReaderByteLimit, &error);

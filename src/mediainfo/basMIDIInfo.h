@@ -8,6 +8,8 @@
 
 namespace saffrel {
 
+class ReaderFile;
+
 // What the list and the detail text show of a Standard MIDI File. The empty result has zeros and
 // empty texts.
 struct MIDIInfo {
@@ -23,5 +25,7 @@ MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes);
 
 // Reads at most the first kReaderByteLimit bytes; never reports an error.
 MIDIInfo ReadMIDIInfo(const QString& path);
+// The same over a file the caller opened.
+MIDIInfo ReadMIDIInfo(ReaderFile& file);
 
 }  // namespace saffrel
