@@ -13,6 +13,7 @@
 
 #include "core/basFileControl.h"
 #include "filelist/FolderSearch.h"
+#include "filelist/ItemReadAhead.h"
 #include "filelist/ListCommands.h"
 #include "platform/SystemError.h"
 
@@ -58,28 +59,67 @@ bool IsTrashPath(const QString& path) {
     return !dataHomeTrash.isEmpty() && lower.startsWith(dataHomeTrash);
 }
 
-FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
-    FileItemResult out;
-    FileItem item;
-    item.IconKey = IconKeyForFile(path);
-    item.Kind = FileKindFromExtension(FileExtension(path), settings.ExtraFormats == 1);
-    // A file whose text cannot be read gets empty texts, whichever reader it has: one unreadable
-    // page must not end the load of a whole folder.
-    const ListInfoResult info = ReadListInfo(path, item.Kind);
+namespace {
+
+StatSeen IdentityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev),        static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint32_t>(st.st_mode),       static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int64_t>(st.st_mtim.tv_nsec),
+            static_cast<std::int64_t>(st.st_ctim.tv_sec), static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+// errno of the stat, 0 when it succeeded.
+int StatFile(const QString& path, StatSeen& identity) {
     struct stat st {};
-    if (::stat(path.toUtf8().constData(), &st) != 0) {
-        const int code = errno;
-        out.error = ReadError{code, SystemErrorText(code)};
+    if (::stat(path.toUtf8().constData(), &st) != 0) return errno;
+    identity = IdentityOf(st);
+    return 0;
+}
+
+FileItemResult ItemFromReading(const QString& path, const Settings& settings, const FileReading& reading) {
+    FileItemResult out;
+    if (reading.statError != 0) {
+        out.error = ReadError{reading.statError, SystemErrorText(reading.statError)};
         return out;
     }
+    FileItem item;
+    item.IconKey = IconKeyForFile(path);
+    item.Kind = reading.kind;
     item.RenameName = BaseName(path);
-    item.Title = info.info.Title;
-    item.Artist = info.info.Artist;
-    item.SizeText = FormatSize(static_cast<qint64>(st.st_size));
+    item.Title = reading.info.info.Title;
+    item.Artist = reading.info.info.Artist;
+    item.SizeText = FormatSize(static_cast<qint64>(reading.seen.size));
     item.Location = path;
     item.Checked = settings.LoadChk == 1;
     out.item = std::move(item);
     return out;
+}
+
+}  // namespace
+
+FileReading ReadForItem(const QString& path, bool extraFormats) {
+    FileReading reading;
+    reading.kind = FileKindFromExtension(FileExtension(path), extraFormats);
+    // A file whose text cannot be read gets empty texts, whichever reader it has: one unreadable
+    // page must not end the load of a whole folder.
+    reading.info = ReadListInfo(path, reading.kind);
+    reading.statError = StatFile(path, reading.seen);
+    return reading;
+}
+
+FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
+    return ItemFromReading(path, settings, ReadForItem(path, settings.ExtraFormats == 1));
+}
+
+FileItemResult MakeFileItemFromReading(const QString& path, const Settings& settings,
+                                       const FileReading& earlier) {
+    // A file removed, replaced, written or made unreadable since it was read is read again, so that
+    // reading ahead never shows what a read at this point would not.
+    StatSeen now;
+    if (StatFile(path, now) != 0 || earlier.statError != 0 || !(now == earlier.seen) ||
+        earlier.kind != FileKindFromExtension(FileExtension(path), settings.ExtraFormats == 1))
+        return MakeFileItem(path, settings);
+    return ItemFromReading(path, settings, earlier);
 }
 
 std::optional<ReadError> AddFile(Session& session, const QString& path) {
@@ -183,6 +223,7 @@ class FolderLoad {
         progress_->SetRange(static_cast<int>(std::min<qint64>(range, INT_MAX)));
         progress_->SetCaption(captionHead + QStringLiteral("0") + captionTail);
 
+        ItemReadAhead items(files, s_.settings);
         std::vector<FileItem> batch;
         const auto flush = [&] {
             if (!batch.empty()) list.Append(std::move(batch));
@@ -201,7 +242,7 @@ class FolderLoad {
                 pacer_.Pump();
             }
             if (IsTrashPath(path) || list.ContainsLocation(path)) continue;
-            FileItemResult made = MakeFileItem(path, s_.settings);
+            FileItemResult made = items.Make(static_cast<std::size_t>(i - 1));
             if (!made.item) {
                 flush();
                 Fail(SearchFailure{false, made.error.code});
