@@ -303,6 +303,8 @@ TEST_F(ReadAheadLoadTest, CancelKeepsTheSameItemsAndLeavesNoDescriptorOpen) {
     for (int i = 0; i < 3000; ++i)
         Write(QStringLiteral("f%1.mp3").arg(i, 4, 10, QLatin1Char('0')),
               TaggedMp3(QStringLiteral("t"), QString()));
+    // The first load opens what the process keeps open for good (the MIME database among them).
+    FolderLoadWith(1, tmp.path(), false, false);
     for (const int threads : {1, 8}) {
         ReadThreads scope(threads);
         ScriptedInteraction ui;
