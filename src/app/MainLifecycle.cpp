@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainLifecycle.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "app/Application.h"
 #include "core/basFileControl.h"
@@ -13,6 +17,7 @@
 #include "history/HistorySwitch.h"
 #include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"
+#include "ui/WindowPlacement.h"
 
 namespace saffrel {
 
@@ -34,16 +39,25 @@ void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const Result
         if (failedKey.isEmpty()) return true;
         return order.indexOf(key) < order.indexOf(failedKey);
     };
-    if (readBefore(QStringLiteral("Top"))) window.SetOuterTopTwips(ws.Top);
-    if (readBefore(QStringLiteral("Left"))) window.SetOuterLeftTwips(ws.Left);
-    const QRect outer = window.OuterGeometryTwips();
-    const int height = readBefore(QStringLiteral("WindowHeight")) ? ws.WindowHeight : outer.height();
-    const int width = readBefore(QStringLiteral("WindowWidth")) ? ws.WindowWidth : outer.width();
-    window.SetOuterSizeTwips(width, height);
-    // Raised to the screen's top and left edges only; a window stored beyond the right or bottom edge
-    // stays where it was put.
-    if (window.OuterGeometryTwips().top() < 0) window.SetOuterTopTwips(0);
-    if (window.OuterGeometryTwips().left() < 0) window.SetOuterLeftTwips(0);
+    const QRect builtIn = window.OuterGeometryTwips();
+    TwipsRect wanted{builtIn.left(), builtIn.top(), builtIn.width(), builtIn.height()};
+    if (readBefore(QStringLiteral("Top"))) wanted.top = ws.Top;
+    if (readBefore(QStringLiteral("Left"))) wanted.left = ws.Left;
+    if (readBefore(QStringLiteral("WindowHeight"))) wanted.height = ws.WindowHeight;
+    if (readBefore(QStringLiteral("WindowWidth"))) wanted.width = ws.WindowWidth;
+    // Kept on the available area of the screen it was stored on (the first screen when none holds
+    // it), so that a window stored off every screen, or larger than one, can be reached and writes
+    // back where it really is.
+    const int tpp = window.TwipsPerPixel();
+    const QPoint centre(
+        static_cast<int>(std::clamp<qint64>((wanted.left + wanted.width / 2) / tpp, INT_MIN, INT_MAX)),
+        static_cast<int>(std::clamp<qint64>((wanted.top + wanted.height / 2) / tpp, INT_MIN, INT_MAX)));
+    const QScreen* screen = QGuiApplication::screenAt(centre);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const TwipsRect placed = screen ? KeepOnArea(wanted, screen->availableGeometry(), tpp) : wanted;
+    window.SetOuterTopTwips(static_cast<int>(placed.top));
+    window.SetOuterLeftTwips(static_cast<int>(placed.left));
+    window.SetOuterSizeTwips(static_cast<int>(placed.width), static_cast<int>(placed.height));
     std::array<int, 6> widths = window.ColumnWidthsTwips();
     for (size_t c = 0; c < widths.size(); ++c)
         if (readBefore(QStringLiteral("Col%1_Width").arg(c + 1))) widths[c] = ws.ColWidth[c];
@@ -148,8 +162,11 @@ void RunShutdownSequence(Application& program) {
     state.geometry.ColWidth = window.ColumnWidthsTwips();
     state.repeat = window.RepeatState();
     state.front = window.IsFront();
-    WriteAllSettings(session.SettingsFilePath, session.settings,
-                     state);  // a failed write loses the settings only
+    // A failed write loses the settings only; the user hears once where they could not go, so that
+    // a folder or link that cannot take the file does not go unnoticed run after run.
+    if (!WriteAllSettings(session.SettingsFilePath, session.settings, state))
+        std::fprintf(stderr, "saffrel: the settings could not be written to %s\n",
+                     QFile::encodeName(session.SettingsFilePath).constData());
 }
 
 }  // namespace saffrel

@@ -19,6 +19,7 @@ RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
     RenamedItem item;
     QString reason;
     QString strandedAt;
+    QString keptAt;
     if (apply) {
         const ApplyOutcome outcome = ApplyOne(session, index, fs);
         if (!outcome.Applied()) {
@@ -30,6 +31,8 @@ RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
         object.emplace_back(QStringLiteral("result"), JsonValue(static_cast<std::int64_t>(outcome.result)));
         object.emplace_back(QStringLiteral("reason"), reason);
         if (!strandedAt.isEmpty()) object.emplace_back(QStringLiteral("stranded_at"), strandedAt);
+        keptAt = outcome.keptAt;
+        if (!keptAt.isEmpty()) object.emplace_back(QStringLiteral("kept_at"), keptAt);
     }
     if (json) {
         item.output = ToJson(JsonValue(object));
@@ -37,6 +40,7 @@ RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
         QString line = FileName(before.Location) + QStringLiteral(" -> ") + FileName(newPath);
         if (item.failed) line += QStringLiteral("  [") + reason + QLatin1Char(']');
         if (!strandedAt.isEmpty()) line += QStringLiteral("  ") + StrandedLine(strandedAt);
+        if (!keptAt.isEmpty()) line += QStringLiteral("  ") + KeptLine(keptAt);
         item.output = line.toUtf8();
     }
     item.output += '\n';

@@ -70,6 +70,7 @@ MessageText ApplyFailureText(const ApplyOutcome& outcome) {
     }
     // A file that could be neither renamed nor put back must not be looked for under its old name.
     if (!outcome.strandedAt.isEmpty()) prompt += kLineBreak + StrandedLine(outcome.strandedAt);
+    if (!outcome.keptAt.isEmpty()) prompt += kLineBreak + KeptLine(outcome.keptAt);
     return {prompt, MsgButtons::Ok, icon, kApplyTitle};
 }
 
@@ -313,6 +314,10 @@ QString ApplyReasonLine(ApplyResult result) {
 
 QString StrandedLine(const QString& path) {
     return QStringLiteral("ファイルは次の名前で残っています: ") + path;
+}
+
+QString KeptLine(const QString& path) {
+    return QStringLiteral("同じ名前で他のプログラムが保存したファイルは次の名前で残っています: ") + path;
 }
 
 QString ApplyFailureLine(const ApplyOutcome& outcome) {

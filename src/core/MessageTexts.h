@@ -36,6 +36,9 @@ QString ApplyFailureLine(const ApplyOutcome& outcome);
 
 // The line of a failed apply's box that names where a file left under a temporary name now is.
 QString StrandedLine(const QString& path);
+// The line that names where another program's file, saved under the new name while the rename
+// took it, was kept.
+QString KeptLine(const QString& path);
 
 // The texts of the change history, for its window and the command-line tool.
 QString HistoryCommandLabel(const QString& commandKey);

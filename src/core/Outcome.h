@@ -32,6 +32,7 @@ struct ApplyOutcome {
     QString location;    // the path before the attempt
     QString newPath;     // the path the rename name gives
     QString strandedAt;  // where the file now is when a failed rename could not be taken back
+    QString keptAt;      // where another program's file, saved under the new name meanwhile, was kept
     bool Applied() const { return result == ApplyResult::Applied; }
 };
 

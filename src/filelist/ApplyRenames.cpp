@@ -110,6 +110,7 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
             return outcome;
         }
         outcome.result = ClassifyError(renamed.error);
+        outcome.keptAt = QFile::decodeName(renamed.keptAt);
         if (!renamed.strandedAt.isEmpty()) {
             // The file could be neither renamed nor put back: the item follows it to where it is.
             outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
@@ -125,9 +126,11 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
 AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const ApplyPolicy& policy,
                             Reporter& reporter) {
     if (outcome.Applied()) return AfterApply::Applied;
-    // A file left under a temporary name is no longer where the user knows it: that is always told,
+    // A file left under a temporary name is no longer where the user knows it, nor is another
+    // program's file kept under a name of ours: that is always told,
     // as an error nobody expects is, whatever the policy says of the others.
-    const bool alwaysTold = outcome.result == ApplyResult::Unexpected || !outcome.strandedAt.isEmpty();
+    const bool alwaysTold = outcome.result == ApplyResult::Unexpected || !outcome.strandedAt.isEmpty() ||
+                            !outcome.keptAt.isEmpty();
     if (!alwaysTold && !policy.tellClassifiedFailures) return AfterApply::Skipped;
     const Reply reply = reporter.Report(outcome);
     ReportApplyError(session, outcome.index);

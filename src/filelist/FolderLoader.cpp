@@ -243,6 +243,9 @@ class FolderLoad {
             }
             if (IsTrashPath(path) || list.ContainsLocation(path)) continue;
             FileItemResult made = items.Make(static_cast<std::size_t>(i - 1));
+            // Gone since the search listed it (a download's temporary file, a sync): passed over
+            // like a dangling link, so that a folder others write into can still be loaded.
+            if (!made.item && (made.error.code == ENOENT || made.error.code == ENOTDIR)) continue;
             if (!made.item) {
                 flush();
                 Fail(SearchFailure{false, made.error.code});

@@ -301,8 +301,20 @@ class Search {
             } else if (type == DT_DIR && !subFolders_) {
                 continue;
             } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
-                if (fstatat(dirFd, entry.name.toUtf8().constData(), &st, 0) != 0) {
-                    const int failure = errno;
+                const QByteArray name = entry.name.toUtf8();
+                // Only a file system that gives no types needs the link itself looked at first.
+                bool isLink = type == DT_LNK;
+                int failure = 0;
+                if (type == DT_UNKNOWN) {
+                    if (fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                        failure = errno;
+                    else
+                        isLink = S_ISLNK(st.st_mode);
+                }
+                if (failure == 0 && (type != DT_UNKNOWN || isLink) &&
+                    fstatat(dirFd, name.constData(), &st, 0) != 0)
+                    failure = errno;
+                if (failure != 0) {
                     // A dangling link, a link loop, an entry removed since the listing, or a link
                     // into a folder the user may not search: nothing there can be loaded, and the
                     // rest of the folder still can.
@@ -314,6 +326,9 @@ class Search {
                     return false;
                 }
                 if (S_ISDIR(st.st_mode)) {
+                    // A link to a folder is never entered, as find does without -L: what it leads
+                    // to lies outside the folder the user chose, and may hold the chosen folder.
+                    if (isLink) continue;
                     isFolder = true;
                 } else if (!S_ISREG(st.st_mode)) {
                     continue;

@@ -75,7 +75,8 @@ struct SearchContext {
 // each deeper level, folder by folder. Each folder's entries come sorted by FolderEntryLess, so that
 // the list and continuous play follow the names and not the file system's hash order. Hidden entries
 // (a leading "."), anything that is neither a regular file nor a folder, dangling links and names that
-// are not valid UTF-8 are passed over. Links to folders are followed, but no folder is entered twice.
+// are not valid UTF-8 are passed over. A link to a file is listed under its own name; a link to a
+// folder is neither listed nor entered (as find does without -L), and no folder is entered twice.
 // A root that does not exist or is no folder finds nothing. A root that cannot be read is a failure;
 // a folder below it that the user may not read is passed over and named in unreadableFolders.
 SearchOutcome SearchFolder(const QString& root, const QString& filterText, bool subFolders,

@@ -8,7 +8,9 @@
 #include "core/basFileControl.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListCommands.h"
+#include "history/HistoryUndo.h"
 #include "history/JournalBatch.h"
+#include "platform/DesktopTrash.h"
 #include "platform/SafeMove.h"
 
 namespace saffrel {
@@ -149,13 +151,25 @@ RecycleResult RecycleFile(const QString& path) {
         result.code = 1026;
         return result;
     }
+    // Without the home trash some Qt versions put the file into "files" and "info" of the working
+    // folder and call it trashed; with it, a move that still lands elsewhere is taken back.
+    MakeHomeTrash();
     QFile file(path);
     if (!file.moveToTrash()) {
         // Qt gives no errno; a trash that cannot take the file is an access problem to the user.
         result.code = EACCES;
         return result;
     }
-    result.pathInTrash = file.fileName();
+    const QString landed = file.fileName();
+    if (!IsInTrashFolder(landed)) {
+        if (SafeRename(QFile::encodeName(landed), QFile::encodeName(path)).error == 0) {
+            const QString info = TrashInfoPath(landed);
+            if (!info.isEmpty()) QFile::remove(info);
+        }
+        result.code = EACCES;
+        return result;
+    }
+    result.pathInTrash = landed;
     return result;
 }
 

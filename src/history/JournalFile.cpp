@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "core/basFileControl.h"
+#include "platform/PrivateFolders.h"
 #include "platform/SafeRename.h"
 #include "platform/SystemError.h"
 
@@ -28,13 +29,11 @@ QString HistoryFilePath(const QProcessEnvironment& env) {
 QString MakeHistoryFolder(const QString& filePath) {
     const QString folder = FolderPart(filePath);
     if (folder.isEmpty() || QFileInfo(folder).isDir()) return {};
-    // The parents are made as the system would; the folder of our own holds the names of the
-    // user's files, which are nobody else's business.
-    const QString parent = FolderPart(folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder);
-    errno = 0;
-    if (!parent.isEmpty() && !QDir().mkpath(parent)) return SystemErrorText(errno != 0 ? errno : EACCES);
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-        return SystemErrorText(errno);
+    // Every folder made here is private: the base folders (~/.local, ~/.local/state) as the
+    // desktop's specification asks, and our own, which holds the names of the user's files.
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    if (const int error = MakePrivateFolders(QFile::encodeName(absolute)); error != 0)
+        return SystemErrorText(error);
     if (!QFileInfo(folder).isDir()) return SystemErrorText(ENOTDIR);
     return {};
 }

@@ -10,6 +10,11 @@
 // - TagLib's MP4 reader descends into nested atoms by recursion, one level per atom header read,
 //   without a limit: 100,000 nested "moov" headers overflow the stack. The stream refuses to read
 //   once the stack has grown kMaxStackGrowth below the reading's entry, which ends the descent.
+// - TagLib's ASF reader adds one attribute, about a kilobyte, for each that a 16-bit count promises,
+//   whether the bytes are there or not: 3 KB of header cost 60 MB. The stream knows the counts by the
+//   reads that fetch them (the object's GUID, its size, then the count) and lowers each to what the
+//   rest of the file can hold in records of the smallest size, and all of them together to
+//   kMaxAsfAttributes; an honest count is never changed.
 // - The ID3v2 reader descends into the frames embedded in chapter frames (CHAP, CTOC) in the same
 //   way, from memory. FlatFrameFactory keeps those frames unparsed; that is why AIFF files, whose
 //   TagLib reader offers no frame factory, are walked here and only their ID3 chunk handed over.
@@ -51,8 +56,25 @@ constexpr std::uint64_t kMaxBytes = std::uint64_t{64} * 1024 * 1024;
 constexpr std::uint64_t kMaxCalls = 64 * 1024;
 // Real files nest a dozen levels deep; TagLib's frames take a few hundred bytes each.
 constexpr std::uintptr_t kMaxStackGrowth = 256 * 1024;
+// Far beyond the attributes of any real ASF tag.
+constexpr std::uint64_t kMaxAsfAttributes = 8192;
 
 enum class Format { None, Flac, Ogg, Mp4, Asf, Aiff, Opus };
+
+// The smallest record of the ASF objects that hold attributes, by the object's GUID; 0 for any other
+// object. A descriptor of the extended content description holds a name length, a type and a value
+// length (two bytes each); a record of the metadata and metadata library objects holds two reserved
+// bytes, a stream number, a name length, a type and a 4-byte data length.
+std::uint64_t AsfRecordSize(std::span<const char> guid) {
+    static const std::pair<const char*, std::uint64_t> kObjects[] = {
+        {"\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\xA0\xC9\x5E\xA8\x50", 6},
+        {"\xEA\xCB\xF8\xC5\xAF\x5B\x77\x48\x84\x67\xAA\x8C\x44\xFA\x4C\xCA", 12},
+        {"\x94\x1C\x23\x44\x98\x94\xD1\x49\xA1\x41\x1D\x13\x4E\x45\x70\x54", 12},
+    };
+    for (const auto& [bytes, size] : kObjects)
+        if (guid.size() == 16 && std::memcmp(guid.data(), bytes, 16) == 0) return size;
+    return 0;
+}
 
 Format FormatOfKind(const QString& kind) {
     static const std::pair<const char*, Format> kKinds[] = {
@@ -77,6 +99,7 @@ class BoundedStream : public TagLib::IOStream {
           stackBase_(stackBase) {}
 
     const TagLibReadCount& Count() const { return count_; }
+    void WatchAsfCounts() { watchAsf_ = true; }
 
     TagLib::FileName name() const override { return ""; }
 
@@ -93,6 +116,7 @@ class BoundedStream : public TagLib::IOStream {
         if (!file_.ReadAt(position_, std::as_writable_bytes(std::span<char>(out.data(), n)))) return {};
         position_ += n;
         count_.bytes += n;
+        if (watchAsf_) BoundAsfCount(out);
         return out;
     }
 
@@ -121,11 +145,42 @@ class BoundedStream : public TagLib::IOStream {
     void truncate(long) override {}
 
   private:
+    // TagLib reads an object's GUID, then its size, then (for the objects that hold attributes) the
+    // count, each on its own.
+    void BoundAsfCount(TagLib::ByteVector& read) {
+        const std::size_t n = read.size();
+        if (n == 16) {
+            asfRecord_ = AsfRecordSize(std::span<const char>(read.data(), n));
+            asfStage_ = asfRecord_ != 0 ? AsfStage::Guid : AsfStage::None;
+            return;
+        }
+        if (asfStage_ == AsfStage::Guid && n == 8) {
+            asfStage_ = AsfStage::Size;
+            return;
+        }
+        if (asfStage_ == AsfStage::Size && n == 2) {
+            const std::uint64_t promised = read.toUShort(false);
+            const std::uint64_t allowed =
+                std::min({promised, (size_ - position_) / asfRecord_, kMaxAsfAttributes - asfAttributes_});
+            asfAttributes_ += allowed;
+            if (allowed < promised) {
+                read[0] = static_cast<char>(allowed & 0xFF);
+                read[1] = static_cast<char>(allowed >> 8);
+            }
+        }
+        asfStage_ = AsfStage::None;
+    }
+
     ReaderFile& file_;
     std::uint64_t size_;
     std::uintptr_t stackBase_;
     std::uint64_t position_ = 0;
     TagLibReadCount count_;
+    enum class AsfStage { None, Guid, Size };
+    bool watchAsf_ = false;
+    AsfStage asfStage_ = AsfStage::None;
+    std::uint64_t asfRecord_ = 0;
+    std::uint64_t asfAttributes_ = 0;
 };
 
 // Keeps chapter frames, and the frames they embed, unparsed.
@@ -327,6 +382,7 @@ TagReading ReadFormat(BoundedStream& stream, Format format, bool audio) {
         case Format::Mp4:
             return ReadAs<TagLib::MP4::File>(stream, audio);
         case Format::Asf:
+            stream.WatchAsfCounts();
             return ReadAs<TagLib::ASF::File>(stream, audio);
         case Format::Aiff:
             return ReadAiff(stream, audio);

@@ -7,8 +7,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace saffrel {
@@ -101,6 +104,55 @@ int CopyContent(int in, int out) {
 // permission mapping): the copy is as close as that file system allows.
 bool CannotStore(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP; }
 
+// Copies what in holds from its first byte on into the new file to, with in's permission bits.
+int CopyWhole(int in, const QByteArray& to, FileIdentity& copy) {
+    copy = {};
+    struct stat st {};
+    if (::fstat(in, &st) != 0) return errno;
+    if (::lseek(in, 0, SEEK_SET) < 0) return errno;
+    Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
+    if (out.get() < 0) return errno;
+    struct stat made {};
+    if (::fstat(out.get(), &made) != 0) return errno;
+    copy = IdentityOf(made);
+    if (const int rc = CopyContent(in, out.get())) return rc;
+    if (::fsync(out.get()) != 0) return errno;
+    return out.Close();
+}
+
+// A write lease is granted only while no other descriptor of the file is open anywhere.
+int LeaseRefused(int fd, bool& open) {
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        open = false;
+        return 0;
+    }
+    if (errno != EAGAIN && errno != EBUSY) return errno;
+    open = true;
+    return 0;
+}
+
+class PosixHeldFile : public HeldFile {
+  public:
+    explicit PosixHeldFile(int fd) : fd_(fd) {}
+    int fd() const { return fd_.get(); }
+    int Version(FileVersion& version) override {
+        FileIdentity ignored;
+        return FreshStatus(fd_.get(), ignored, version);
+    }
+    int OpenElsewhere(bool& open) override { return LeaseRefused(fd_.get(), open); }
+    int CopyInto(const QByteArray& to, FileIdentity& copy) override {
+        FileVersion before, after;
+        if (const int rc = Version(before)) return rc;
+        if (const int rc = CopyWhole(fd_.get(), to, copy)) return rc;
+        if (const int rc = Version(after)) return rc;
+        return after == before ? 0 : EBUSY;
+    }
+
+  private:
+    Descriptor fd_;
+};
+
 class PosixOps : public FileSystemOps {
   public:
     int RenameNoReplace(const QByteArray& from, const QByteArray& to) override {
@@ -114,6 +166,7 @@ class PosixOps : public FileSystemOps {
         return ErrnoOf(::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0));
     }
     int Unlink(const QByteArray& path) override { return ErrnoOf(::unlink(path.constData())); }
+    bool LinksKeepIdentity(const QByteArray& folder) override;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
         if (version) return FreshStatus(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, identity, *version);
         struct stat st {};
@@ -126,16 +179,19 @@ class PosixOps : public FileSystemOps {
         const long value = ::pathconf(OrCurrent(folder), _PC_NAME_MAX);
         return value > 0 ? value : 255;
     }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
-        Descriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.get() < 0) return errno;
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                        std::unique_ptr<HeldFile>& held) override {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return errno;
+        auto file = std::make_unique<PosixHeldFile>(fd);
         // Fresh without asking again: what FUSE knows of a new file is the file system's answer to
         // the create itself.
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) return errno;
+        if (::fstat(file->fd(), &st) != 0) return errno;
         identity = IdentityOf(st);
         version = VersionOf(st);
-        return fd.Close();
+        held = std::move(file);
+        return 0;
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
         DIR* dir = ::opendir(OrCurrent(folder));
@@ -152,6 +208,11 @@ class PosixOps : public FileSystemOps {
     }
     int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                  FileVersion& sourceVersion, FileIdentity& copy) override;
+    int OpenElsewhere(const QByteArray& path, bool& open) override {
+        Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() < 0) return errno;
+        return LeaseRefused(fd.get(), open);
+    }
     int SyncFolder(const QByteArray& folder) override {
         Descriptor fd(::open(OrCurrent(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0) return errno;
@@ -195,6 +256,44 @@ int PosixOps::CopyInto(const QByteArray& from, const QByteArray& to, FileIdentit
     if (::futimens(out.get(), times) != 0 && !CannotStore(errno)) return errno;
     if (::fsync(out.get()) != 0) return errno;
     return out.Close();
+}
+
+// Asked once per file system, by linking a file of this process's own under two private names.
+// Where that cannot be tried, identities are taken to hold, as they do on every local file system.
+bool PosixOps::LinksKeepIdentity(const QByteArray& folder) {
+    struct stat st {};
+    if (::stat(OrCurrent(folder), &st) != 0) return true;
+    static std::mutex lock;
+    static std::map<dev_t, bool> known;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (const auto found = known.find(st.st_dev); found != known.end()) return found->second;
+    }
+    static std::atomic<unsigned> counter{0};
+    const QByteArray probe =
+        folder + ".saffrel-probe-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
+    const QByteArray second = probe + "-link";
+    Descriptor fd(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) return true;
+    fd.Close();
+    bool keeps = true;
+    bool answered = false;
+    if (::link(probe.constData(), second.constData()) == 0) {
+        struct stat one {
+        }, two{};
+        answered = ::lstat(probe.constData(), &one) == 0 && ::lstat(second.constData(), &two) == 0;
+        keeps = !answered || one.st_ino == two.st_ino;
+        ::unlink(second.constData());
+    } else {
+        // Links are refused there, so no link of ours needs telling apart.
+        answered = errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP;
+    }
+    ::unlink(probe.constData());
+    if (answered) {
+        std::lock_guard<std::mutex> guard(lock);
+        known[st.st_dev] = keeps;
+    }
+    return keeps;
 }
 
 }  // namespace

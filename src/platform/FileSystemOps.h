@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <cstdint>
+#include <memory>
 
 namespace saffrel {
 
@@ -27,6 +28,20 @@ struct FileVersion {
     bool operator==(const FileVersion&) const = default;
 };
 
+// A file this program made and still holds open. Another program that opens the file's name and
+// writes writes into it; what it wrote can still be read here after the name has gone.
+class HeldFile {
+  public:
+    virtual ~HeldFile() = default;
+    // The version as the file system tells it now, also when the file has no name any more.
+    virtual int Version(FileVersion& version) = 0;
+    // Whether another process holds the file open too, as FileSystemOps::OpenElsewhere tells.
+    virtual int OpenElsewhere(bool& open) = 0;
+    // Makes the new file to (failing with EEXIST when the name is taken) holding what this file holds,
+    // flushed to disk; EBUSY when the file changed while it was read. copy is as for CopyInto.
+    virtual int CopyInto(const QByteArray& to, FileIdentity& copy) = 0;
+};
+
 // The few file-system calls that renames and moves are made of. Every call answers 0 on success or
 // the errno of its failure. The program uses the POSIX form; tests script the answers of file
 // systems this machine does not have, and act as another program between two calls.
@@ -38,6 +53,9 @@ class FileSystemOps {
     // Renames, replacing whatever holds the new name.
     virtual int Rename(const QByteArray& from, const QByteArray& to) = 0;
     virtual int Link(const QByteArray& from, const QByteArray& to) = 0;
+    // Whether two names of one file in folder show the same identity. Some FUSE file systems (sshfs)
+    // number a file by the name it is asked through, so that no identity tells two files apart there.
+    virtual bool LinksKeepIdentity(const QByteArray& folder) = 0;
     virtual int Unlink(const QByteArray& path) = 0;
     // The identity of the entry itself (a symbolic link is not followed), and its version where one
     // is asked for. The version is the file system's own answer, past what the kernel may have cached:
@@ -47,8 +65,10 @@ class FileSystemOps {
     // The longest file name, in bytes, that the folder's file system accepts.
     virtual long NameMax(const QByteArray& folder) = 0;
     // Makes a new empty file, failing with EEXIST when the name is taken; identity and version are
-    // the new file's as it was made, as the file system told them when it made it.
-    virtual int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) = 0;
+    // the new file's as it was made, as the file system told them when it made it. The file stays
+    // open in held until held is let go.
+    virtual int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                                std::unique_ptr<HeldFile>& held) = 0;
     // The names in a folder ("" is the current one) as they are spelled on disk, "." and ".." left out.
     virtual int ListFolder(const QByteArray& folder, QByteArrayList& names) = 0;
     // Makes the new file to (failing with EEXIST when the name is taken) holding the content, mode and
@@ -59,6 +79,9 @@ class FileSystemOps {
     // caller; copy.device is 0 when nothing was made.
     virtual int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                          FileVersion& sourceVersion, FileIdentity& copy) = 0;
+    // Whether another process holds the file open, as a write lease would tell; an errno where that
+    // cannot be told (a file system without leases, a file of another owner).
+    virtual int OpenElsewhere(const QByteArray& path, bool& open) = 0;
     // Flushes a folder's entries to disk, so that a name given in it outlives a power cut.
     virtual int SyncFolder(const QByteArray& folder) = 0;
 };

@@ -20,7 +20,8 @@ Result<void, SettingsError> ReadInt16(const IniDocument& ini, const IntKey& entr
     const QString key = QString::fromLatin1(entry.key);
     const std::int32_t value = ini.ReadInt(kExtensionSection, key, defaults.*entry.field);
     if (value < -32768 || value > 32767)
-        return Unexpected(SettingsError{kExtensionSection, key, QString::number(value),
+        return Unexpected(SettingsError{kExtensionSection, key,
+                                        ini.Value(kExtensionSection, key).value_or(QString::number(value)),
                                         QStringLiteral("outside the 16-bit range")});
     settings.*entry.field = static_cast<qint16>(value);
     return {};

@@ -81,6 +81,12 @@ Unexpected<SettingsError> Failure(const QString& section, const QString& key, co
     return Unexpected(SettingsError{section, key, value, S(reason)});
 }
 
+// A refused number is quoted as the file holds it: the value it was clamped to is not what the user
+// wrote, and would send them looking for a number that is nowhere in the file.
+QString StoredText(const IniDocument& ini, const QString& section, const QString& key, std::int32_t value) {
+    return ini.Value(section, key).value_or(QString::number(value));
+}
+
 // A file too large to be read stops the start-up like a broken value; it names no key.
 SettingsRead Readable(const IniDocument& ini) {
     if (!ini.TooLarge()) return {};
@@ -203,7 +209,8 @@ SettingsRead ReadField(const IniDocument& ini, const Field& field, Settings& s) 
             const std::int32_t value = ini.ReadInt(field.section, field.key, Int16Of(field, d));
             const std::optional<qint16> narrow = ToInt16(value);
             if (!narrow)
-                return Failure(field.section, field.key, QString::number(value), "outside the 16-bit range");
+                return Failure(field.section, field.key, StoredText(ini, field.section, field.key, value),
+                               "outside the 16-bit range");
             Int16Of(field, s) = *narrow;
             return {};
         }
@@ -361,7 +368,7 @@ SettingsRead ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop,
     const auto readSize = [&](const QString& key, std::int32_t fallback,
                               std::int32_t& target) -> SettingsRead {
         const std::int32_t value = ini.ReadInt(kWindow, key, fallback);
-        if (value < 0) return Failure(kWindow, key, QString::number(value), "a negative size");
+        if (value < 0) return Failure(kWindow, key, StoredText(ini, kWindow, key, value), "a negative size");
         target = value;
         return {};
     };
@@ -383,9 +390,11 @@ SettingsRead ReadRepeat(const IniDocument& ini, qint16& repeat) {
     const QString key = QStringLiteral("Repeat");
     const std::int32_t value = ini.ReadInt(kPlayer, key, 0);
     const std::optional<qint16> narrow = ToInt16(value);
-    if (!narrow) return Failure(kPlayer, key, QString::number(value), "outside the 16-bit range");
+    if (!narrow)
+        return Failure(kPlayer, key, StoredText(ini, kPlayer, key, value), "outside the 16-bit range");
     // The repeat box holds 0 (off), 1 (on) or 2 (greyed); another value cannot be shown in it.
-    if (*narrow < 0 || *narrow > 2) return Failure(kPlayer, key, QString::number(value), "not 0, 1 or 2");
+    if (*narrow < 0 || *narrow > 2)
+        return Failure(kPlayer, key, StoredText(ini, kPlayer, key, value), "not 0, 1 or 2");
     repeat = *narrow;
     return {};
 }

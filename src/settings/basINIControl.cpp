@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/basINIControl.h"
 
+#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -37,6 +40,18 @@ QString Decode(const char* data, qsizetype size) {
 }
 
 QString Fold(const QString& name) { return name.toCaseFolded(); }
+
+// UTF-8 has no form for half of a surrogate pair.
+bool HasLoneSurrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
@@ -199,7 +214,15 @@ IniDocument::IniDocument() : defaultEol_("\n") {}
 IniDocument IniDocument::Load(const QString& path) {
     IniDocument doc;
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return doc;
+    // A link to nothing yet is a file to come: saving writes through the link and makes its target,
+    // as an editor saving through a link does.
+    if (!info.exists()) {
+        // A loop of links names no file at all; writing would replace the link with one.
+        struct stat st {};
+        if (info.isSymLink() && ::stat(QFile::encodeName(path).constData(), &st) != 0 && errno != ENOENT)
+            doc.unreadable_ = true;
+        return doc;
+    }
     // Reading a FIFO or a device could block or never end; such a path is no settings file.
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
@@ -230,8 +253,24 @@ IniDocument IniDocument::Load(const QString& path) {
 IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
     if (bytes.size() > static_cast<qsizetype>(kIniByteLimit)) return TooLargeDocument();
     IniDocument doc;
-    doc.Parse(bytes);
     doc.exists_ = true;
+    // A file in UTF-16 (which Windows' profile functions read and write when it starts with its
+    // byte-order mark) is held as UTF-8 and written back whole in UTF-16, never as a file of two
+    // encodings. One that is no valid UTF-16 cannot come back unchanged, so it is never replaced.
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (little || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+        if (decoder.hasError() || bytes.size() % 2 != 0 || HasLoneSurrogate(text)) {
+            doc.unreadable_ = true;
+            return doc;
+        }
+        doc.encoding_ = little ? FileEncoding::Utf16LE : FileEncoding::Utf16BE;
+        doc.Parse(text.toUtf8());
+        return doc;
+    }
+    doc.Parse(bytes);
     return doc;
 }
 
@@ -431,6 +470,17 @@ void IniDocument::WriteString(const QString& section, const QString& key, const 
 }
 
 QByteArray IniDocument::ToBytes() const {
+    if (encoding_ == FileEncoding::Utf8) return Utf8Bytes();
+    QStringEncoder encoder(
+        encoding_ == FileEncoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+        QStringEncoder::Flag::Stateless);
+    const QByteArray bom =
+        encoding_ == FileEncoding::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    const QByteArray utf8 = Utf8Bytes();
+    return bom + QByteArray(encoder.encode(Decode(utf8.constData(), utf8.size())));
+}
+
+QByteArray IniDocument::Utf8Bytes() const {
     struct Splice {
         Offset at;
         const QByteArray* replacement;        // a key line's new text, or

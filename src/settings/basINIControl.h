@@ -53,6 +53,7 @@ class IniDocument {
     // Creates the section or the key when missing; an existing key gets the new value in its own line.
     void WriteString(const QString& section, const QString& key, const QString& value);
 
+    // The file as Save writes it: in UTF-16 with its byte-order mark when it was read so.
     QByteArray ToBytes() const;
 
     // Writes a temporary file beside path and renames it over path, so a crash or a full disk never
@@ -99,7 +100,10 @@ class IniDocument {
         std::size_t index = 0;
     };
 
+    enum class FileEncoding { Utf8, Utf16LE, Utf16BE };
+
     static IniDocument TooLargeDocument();
+    QByteArray Utf8Bytes() const;
     void Parse(const QByteArray& bytes);
     std::size_t SectionEnd(std::size_t section) const;
     // Where a new key of a section of the file goes: after its last key line, or its header.
@@ -115,6 +119,7 @@ class IniDocument {
     bool exists_ = false;
     bool unreadable_ = false;  // the file is there but could not be read; Save refuses to replace it
     bool tooLarge_ = false;
+    FileEncoding encoding_ = FileEncoding::Utf8;
     QByteArray bytes_;
     QByteArray defaultEol_;
     std::vector<SectionEntry> sections_;

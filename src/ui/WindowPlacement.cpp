@@ -1,9 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/WindowPlacement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace saffrel {
+
+TwipsRect KeepOnArea(const TwipsRect& wanted, const QRect& areaPx, int twipsPerPixel) {
+    const qint64 tpp = twipsPerPixel > 0 ? twipsPerPixel : 1;
+    const qint64 areaLeft = qint64{areaPx.x()} * tpp;
+    const qint64 areaTop = qint64{areaPx.y()} * tpp;
+    const qint64 areaWidth = qint64{areaPx.width()} * tpp;
+    const qint64 areaHeight = qint64{areaPx.height()} * tpp;
+    TwipsRect out;
+    out.width = std::clamp<qint64>(wanted.width, 0, std::max<qint64>(areaWidth, 0));
+    out.height = std::clamp<qint64>(wanted.height, 0, std::max<qint64>(areaHeight, 0));
+    out.left = std::clamp(wanted.left, areaLeft, std::max(areaLeft, areaLeft + areaWidth - out.width));
+    out.top = std::clamp(wanted.top, areaTop, std::max(areaTop, areaTop + areaHeight - out.height));
+    return out;
+}
 
 int WindowPlacement::Px(int twips) const {
     return static_cast<int>(std::lround(static_cast<double>(twips) / tpp_));
@@ -19,13 +35,22 @@ std::optional<QSize> WindowPlacement::Reframe(const QMargins& frame, const QSize
     return outerSize_.Reframe(frame, client);
 }
 
-int WindowPlacement::Side(std::optional<int> requested, int px) const {
-    return requested && Px(*requested) == px ? *requested : px * tpp_;
+qint64 WindowPlacement::Side(std::optional<int> requested, int px) const {
+    return requested && Px(*requested) == px ? *requested : qint64{px} * tpp_;
 }
 
 QRect WindowPlacement::ToTwips(const QRect& outerPx) const {
-    return QRect(Side(left_, outerPx.x()), Side(top_, outerPx.y()), Side(width_, outerPx.width()),
-                 Side(height_, outerPx.height()));
+    // A QRect keeps its right and bottom edges, which must fit in an int as well.
+    constexpr qint64 kMost = std::numeric_limits<int>::max();
+    constexpr qint64 kLeast = std::numeric_limits<int>::min();
+    const qint64 left = std::clamp(Side(left_, outerPx.x()), kLeast, kMost);
+    const qint64 top = std::clamp(Side(top_, outerPx.y()), kLeast, kMost);
+    const qint64 width =
+        std::clamp<qint64>(Side(width_, outerPx.width()), 0, kMost - std::max<qint64>(left, 0));
+    const qint64 height =
+        std::clamp<qint64>(Side(height_, outerPx.height()), 0, kMost - std::max<qint64>(top, 0));
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                 static_cast<int>(height));
 }
 
 }  // namespace saffrel

@@ -16,6 +16,22 @@ namespace saffrel {
 // A window manager frames the window only after it is shown; the outer size asked for is then
 // restored by giving the client area what the frame leaves, as long as nobody else resized it.
 // Free of widgets so it can be checked without a display.
+// A window's outer rectangle in twips, in 64 bits: the settings may hold any 32-bit number, and a
+// side plus a size of that order does not fit in an int.
+struct TwipsRect {
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+    bool operator==(const TwipsRect&) const = default;
+};
+
+// The rectangle moved, and where it is larger than the area shrunk, until it lies wholly on the
+// area (in pixels): a window stored off the screen or larger than it opens where it can be reached.
+// A rectangle that already lies on the area comes back unchanged. Every side of the result fits in
+// an int.
+TwipsRect KeepOnArea(const TwipsRect& wanted, const QRect& areaPx, int twipsPerPixel);
+
 class WindowPlacement {
   public:
     explicit WindowPlacement(int twipsPerPixel) : tpp_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
@@ -36,7 +52,7 @@ class WindowPlacement {
     QRect ToTwips(const QRect& outerPx) const;
 
   private:
-    int Side(std::optional<int> requested, int px) const;
+    qint64 Side(std::optional<int> requested, int px) const;
 
     int tpp_;
     std::optional<int> left_, top_, width_, height_;

@@ -55,6 +55,36 @@ TEST_F(CliRenameItem, AFileLeftUnderATemporaryNameIsNamed) {
     }
 }
 
+// Where neither a no-replace rename nor links are there (exFAT), another program may save into the
+// new name just before the rename lands on it: the file has its new name, the other program's file
+// is kept beside it, and the output names both instead of reading as done.
+TEST_F(CliRenameItem, AnotherProgramsSaveKeptBesideIsNamed) {
+    const ItemIndex i = AddFile(QStringLiteral("a.mp3"), QStringLiteral("b"));
+    const QByteArray target = QFile::encodeName(PathOf(QStringLiteral("b.mp3")));
+    HookedFileSystem hooked;
+    hooked.before = [&](const std::string& call, const QByteArray& path) {
+        if (call == "noreplace") return EINVAL;
+        if (call == "link") return EPERM;
+        if (call == "rename" && path == target) {
+            QFile theirs(QFile::decodeName(target));
+            EXPECT_TRUE(theirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            theirs.write("theirs");
+        }
+        return 0;
+    };
+    const RenamedItem item = RenameItem(session, i, true, true, hooked);
+    EXPECT_TRUE(item.failed);
+    const QJsonObject object = Object(item);
+    EXPECT_EQ(object[QStringLiteral("result")].toInt(), 3);
+    EXPECT_EQ(object[QStringLiteral("stranded_at")].toString(), PathOf(QStringLiteral("b.mp3")));
+    const QString kept = object[QStringLiteral("kept_at")].toString();
+    EXPECT_TRUE(kept.startsWith(PathOf(QStringLiteral("b.saffrel-kept-")))) << kept.toStdString();
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), "theirs");
+    EXPECT_EQ(Item(i).Location, PathOf(QStringLiteral("b.mp3")));
+}
+
 TEST_F(CliRenameItem, OtherOutcomesNameNoTemporaryPath) {
     const struct {
         QString renameName;

@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <functional>
 
-#include "filelist/ApplyRenames.h"
+#include "core/MessageBoxReporter.h"
 #include "core/Session.h"
+#include "filelist/ApplyRenames.h"
 #include "support/FakeMainView.h"
 #include "support/HookedFileSystem.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 
 namespace saffrel::test {
 
@@ -36,13 +36,15 @@ class AnsweringFileSystem : public FileSystemOps {
         return answer ? answer : real.Link(from, to);
     }
     int Unlink(const QByteArray& path) override { return real.Unlink(path); }
+    bool LinksKeepIdentity(const QByteArray& folder) override { return real.LinksKeepIdentity(folder); }
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
         return real.Identify(path, identity, version);
     }
     long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : real.NameMax(folder); }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override {
-        return real.CreateExclusive(path, identity, version);
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                        std::unique_ptr<HeldFile>& held) override {
+        return real.CreateExclusive(path, identity, version, held);
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
         return real.ListFolder(folder, names);
@@ -52,6 +54,7 @@ class AnsweringFileSystem : public FileSystemOps {
         return real.CopyInto(from, to, source, sourceVersion, copy);
     }
     int SyncFolder(const QByteArray& folder) override { return real.SyncFolder(folder); }
+    int OpenElsewhere(const QByteArray& path, bool& open) override { return real.OpenElsewhere(path, open); }
 
     FileSystemOps& real = PosixFileSystem();
     int answer = 0;

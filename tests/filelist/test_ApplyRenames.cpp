@@ -540,7 +540,15 @@ TEST(ApplyFailureText, NamesWhereAStrandedFileNowIs) {
               QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした\r\n"
                              "ファイルは次の名前で残っています: /m/SONG.saffrel-tmp-1.MP3"));
     EXPECT_EQ(text.icon, MsgIcon::Exclamation);
+    outcome.strandedAt = QStringLiteral("/m/b.mp3");
+    outcome.keptAt = QStringLiteral("/m/b.saffrel-kept-2.mp3");
+    EXPECT_EQ(ComposeMessage(outcome).prompt,
+              QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした\r\n"
+                             "ファイルは次の名前で残っています: /m/b.mp3\r\n"
+                             "同じ名前で他のプログラムが保存したファイルは次の名前で残っています: "
+                             "/m/b.saffrel-kept-2.mp3"));
     outcome.strandedAt.clear();
+    outcome.keptAt.clear();
     EXPECT_EQ(ComposeMessage(outcome).prompt,
               QStringLiteral("リネーム名と同名のファイルが存在します\r\nファイルに適応できませんでした"));
 }

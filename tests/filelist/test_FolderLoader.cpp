@@ -320,27 +320,23 @@ TEST_F(FolderLoaderTest, CancelWhileReadingKeepsTheFilesReadSoFar) {
     ExpectIdle();
 }
 
-TEST_F(FolderLoaderTest, AFileThatVanishesBeforeItIsReadEndsTheLoad) {
+TEST_F(FolderLoaderTest, FilesThatVanishBeforeTheyAreReadArePassedOver) {
     for (int i = 0; i < 4; ++i) Write(QStringLiteral("f%1.mp3").arg(i));
     ui.onPump = [&] {
         if (view.progress.caption.startsWith(QStringLiteral("ファイル情報解析中")) &&
-            view.progress.value == 2)
-            for (int i = 0; i < 4; ++i) QFile::remove(Dir() + QStringLiteral("f%1.mp3").arg(i));
+            view.progress.value == 2) {
+            QFile::remove(Dir() + QStringLiteral("f1.mp3"));
+            // Replaced by a link to nothing, as a sync program's half-done rename can leave it.
+            QFile::remove(Dir() + QStringLiteral("f2.mp3"));
+            QFile::link(Dir() + QStringLiteral("nowhere"), Dir() + QStringLiteral("f2.mp3"));
+        }
     };
     LoadWithDialog(tmp.path());
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].prompt, QStringLiteral("検索中にエラーが発生しました") + QStringLiteral("\r\n") +
-                                      QStringLiteral("ファイルの読み込みを中断しました (2)"));
-    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(ui.boxes[0].title, kFolderTitle);
-    EXPECT_EQ(session.list.Count(), 1);  // what was added stays
-    EXPECT_EQ(session.settings.DirPath, QString());
-    EXPECT_EQ(view.panels[3], QStringLiteral("アイテム数：  1"));
-    EXPECT_EQ(ui.busyDepth, 0);
-    EXPECT_TRUE(view.mainEnabled);
-    EXPECT_TRUE(view.listShown);
-    EXPECT_FALSE(view.overlayShown);
-    EXPECT_FALSE(view.progress.alive);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(Locations(), (QStringList{Dir() + QStringLiteral("f0.mp3"), Dir() + QStringLiteral("f3.mp3")}));
+    EXPECT_EQ(session.settings.DirPath, Dir());
+    EXPECT_EQ(view.panels[3], QStringLiteral("アイテム数：  2"));
+    ExpectIdle();
 }
 
 // Creates folders nested past the longest path the system accepts (root meets this too).

@@ -232,7 +232,7 @@ TEST_F(FolderSearchTest, HiddenEntriesAndWhatIsNeitherFileNorFolderArePassedOver
     EXPECT_EQ(Relative(out), QStringList{QStringLiteral("seen.mp3")});
 }
 
-TEST_F(FolderSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
+TEST_F(FolderSearchTest, LinksToFilesAreListedAndLinksToFoldersNeverEntered) {
     QTemporaryDir outside;
     QFile f(outside.path() + QStringLiteral("/far.mp3"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -242,15 +242,18 @@ TEST_F(FolderSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
     Link(QStringLiteral(".."), QStringLiteral("a/parent"));       // the same cycle, relative
     Link(Root() + QStringLiteral("a"), QStringLiteral("again"));  // a second way into "a"
     Link(outside.path(), QStringLiteral("elsewhere"));
+    Link(outside.path() + QStringLiteral("/far.mp3"), QStringLiteral("a/far-alias.mp3"));
     Link(Root() + QStringLiteral("a/in.mp3"), QStringLiteral("alias.mp3"));
-    const SearchOutcome out = Find(QString(), true);
-    EXPECT_FALSE(out.failure);
-    const QStringList found = Relative(out);
-    // "a" is reached either directly or through "again", never both.
-    ASSERT_EQ(found.size(), 3) << found.join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(found.contains(QStringLiteral("alias.mp3")));
-    EXPECT_TRUE(found.contains(QStringLiteral("elsewhere/far.mp3")));
-    EXPECT_NE(found.contains(QStringLiteral("a/in.mp3")), found.contains(QStringLiteral("again/in.mp3")));
+    for (const bool subFolders : {false, true}) {
+        SCOPED_TRACE(subFolders);
+        const SearchOutcome out = Find(QString(), subFolders);
+        EXPECT_FALSE(out.failure);
+        // Links to files count as files wherever they lead; nothing is found through a folder link.
+        EXPECT_EQ(Relative(out),
+                  subFolders ? (QStringList{QStringLiteral("alias.mp3"), QStringLiteral("a/far-alias.mp3"),
+                                            QStringLiteral("a/in.mp3")})
+                             : (QStringList{QStringLiteral("alias.mp3")}));
+    }
 }
 
 TEST_F(FolderSearchTest, NamesAreKeptExactlyAndNonUtf8NamesArePassedOver) {

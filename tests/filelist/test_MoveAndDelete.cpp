@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,7 +10,9 @@
 #include "core/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
 #include "core/basFileControl.h"
+#include "platform/DesktopTrash.h"
 #include "platform/SystemError.h"
+#include "support/ScopedWorkingFolder.h"
 
 namespace saffrel::test {
 namespace {
@@ -244,6 +248,103 @@ TEST_F(DeleteTest, TrashTakesOrdinaryFilesAndRefusesHiddenOnes) {
     EXPECT_EQ(session.list.Count(), 0);
     EXPECT_TRUE(QFile::exists(trashHome.filePath(QStringLiteral("Trash/files/a.mp3"))));
     EXPECT_EQ(RecycleFile(PathOf("missing.mp3")).code, 1026);
+}
+
+int ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+TEST_F(DeleteTest, AHomeWithoutADataFolderGetsAPrivateTrashAndTheWorkingFolderStaysClean) {
+    qunsetenv("XDG_DATA_HOME");
+    const QByteArray home = QFile::encodeName(trashHome.filePath(QStringLiteral("home")));
+    ASSERT_EQ(::mkdir(home.constData(), 0755), 0);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home);
+    struct RestoreHome {
+        QByteArray value;
+        ~RestoreHome() { qputenv("HOME", value); }
+    } restore{oldHome};
+    ScopedWorkingFolder working(trashHome.path(), "working");
+    ASSERT_TRUE(working.entered());
+
+    const ItemIndex a = AddFile("a.mp3", "a");
+    AddFile("target.mp3", "target");
+    ASSERT_TRUE(QFile::link(PathOf("target.mp3"), PathOf("link.mp3")));
+    Select(a);
+    DeleteSelectedFile(session, reporter);
+    EXPECT_TRUE(ui.boxes.empty());
+    const QString trash = QString::fromLocal8Bit(home) + QStringLiteral("/.local/share/Trash");
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/a.mp3")));
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/a.mp3.trashinfo")));
+    for (const QString& folder :
+         {QStringLiteral("/.local"), QStringLiteral("/.local/share"), QStringLiteral("/.local/share/Trash"),
+          QStringLiteral("/.local/share/Trash/files"), QStringLiteral("/.local/share/Trash/info")})
+        EXPECT_EQ(ModeOf(QString::fromLocal8Bit(home) + folder), 0700) << folder.toStdString();
+    EXPECT_TRUE(QDir(QString::fromLocal8Bit(working.path())).isEmpty());
+
+    // A link goes to the trash itself; what it leads to stays where it is.
+    FileItem link;
+    link.Location = PathOf("link.mp3");
+    link.Kind = QStringLiteral("MP3");
+    session.list.Append(link);
+    Select(session.list.Count());
+    DeleteSelectedFile(session, reporter);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(QFileInfo(trash + QStringLiteral("/files/link.mp3")).isSymLink());
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("target.mp3")});
+}
+
+TEST_F(DeleteTest, AMoveThatMissesEveryTrashIsTakenBackAndReported) {
+    qunsetenv("XDG_DATA_HOME");
+    // No trash can be made in this home: its data folder's parent is a file.
+    const QString home = trashHome.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    QFile blocker(home + QStringLiteral("/.local"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    struct RestoreHome {
+        QByteArray value;
+        ~RestoreHome() { qputenv("HOME", value); }
+    } restore{oldHome};
+    ScopedWorkingFolder working(trashHome.path(), "working");
+    ASSERT_TRUE(working.entered());
+
+    Select(AddFile("a.mp3", "a"));
+    DeleteSelectedFile(session, reporter);
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("a.mp3")});
+    EXPECT_EQ(ContentOf(QStringLiteral("a.mp3")), QByteArray("a.mp3"));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].prompt,
+              QStringLiteral("削除時にエラーが発生しました\r\nこのファイルにアクセスできません"));
+    EXPECT_EQ(session.list.Count(), 1);
+    const QDir left(QString::fromLocal8Bit(working.path()));
+    EXPECT_TRUE(left.entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(left.filePath(QStringLiteral("files/a.mp3"))));
+    EXPECT_FALSE(QFile::exists(left.filePath(QStringLiteral("info/a.mp3.trashinfo"))));
+}
+
+TEST(IsInTrashFolder, OnlyTheFilesFolderOfATrash) {
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "/home/u/.local/share");
+    const QString uid = QString::number(::getuid());
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("/home/u/.local/share/Trash/files/a.mp3"), true},
+        {QStringLiteral("/media/v/.Trash-") + uid + QStringLiteral("/files/a.mp3"), true},
+        {QStringLiteral("/media/v/.Trash/") + uid + QStringLiteral("/files/a.mp3"), true},
+        {QStringLiteral("/home/u/work/files/a.mp3"), false},  // the working folder
+        {QStringLiteral("/home/u/.local/share/Trash/info/a.mp3"), false},
+        {QStringLiteral("/other/Trash/files/a.mp3"), false},
+        {QStringLiteral("/media/v/.Trash-") + uid + QStringLiteral("0/files/a.mp3"), false},
+        {QStringLiteral("/media/v/.Trash/") + uid + QStringLiteral("/info/a.mp3"), false},
+    };
+    for (const auto& [path, inTrash] : cases) EXPECT_EQ(IsInTrashFolder(path), inTrash) << path.toStdString();
+    if (oldData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
 }
 
 TEST_F(DeleteTest, RemovingAndCheckingNeverTouchFiles) {

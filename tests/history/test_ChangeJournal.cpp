@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cerrno>
 
 #include "HistoryFixture.h"
@@ -476,6 +478,23 @@ TEST_F(JournalTest, BatchesBeyondTheNewestThousandAreDroppedWhenAlsoOlderThanNin
         EXPECT_EQ(Journal().Changes(batches.back().id).at(0).oldPath, QStringLiteral("/a%1").arg(1005 - kept))
             << "the oldest go";
     }
+}
+
+TEST(HistoryFile, EveryFolderMadeForItIsPrivateAndAnExistingOneKeepsItsMode) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString home = tmp.path();
+    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0755), 0);
+    // As on a fresh account: neither ~/.local nor ~/.local/state exists.
+    EXPECT_EQ(MakeHistoryFolder(home + QStringLiteral("/.local/state/saffrel/history.sqlite")), QString());
+    for (const char* folder : {"/.local", "/.local/state", "/.local/state/saffrel"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(home + QLatin1String(folder)).constData(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(home).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST(SafeMove, FailureAtAnyStepLeavesOnlyTheSource) {
         if (std::string(c.call) == "copy") fs.copyFailsWith = c.answer;
         fs.onCall = [&](const std::string& call, const std::string& path) {
             copied = copied || call == "copy";
-            if (copied && call == c.call && call != "copy" && (call != "unlink" || path == "/a/x.mp3"))
+            // The source is removed wherever it has stepped aside to.
+            if (copied && call == c.call && call != "copy" && (call != "unlink" || path.rfind("/a/", 0) == 0))
                 return c.answer;
             return 0;
         };
@@ -302,10 +303,9 @@ TEST_F(SafeMoveAcrossMounts, IntoExFatKeepsWhatItCanAndRefusesACaseVariant) {
 }
 
 // Another program writes into the source in place (a tag editor saving, a download still going on)
-// after the copy has read it: before any later call of the move, up to the removal of the source,
-// whose own moment no check can close. The copy lacks those bytes, so the source stays whole where
-// it is, no copy is left, and the move answers EBUSY, which callers tell as a file they may not
-// touch just now.
+// after the copy has read it: before any later call of the move, up to the removal of the source. The copy
+// lacks those bytes, so the source stays whole where it is, no copy is left, and the move answers EBUSY,
+// which callers tell as a file they may not touch just now.
 struct MountPair {
     const char* name;
     ScratchMount::Type source;
@@ -361,8 +361,10 @@ TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTh
                 return 0;
             }
             if (calls++ != moment || (call == "unlink" && path == source)) return 0;
+            // Once the source has stepped aside its name is gone: the writer's open fails, and it
+            // knows it wrote nothing.
             const int fd = ::open(source.constData(), O_WRONLY | O_APPEND);
-            EXPECT_GE(fd, 0);
+            if (fd < 0) return 0;
             EXPECT_EQ(::write(fd, "+theirs", 7), 7);
             ::close(fd);
             wrote = true;
@@ -381,6 +383,31 @@ TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTh
     // At least while the copy is given its name, while the folder is flushed, and as the source is
     // looked at before its removal.
     EXPECT_GE(momentsWritten, 3);
+}
+
+// A writer that opened the source by its name just as the move was about to remove it, and writes
+// only after the move has returned, finds its bytes in the one file there is.
+TEST_P(SafeMoveWhileTheSourceIsWritten, WriterHoldingTheSourceOpenKeepsWhatItWrites) {
+    const QByteArray source = from + "a.mp3";
+    const QByteArray target = to + "a.mp3";
+    const QByteArray content = RandomBytes(64 * 1024);
+    WriteFile(source, content, 0644, 1'000'000'000);
+    test::HookedFileSystem fs;
+    bool copied = false;
+    int fd = -1;
+    fs.before = [&](const std::string& call, const QByteArray& path) {
+        copied = copied || call == "copy";
+        if (copied && fd < 0 && (call == "rename" || call == "unlink") && path.startsWith(from))
+            fd = ::open(source.constData(), O_WRONLY | O_APPEND);
+        return 0;
+    };
+    const RenameResult result = SafeMove(source, target, fs);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, "+theirs", 7), 7);
+    ::close(fd);
+    EXPECT_EQ(result, (RenameResult{EBUSY, {}}));
+    EXPECT_TRUE(ReadFile(source) == content + "+theirs");
+    EXPECT_EQ(Names(to), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,6 +32,7 @@ const ModelFileSystem::Kind kKinds[] = {
     {"network share (EOPNOTSUPP, links)", EOPNOTSUPP, 0, true},
     {"network share (EOPNOTSUPP, ENOTSUP)", EOPNOTSUPP, ENOTSUP, false},
     {"case-insensitive folder with no-replace rename", 0, 0, true},
+    {"sshfs (EINVAL, links, a number per name)", EINVAL, 0, false, true},
 };
 
 const ModelFileSystem::Kind kExFatFuse = kKinds[3];
@@ -116,7 +117,7 @@ TEST(SafeRename, TakesTheFallbacksInOrder) {
     };
     const Case cases[] = {
         {{"", 0, 0, false}, {"noreplace"}},
-        {{"", EINVAL, 0, false}, {"noreplace", "link", "unlink"}},
+        {{"", EINVAL, 0, false}, {"noreplace", "link", "rename", "unlink"}},
         {{"", EINVAL, EPERM, false}, {"noreplace", "link", "create", "rename"}},
         {{"", ENOSYS, ENOTSUP, false}, {"noreplace", "link", "create", "rename"}},
     };
@@ -151,8 +152,12 @@ TEST(SafeRename, OtherRefusalsOfTheLinkAreTheAnswer) {
 TEST(SafeRename, FailedUnlinkAfterLinkTakesTheNewNameBack) {
     ModelFileSystem fs({"", EINVAL, 0, false});
     fs.Add("/m/a", 1);
-    fs.onCall = [](const std::string& call, const std::string& path) {
-        return call == "unlink" && path == "/m/a" ? EBUSY : 0;
+    // The unlink that drops the old name, wherever it has stepped aside to, is refused.
+    bool refused = false;
+    fs.onCall = [&](const std::string& call, const std::string&) {
+        if (call != "unlink" || refused) return 0;
+        refused = true;
+        return EBUSY;
     };
     EXPECT_EQ(SafeRename("/m/a", "/m/b", fs).error, EBUSY);
     EXPECT_EQ(fs.Entries(), (Entries{{"/m/a", 1}}));
@@ -255,6 +260,103 @@ TEST(SafeRename, FileSavedOverTheOldNameAfterTheLinkIsKept) {
     EXPECT_EQ(fs.Entries(), (Entries{{"/m/a.mp3", theirs}, {"/m/b.mp3", 1}}));
 }
 
+// Where links are refused, another program that opens the new name with O_CREAT|O_TRUNC between the
+// check of the placeholder and the rename onto it writes into the placeholder; the rename then takes
+// the name from it. What it wrote is kept beside, and the rename does not read as done.
+TEST(SafeRename, SaveIntoThePlaceholderJustBeforeTheRenameIsKeptBeside) {
+    struct Case {
+        ModelFileSystem::Kind kind;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {kKinds[1], "/m/a.mp3", "/m/b.mp3"},
+        {kKinds[2], "/m/a.mp3", "/m/b.mp3"},
+        {kExFatFuse, "/m/a.mp3", "/m/b.mp3"},
+        {kExFatFuse, "/m/SONG.MP3", "/m/SONG.mp3"},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::string(c.kind.name) + ", " + c.from + " -> " + c.to;
+        ModelFileSystem fs(c.kind);
+        fs.Add(c.from, 5);
+        std::uint64_t theirs = 0;
+        fs.onCall = [&](const std::string& call, const std::string& path) {
+            if (call == "rename" && path == c.to && theirs == 0) theirs = fs.OtherWritesInto(c.to);
+            return 0;
+        };
+        const RenameResult result = SafeRename(c.from, c.to, fs);
+        ASSERT_NE(theirs, 0u) << where;
+        EXPECT_EQ(result.error, EEXIST) << where;
+        EXPECT_EQ(result.strandedAt, c.to) << where;
+        const std::string kept = result.keptAt.toStdString();
+        EXPECT_TRUE(result.keptAt.startsWith(QByteArray(QByteArray(c.to).chopped(4) + ".saffrel-kept-")))
+            << kept;
+        EXPECT_TRUE(result.keptAt.endsWith(".mp3")) << kept;
+        const Entries entries = fs.Entries();
+        ASSERT_EQ(entries.size(), 2u) << where;
+        EXPECT_EQ(entries.at(c.to), 5u) << where;
+        ASSERT_EQ(entries.count(kept), 1u) << where;
+        EXPECT_EQ(fs.copiedFrom[entries.at(kept)], theirs) << where;
+        EXPECT_EQ(fs.VersionOf(entries.at(kept)), fs.VersionOf(theirs)) << where;
+    }
+}
+
+TEST(SafeRename, SaveIntoThePlaceholderThatCannotBeKeptIsAFailure) {
+    ModelFileSystem fs(kExFatFuse);
+    fs.Add("/m/a.mp3", 5);
+    fs.copyFailsWith = ENOSPC;
+    fs.onCall = [&](const std::string& call, const std::string&) {
+        if (call == "rename") fs.OtherWritesInto("/m/b.mp3");
+        return 0;
+    };
+    // The file has its new name; the partial copy is gone again.
+    EXPECT_EQ(SafeRename("/m/a.mp3", "/m/b.mp3", fs), (RenameResult{ENOSPC, "/m/b.mp3"}));
+    EXPECT_EQ(fs.Entries(), (Entries{{"/m/b.mp3", 5}}));
+}
+
+// Where the fallback links the new name and drops the old one, another program may save a new
+// version over the old name (a new file renamed over it) at any moment until the old name is gone.
+// That version keeps the old name; only our own link is ever removed.
+TEST(SafeRename, VersionSavedOverTheOldNameWhileItIsDroppedKeepsTheName) {
+    for (const char* before : {"identify", "rename", "unlink"}) {
+        ModelFileSystem fs(kNtfsFuse);
+        fs.Add("/m/a.mp3", 1);
+        bool linked = false;
+        std::uint64_t theirs = 0;
+        fs.onCall = [&](const std::string& call, const std::string&) {
+            if (linked && call == before && theirs == 0) theirs = fs.OtherSavesOver("/m/a.mp3");
+            linked = linked || call == "link";
+            return 0;
+        };
+        EXPECT_EQ(SafeRename("/m/a.mp3", "/m/b.mp3", fs), RenameResult{}) << before;
+        ASSERT_NE(theirs, 0u) << before;
+        EXPECT_EQ(fs.Entries(), (Entries{{"/m/a.mp3", theirs}, {"/m/b.mp3", 1}})) << before;
+    }
+}
+
+// The other program saves again after its first version stepped aside with the old name: the old
+// name is its newest version's, the older one stays where it is and is told.
+TEST(SafeRename, VersionThatCannotGetItsNameBackIsKeptAndTold) {
+    ModelFileSystem fs(kNtfsFuse);
+    fs.Add("/m/a.mp3", 1);
+    bool linked = false;
+    std::uint64_t first = 0, second = 0;
+    fs.onCall = [&](const std::string& call, const std::string& path) {
+        if (linked && call == "rename" && first == 0) first = fs.OtherSavesOver("/m/a.mp3");
+        if (first != 0 && call == "link" && path == "/m/a.mp3" && second == 0)
+            second = fs.OtherSavesOver("/m/a.mp3");
+        linked = linked || call == "link";
+        return 0;
+    };
+    const RenameResult result = SafeRename("/m/a.mp3", "/m/b.mp3", fs);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(result.error, EEXIST);
+    EXPECT_EQ(result.strandedAt, "/m/b.mp3");
+    EXPECT_TRUE(result.keptAt.startsWith("/m/a.saffrel-aside-")) << result.keptAt.toStdString();
+    EXPECT_EQ(fs.Entries(),
+              (Entries{{"/m/a.mp3", second}, {"/m/b.mp3", 1}, {result.keptAt.toStdString(), first}}));
+}
+
 TEST(SafeRename, NameTakenDuringACaseChangeStrandsTheFileVisibly) {
     ModelFileSystem fs({"", 0, 0, true});
     fs.Add("/m/SONG.MP3", 5);
@@ -348,8 +450,11 @@ TEST(SafeRename, SameNameIsDoneWhenTheFileExists) {
 // and every kind of file system. Whatever the rename answers, nothing that program made is lost,
 // the file is exactly where the answer says, and no name of the rename's own is left behind.
 //
-// One moment is left out: a change of a name just before the very call that removes or replaces
-// that name. Any check has to come before the call, so no program can see that change in time.
+// One moment is left out: a change of a name just before the very call that removes that name, or
+// that replaces it with another file (a save into the placeholder just before the rename onto it is
+// the exception: that save is still read through the placeholder held open). Any check has to come
+// before the call, so no program can see such a change in time. Another program's file may come
+// through as a copy of the same content, under the name the answer gives.
 struct Disturbance {
     const char* name;
     // Acts on the model; answers the call's forced answer (0: the call goes on as usual).
@@ -413,7 +518,7 @@ void CheckAfterDisturbance(const ModelFileSystem::Kind& kind, const Scenario& sc
         QString::fromStdString(d.touches == Disturbance::Old ? scenario.from : scenario.to);
     fs.onCall = [&](const std::string& call, const std::string& path) {
         if (count++ != moment) return 0;
-        const bool destroys = call == "unlink" || call == "rename";
+        const bool destroys = call == "unlink" || (call == "rename" && d.touches != Disturbance::New);
         if (d.touches != Disturbance::None && destroys &&
             touched.compare(QString::fromStdString(path),
                             kind.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
@@ -444,8 +549,13 @@ void CheckAfterDisturbance(const ModelFileSystem::Kind& kind, const Scenario& sc
                               std::to_string(result.error) + " " + result.strandedAt.toStdString();
     const Entries entries = fs.Entries();
 
+    const auto keptAsCopy = [&](std::uint64_t inode) {
+        return entries.count(result.keptAt.toStdString()) == 1 &&
+               fs.copiedFrom[entries.at(result.keptAt.toStdString())] == inode &&
+               fs.VersionOf(entries.at(result.keptAt.toStdString())) == fs.VersionOf(inode);
+    };
     for (std::uint64_t inode : theirs)
-        EXPECT_TRUE(fs.HasInode(inode)) << where << ": their file " << inode << " lost";
+        EXPECT_TRUE(fs.HasInode(inode) || keptAsCopy(inode)) << where << ": their file " << inode << " lost";
     if (!oursReplacedByThem) {
         const std::string expected = result.error == 0              ? scenario.to
                                      : !result.strandedAt.isEmpty() ? result.strandedAt.toStdString()
@@ -464,7 +574,7 @@ void CheckAfterDisturbance(const ModelFileSystem::Kind& kind, const Scenario& sc
     }
     for (const auto& [name, inode] : entries) {
         const bool known = name == scenario.from || name == scenario.to || theirNames.count(name) ||
-                           name == result.strandedAt.toStdString();
+                           name == result.strandedAt.toStdString() || name == result.keptAt.toStdString();
         EXPECT_TRUE(known) << where << ": left behind " << name;
         EXPECT_NE(name.rfind("/m/.", 0), 0u) << where << ": hidden " << name;
     }
@@ -534,8 +644,10 @@ TEST_F(SafeRenameOnDisk, TheSystemsCallsAnswerAsTheRenameExpects) {
     FileSystemOps& fs = PosixFileSystem();
     FileIdentity made, found;
     FileVersion version;
-    ASSERT_EQ(fs.CreateExclusive(Path("p"), made, version), 0);
-    EXPECT_EQ(fs.CreateExclusive(Path("p"), found, version), EEXIST);
+    std::unique_ptr<HeldFile> held, none;
+    ASSERT_EQ(fs.CreateExclusive(Path("p"), made, version, held), 0);
+    EXPECT_EQ(fs.CreateExclusive(Path("p"), found, version, none), EEXIST);
+    EXPECT_EQ(none, nullptr);
     ASSERT_EQ(fs.Identify(Path("p"), found), 0);
     EXPECT_EQ(found, made);
     EXPECT_EQ(Read("p"), "");

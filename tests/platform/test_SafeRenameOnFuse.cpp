@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/SafeRename.h"
@@ -138,6 +140,29 @@ TEST_P(SafeRenameOnFuse, AnotherProgramActingMidwayKeepsItsFile) {
     }
 }
 
+// With hard links, the old name steps aside before it is unlinked. A program that saves a new
+// version over the old name just before that unlink, the moment no look at the name can cover,
+// keeps its version under the old name.
+TEST_P(SafeRenameOnFuse, VersionSavedOverTheOldNameBeforeTheUnlinkKeepsIt) {
+    if (CaseInsensitive()) GTEST_SKIP() << "exFAT has no hard links";
+    Write("a.mp3", "ours");
+    test::HookedFileSystem fs;
+    bool savedOver = false;
+    fs.before = [&](const std::string& call, const QByteArray&) {
+        if (call == "unlink" && !savedOver) {
+            savedOver = true;
+            Write("a.new", "their new version");
+            EXPECT_EQ(::rename(Path("a.new").constData(), Path("a.mp3").constData()), 0);
+        }
+        return 0;
+    };
+    EXPECT_EQ(SafeRename(Path("a.mp3"), Path("b.mp3"), fs), RenameResult{});
+    ASSERT_TRUE(savedOver);
+    EXPECT_EQ(Names(), (QByteArrayList{"a.mp3", "b.mp3"}));
+    EXPECT_EQ(Read("a.mp3"), "their new version");
+    EXPECT_EQ(Read("b.mp3"), "ours");
+}
+
 INSTANTIATE_TEST_SUITE_P(FileSystems, SafeRenameOnFuse,
                          testing::Values(ScratchMount::Type::ExFat, ScratchMount::Type::Ntfs),
                          [](const auto& info) {
@@ -219,6 +244,64 @@ TEST_P(SafeRenameThroughPlaceholder, ProgramSavingIntoThePlaceholderKeepsItsFile
             EXPECT_EQ(Names(), expected) << where;
         }
     }
+}
+
+// A program that opens the new name with O_CREAT|O_TRUNC after the placeholder was checked and
+// before the rename lands on it writes into the placeholder, which the rename then replaces: its
+// bytes are read back through the placeholder still held open and kept beside the new name.
+TEST_P(SafeRenameThroughPlaceholder, SaveJustBeforeTheRenameIsKeptBeside) {
+    Write("a.mp3", "ours");
+    test::HookedFileSystem fs;
+    bool saved = false;
+    fs.before = [&](const std::string& call, const QByteArray& path) {
+        if (call == "rename" && path == Path("b.mp3") && !saved) {
+            saved = true;
+            const int fd = ::open(Path("b.mp3").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            EXPECT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, "theirs", 6), 6);
+            ::close(fd);
+        }
+        return WithoutNoReplaceOrLinks(call);
+    };
+    const RenameResult result = SafeRename(Path("a.mp3"), Path("b.mp3"), fs);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(result.error, EEXIST);
+    EXPECT_EQ(result.strandedAt, Path("b.mp3"));
+    const QByteArray kept = result.keptAt.mid(folder_.size());
+    EXPECT_TRUE(kept.startsWith("b.saffrel-kept-") && kept.endsWith(".mp3")) << kept.toStdString();
+    EXPECT_EQ(Read("b.mp3"), "ours");
+    EXPECT_EQ(Read(kept), "theirs");
+    QByteArrayList expected{"b.mp3", kept};
+    std::sort(expected.begin(), expected.end());
+    // Nothing else: no hidden name of a file the file system still had open either.
+    EXPECT_EQ(Names(), expected);
+}
+
+// A program that opened the name just before the rename but writes only a moment later writes into
+// the placeholder after the rename has taken the name from it: the rename waits for it to close the
+// file before it looks, and keeps what it wrote.
+TEST_P(SafeRenameThroughPlaceholder, SaveStillGoingOnAtTheRenameIsKeptBeside) {
+    Write("a.mp3", "ours");
+    test::HookedFileSystem fs;
+    std::thread writer;
+    fs.before = [&](const std::string& call, const QByteArray& path) {
+        if (call == "rename" && path == Path("b.mp3") && !writer.joinable()) {
+            const int fd = ::open(Path("b.mp3").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            EXPECT_GE(fd, 0);
+            writer = std::thread([fd] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                EXPECT_EQ(::write(fd, "theirs", 6), 6);
+                ::close(fd);
+            });
+        }
+        return WithoutNoReplaceOrLinks(call);
+    };
+    const RenameResult result = SafeRename(Path("a.mp3"), Path("b.mp3"), fs);
+    ASSERT_TRUE(writer.joinable());
+    writer.join();
+    EXPECT_EQ(result.error, EEXIST);
+    EXPECT_EQ(Read("b.mp3"), "ours");
+    EXPECT_EQ(Read(result.keptAt.mid(folder_.size())), "theirs") << result.keptAt.toStdString();
 }
 
 // Without another program the placeholder is found as it was made, on every file system here.

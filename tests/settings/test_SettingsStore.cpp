@@ -296,6 +296,8 @@ TEST(ReadSettings, FailureKeepsEarlierValuesAndDefaultsTheRest) {
         ASSERT_FALSE(read.HasValue());
         EXPECT_EQ(read.Error().Section, U(keys[broken].section));
         EXPECT_EQ(read.Error().Key, U(c.key));
+        // Quoted as the file holds it, never as the number it was clamped to.
+        EXPECT_EQ(read.Error().Value, U(c.stored));
         EXPECT_FALSE(read.Error().Reason.isEmpty());
         const IniDocument dump = Dump(s);
         for (size_t i = 0; i < keys.size(); ++i) {

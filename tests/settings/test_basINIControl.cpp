@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -233,6 +234,36 @@ std::size_t HeapInUse() {
 
 // The parsed form is the file's bytes and a few integers for each section and key line, whatever the
 // shape of the file: two million one-key sections once cost gigabytes.
+// The text in UTF-16 after its byte-order mark, as Windows' profile functions write it.
+QByteArray Utf16(const char* text, bool little) {
+    QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+    return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder.encode(QString::fromUtf8(text)));
+}
+
+TEST(IniWrite, AUtf16FileIsReadAndWrittenWholeInItsEncoding) {
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little);
+        IniDocument doc = IniDocument::FromBytes(Utf16("[Window]\r\nTop=10\r\n; 日本語のメモ\r\n", little));
+        EXPECT_EQ(doc.ReadInt(U("Window"), U("Top"), 0), 10);
+        doc.WriteString(U("Window"), U("Top"), U("20"));
+        doc.WriteString(U("System"), U("名前"), U("値"));
+        EXPECT_EQ(doc.ToBytes(),
+                  Utf16("[Window]\r\nTop=20\r\n; 日本語のメモ\r\n[System]\r\n名前=値\r\n", little));
+    }
+    // Half a code unit, or a surrogate without its partner, cannot be written back as it was.
+    const QByteArray damaged[] = {QByteArray(Utf16("[A]\r\nx=1\r\n", true) + 'x'),
+                                  QByteArray("\xFF\xFE\x00\xD8[\x00", 6)};
+    for (const QByteArray& broken : damaged) {
+        IniDocument doc = IniDocument::FromBytes(broken);
+        doc.WriteString(U("A"), U("x"), U("2"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(U("saffrel.ini"));
+        ASSERT_TRUE(WriteAll(path, broken));
+        EXPECT_FALSE(doc.Save(path));
+        EXPECT_EQ(ReadAll(path), broken);
+    }
+}
+
 TEST(IniSize, ParsedFormCostsASmallMultipleOfTheFile) {
     {
         const std::size_t before = HeapInUse();
@@ -404,12 +435,19 @@ TEST_F(IniFile, SomethingOtherThanAFileIsNeitherReadNorReplaced) {
     EXPECT_EQ(Entries(dir_.path()), QStringList{U("saffrel.ini")});
 }
 
-TEST_F(IniFile, DanglingLinkIsNotOverwritten) {
-    // Whatever the link was meant to name, we cannot see it, so we must not replace it.
-    ASSERT_TRUE(QFile::link(dir_.filePath(U("elsewhere.ini")), path_));
+TEST_F(IniFile, ADanglingLinkIsWrittenThroughAndALoopOfLinksIsLeftAlone) {
+    // As an editor saving through a link: the link stays and its target comes to be.
+    const QString target = dir_.filePath(U("elsewhere.ini"));
+    ASSERT_TRUE(QFile::link(target, path_));
     EXPECT_EQ(ReadIniString(path_, U("A"), U("x"), U("d")), U("d"));
-    EXPECT_FALSE(WriteIniString(path_, U("A"), U("x"), U("2")));
+    EXPECT_TRUE(WriteIniString(path_, U("A"), U("x"), U("2")));
     EXPECT_TRUE(QFileInfo(path_).isSymLink());
+    EXPECT_EQ(ReadAll(target), B("[A]\nx=2\n"));
+
+    const QString loop = dir_.filePath(U("loop.ini"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    EXPECT_FALSE(WriteIniString(loop, U("A"), U("x"), U("2")));
+    EXPECT_TRUE(QFileInfo(loop).isSymLink());
 }
 
 TEST_F(IniFile, WritingThroughALinkKeepsTheLink) {

@@ -28,9 +28,10 @@ int HookedFileSystem::Identify(const QByteArray& path, FileIdentity& identity, F
     return real.Identify(path, identity, version);
 }
 
-int HookedFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) {
+int HookedFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                                      std::unique_ptr<HeldFile>& held) {
     if (const int forced = Before("create", path)) return forced;
-    return real.CreateExclusive(path, identity, version);
+    return real.CreateExclusive(path, identity, version, held);
 }
 
 int HookedFileSystem::ListFolder(const QByteArray& folder, QByteArrayList& names) {

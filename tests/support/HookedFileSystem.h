@@ -19,14 +19,20 @@ class HookedFileSystem : public FileSystemOps {
     int Rename(const QByteArray& from, const QByteArray& to) override;
     int Link(const QByteArray& from, const QByteArray& to) override;
     int Unlink(const QByteArray& path) override;
+    bool LinksKeepIdentity(const QByteArray& folder) override { return real.LinksKeepIdentity(folder); }
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override;
     long NameMax(const QByteArray& folder) override { return real.NameMax(folder); }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                        std::unique_ptr<HeldFile>& held) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;
     int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                  FileVersion& sourceVersion, FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override;
+    int OpenElsewhere(const QByteArray& path, bool& open) override {
+        if (const int forced = Before("openelsewhere", path)) return forced;
+        return real.OpenElsewhere(path, open);
+    }
 
     std::function<int(const std::string& call, const QByteArray& path)> before;
     FileSystemOps& real = PosixFileSystem();

@@ -157,7 +157,27 @@ int ModelFileSystem::Identify(const QByteArray& path, FileIdentity& identity, Fi
     return 0;
 }
 
-int ModelFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) {
+// The file stays readable through it after its last name is gone, as an open descriptor does.
+class ModelFileSystem::Held : public HeldFile {
+  public:
+    Held(ModelFileSystem& fs, std::uint64_t inode) : fs_(fs), inode_(inode) {}
+    int Version(FileVersion& version) override {
+        version = fs_.VersionOf(inode_);
+        return 0;
+    }
+    int CopyInto(const QByteArray& to, FileIdentity& copy) override { return fs_.CopyHeld(inode_, to, copy); }
+    int OpenElsewhere(bool& open) override {
+        open = fs_.openElsewhere;
+        return 0;
+    }
+
+  private:
+    ModelFileSystem& fs_;
+    std::uint64_t inode_;
+};
+
+int ModelFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                                     std::unique_ptr<HeldFile>& held) {
     if (const int forced = Log("create", path)) return forced;
     if (Find(Str(path))) return EEXIST;
     if (const int rc = CheckLength(Str(path))) return rc;
@@ -165,6 +185,21 @@ int ModelFileSystem::CreateExclusive(const QByteArray& path, FileIdentity& ident
     entries_.push_back({Str(path), inode});
     identity = IdentityOf(Str(path), inode);
     version = VersionOf(inode);
+    held = std::make_unique<Held>(*this, inode);
+    return 0;
+}
+
+int ModelFileSystem::CopyHeld(std::uint64_t inode, const QByteArray& to, FileIdentity& copy) {
+    copy = {};
+    if (const int forced = Log("copyheld", to)) return forced;
+    if (Find(Str(to))) return EEXIST;
+    if (const int rc = CheckLength(Str(to))) return rc;
+    const std::uint64_t made = NewInode();
+    entries_.push_back({Str(to), made});
+    copy = IdentityOf(Str(to), made);
+    if (copyFailsWith != 0) return copyFailsWith;
+    copiedFrom[made] = inode;
+    versions_[made] = VersionOf(inode);
     return 0;
 }
 

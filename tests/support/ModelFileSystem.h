@@ -59,14 +59,24 @@ class ModelFileSystem : public FileSystemOps {
     int Rename(const QByteArray& from, const QByteArray& to) override;
     int Link(const QByteArray& from, const QByteArray& to) override;
     int Unlink(const QByteArray& path) override;
+    bool LinksKeepIdentity(const QByteArray&) override { return !kind_.inodePerSpelling; }
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override;
     long NameMax(const QByteArray&) override { return nameMax; }
-    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version) override;
+    // The file made stays held as long as the test lets it; its copies are logged as "copyheld".
+    int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
+                        std::unique_ptr<HeldFile>& held) override;
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override;
     int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                  FileVersion& sourceVersion, FileIdentity& copy) override;
     int SyncFolder(const QByteArray& folder) override { return Log("syncfolder", folder); }
+    // Held open elsewhere while openElsewhere says so.
+    int OpenElsewhere(const QByteArray& path, bool& open) override {
+        if (const int forced = Log("openelsewhere", path)) return forced;
+        open = openElsewhere;
+        return 0;
+    }
+    bool openElsewhere = false;
 
     std::vector<std::string> calls;
     std::function<int(const std::string& call, const std::string& path)> onCall;
@@ -77,6 +87,8 @@ class ModelFileSystem : public FileSystemOps {
     std::map<std::uint64_t, std::uint64_t> copiedFrom;
 
   private:
+    class Held;
+    int CopyHeld(std::uint64_t inode, const QByteArray& to, FileIdentity& copy);
     struct Entry {
         std::string name;
         std::uint64_t inode;

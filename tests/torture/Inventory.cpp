@@ -19,6 +19,7 @@ struct Inventory {
     Counts contents;  // SHA-256 → how many entries hold it
     long entries = 0;
     long stranded = 0;  // left under a temporary name of the rename or the move
+    long kept = 0;      // another program's file kept beside the name the rename took
     bool read = false;
 };
 
@@ -34,6 +35,7 @@ Inventory ReadInventory(const QString& path) {
         ++inventory.contents[sha];
         ++inventory.entries;
         if (name.contains(".saffrel-tmp-") || name.contains(".saffrel-move-")) ++inventory.stranded;
+        if (name.contains(".saffrel-kept-") || name.contains(".saffrel-aside-")) ++inventory.kept;
     }
     inventory.read = true;
     return inventory;
@@ -84,10 +86,10 @@ bool Verify(const QString& beforePath, const QString& logPath, const QString& af
     }
     Counts created, removed;
     std::set<QByteArray> theirs;
-    long creates = 0, deletes = 0, replaces = 0, lost = 0, foreign = 0;
+    long creates = 0, deletes = 0, replaces = 0, lost = 0, foreign = 0, displaced = 0;
     for (const QByteArray& line : logFile.readAll().split('\n')) {
         const QList<QByteArray> f = line.split('\t');
-        if (f[0] == "create" && f.size() == 3) {
+        if ((f[0] == "create" || f[0] == "save") && f.size() == 3) {
             ++creates;
             ++created[f[2]];
             theirs.insert(f[2]);
@@ -101,6 +103,8 @@ bool Verify(const QString& beforePath, const QString& logPath, const QString& af
             ++created[f[3]];
             foreign += theirs.count(f[2]) ? 0 : 1;
             theirs.insert(f[3]);
+        } else if (f[0] == "displaced" && f.size() == 3) {
+            ++displaced;
         } else if (f[0] == "lost") {
             ++lost;
         }
@@ -117,13 +121,17 @@ bool Verify(const QString& beforePath, const QString& logPath, const QString& af
     const long extra = Surplus(after.contents, expected);
     std::printf("files before: %ld (every content its own: %s)\n", before.entries,
                 duplicates == 0 ? "yes" : "no");
-    std::printf("other program: %ld created, %ld deleted, %ld replaced\n", creates, deletes, replaces);
+    std::printf(
+        "other program: %ld created, %ld deleted, %ld replaced, %ld found under a name of its own "
+        "another file\n",
+        creates, deletes, replaces, displaced);
     std::printf("files after: %ld (expected %ld)\n", after.entries, expectedEntries);
     std::printf(
         "contents missing: %ld, extra: %ld, removed by the other program but not its own: %ld, "
         "its files gone: %ld\n",
         missing, extra, foreign, lost);
     std::printf("files left under a temporary name (reported as such): %ld\n", after.stranded);
+    std::printf("other program's files kept beside a name the rename took: %ld\n", after.kept);
     const bool ok = duplicates == 0 && missing == 0 && extra == 0 && foreign == 0 && lost == 0 &&
                     after.entries == expectedEntries;
     std::printf("result: %s\n", ok ? "OK" : "FAILED");

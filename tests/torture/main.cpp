@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "AppendDuringMove.h"
 #include "Interferer.h"
 #include "Inventory.h"
 #include "TortureFiles.h"
@@ -26,7 +27,8 @@ constexpr const char* kUsage =
     "usage: saffrel-torture make FOLDER LISTFOLDER COUNT SEED\n"
     "       saffrel-torture interfere FOLDER POOL LOG SEED   (until SIGTERM or SIGINT)\n"
     "       saffrel-torture inventory FOLDER OUT\n"
-    "       saffrel-torture verify BEFORE LOG AFTER\n";
+    "       saffrel-torture verify BEFORE LOG AFTER\n"
+    "       saffrel-torture append-move FOLDER DESTINATION COUNT SEED\n";
 
 }  // namespace
 
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1StringView("inventory") && args.size() == 3)
         return Fail(WriteInventory(args[1], args[2]));
+    if (command == QLatin1StringView("append-move") && args.size() == 5)
+        return AppendDuringMove(args[1], args[2], args[3].toInt(), args[4].toUInt()) ? 0 : 1;
     if (command == QLatin1StringView("verify") && args.size() == 4)
         return Verify(args[1], args[2], args[3]) ? 0 : 1;
     std::fputs(kUsage, stderr);

@@ -207,16 +207,33 @@ class TestMainLifecycle : public QObject {
         QCOMPARE(file.read(head.size()), head);
     }
 
-    void negativeTopIsRaisedAndFarLeftStays() {
-        WriteAll(ini_, "[Window]\nTop=-300\nLeft=60000\nWindowHeight=7000\nWindowWidth=10000\n");
-        RecordingQtInteraction ui;
-        Application app(ui);
-        frmMain& w = app.window();
-        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
-        const int tpp = w.TwipsPerPixel();
-        QCOMPARE(w.OuterGeometryTwips().top(), 0);
-        QVERIFY(qAbs(w.OuterGeometryTwips().left() - 60000) < tpp);
-        QVERIFY(qAbs(w.OuterGeometryTwips().width() - 10000) < tpp);
+    // A window stored off the screen, or larger than it, opens on the screen's available area and
+    // writes back where it is; the largest numbers of the file overflow nothing on the way.
+    void aWindowStoredOffTheScreenOpensOnItAndWritesBackWhereItIs() {
+        const QByteArray seeds[] = {
+            "[Window]\nTop=-300\nLeft=60000\nWindowHeight=7000\nWindowWidth=10000\n",
+            "[Window]\nTop=2147483647\nLeft=2147483647\nWindowHeight=2147483647\nWindowWidth=2147483647\n",
+            "[Window]\nTop=-2147483648\nLeft=-2147483648\n",
+        };
+        for (const QByteArray& seed : seeds) {
+            WriteAll(ini_, seed);
+            RecordingQtInteraction ui;
+            Application app(ui);
+            frmMain& w = app.window();
+            QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            const QRect area = w.screen()->availableGeometry();
+            QVERIFY2(area.contains(w.frameGeometry()), seed.constData());
+            w.close();
+            const QByteArray file = ReadAll(ini_);
+            const int tpp = w.TwipsPerPixel();
+            const QRect stored(
+                ValueOf(file, QStringLiteral("Window"), QStringLiteral("Left")).toInt() / tpp,
+                ValueOf(file, QStringLiteral("Window"), QStringLiteral("Top")).toInt() / tpp,
+                ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowWidth")).toInt() / tpp,
+                ValueOf(file, QStringLiteral("Window"), QStringLiteral("WindowHeight")).toInt() / tpp);
+            QVERIFY2(area.adjusted(-1, -1, 1, 1).contains(stored), file.constData());
+        }
     }
 
     void negativeWidthIsAStartupFailure() {
