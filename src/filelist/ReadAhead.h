@@ -47,12 +47,20 @@ class ReadAhead {
         if (workers_.empty()) return read_(index);
         std::unique_lock lock(mutex_);
         std::optional<Result>& slot = slots_[index % slots_.size()];
-        ready_.wait(lock, [&] { return slot.has_value(); });
+        if (!slot) {
+            waitingFor_ = index;
+            ready_.wait(lock, [&] { return slot.has_value(); });
+            waitingFor_ = kNobody;
+        }
         Result out = std::move(*slot);
         slot.reset();
         taken_ = index + 1;
+        // Idle readers are woken together once half of the window is free, not at every file: a
+        // wake-up costs more than a read from the cache.
+        const std::size_t room = taken_ + slots_.size() - next_;
+        const bool wake = idle_ > 0 && next_ < count_ && room >= std::max(slots_.size() / 2, ClaimSize());
         lock.unlock();
-        room_.notify_all();
+        if (wake) room_.notify_all();
         return out;
     }
 
@@ -68,17 +76,39 @@ class ReadAhead {
     }
 
   private:
+    // A reader claims this many indexes at once, so that the threads meet at the lock rarely.
+    static constexpr std::size_t kClaim = 8;
+    static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
+
+    // Under the lock: how many indexes the next claim takes.
+    std::size_t ClaimSize() const { return std::min({kClaim, slots_.size(), count_ - next_}); }
+
     void Work() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            room_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ < taken_ + slots_.size(); });
+            const auto claimable = [&] {
+                return stopping_ || next_ >= count_ || next_ + ClaimSize() <= taken_ + slots_.size();
+            };
+            if (!claimable()) {
+                ++idle_;
+                room_.wait(lock, claimable);
+                --idle_;
+            }
             if (stopping_ || next_ >= count_) return;
-            const std::size_t index = next_++;
-            lock.unlock();
-            Result result = read_(index);
-            lock.lock();
-            slots_[index % slots_.size()].emplace(std::move(result));
-            ready_.notify_all();
+            const std::size_t first = next_;
+            const std::size_t last = first + ClaimSize();
+            next_ = last;
+            for (std::size_t index = first; index < last; ++index) {
+                lock.unlock();
+                Result result = read_(index);
+                lock.lock();
+                slots_[index % slots_.size()].emplace(std::move(result));
+                if (waitingFor_ == index) ready_.notify_one();
+                if (stopping_) {
+                    // The rest of the claim is never read.
+                    return;
+                }
+            }
         }
     }
 
@@ -88,8 +118,10 @@ class ReadAhead {
     std::condition_variable room_;   // a slot was freed, or the pool stops
     std::condition_variable ready_;  // a result arrived
     std::vector<std::optional<Result>> slots_;
-    std::size_t next_ = 0;   // the next index a worker claims
-    std::size_t taken_ = 0;  // the caller has taken every index below this
+    std::size_t next_ = 0;              // the next index a worker claims
+    std::size_t taken_ = 0;             // the caller has taken every index below this
+    std::size_t waitingFor_ = kNobody;  // the index the caller waits for
+    std::size_t idle_ = 0;              // readers waiting for room
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
