@@ -16,6 +16,7 @@
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ItemReadAhead.h"
+#include "filelist/ListViewRules.h"
 #include "filelist/ReadAhead.h"
 #include "support/AudioFileBuilder.h"
 #include "support/FakeMainView.h"
@@ -296,6 +297,32 @@ TEST_F(ReadAheadLoadTest, OneAndEightThreadsReloadTheSameList) {
     ASSERT_FALSE(one.items.isEmpty());
     EXPECT_EQ(one.items, eight.items);
     EXPECT_EQ(one.captions, eight.captions);
+    EXPECT_EQ(one.panels, eight.panels);
+}
+
+TEST_F(ReadAheadLoadTest, OneAndEightThreadsTakeTheSameDrop) {
+    WriteMixedTree();
+    QStringList dropped;
+    for (const QString& name : QDir(Dir() + QStringLiteral("d1")).entryList(QDir::Files, QDir::Name))
+        dropped << Dir() + QStringLiteral("d1/") + name;
+    // A file twice (the second is reported as listed), a folder among the files, a name that is gone.
+    dropped << dropped.front() << Dir() + QStringLiteral("d2") << Dir() + QStringLiteral("gone.mp3");
+    dropped += dropped.mid(3, 40);
+    const auto dropWith = [&](int threads) {
+        ReadThreads scope(threads);
+        ScriptedInteraction ui;
+        FakeMainView view;
+        Session session{ui, view};
+        MessageBoxReporter reporter{ui};
+        DropPaths(session, dropped, reporter);
+        return Record(session, view, ui);
+    };
+    const LoadRecord one = dropWith(1);
+    const LoadRecord eight = dropWith(8);
+    ASSERT_FALSE(one.items.isEmpty());
+    ASSERT_FALSE(one.boxes.isEmpty());
+    EXPECT_EQ(one.items, eight.items);
+    EXPECT_EQ(one.boxes, eight.boxes);
     EXPECT_EQ(one.panels, eight.panels);
 }
 
