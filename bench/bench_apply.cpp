@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
 #include "filelist/ApplyRenames.h"
 #include "filelist/MoveAndDelete.h"
 #include "headless/HeadlessWindow.h"
+#include "platform/FileSystemOps.h"
 
 namespace saffrel {
 namespace {
@@ -33,7 +35,8 @@ void BM_ApplyItems(benchmark::State& state) {
     CreateFiles(dir, count);
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     CollectingReporter reporter;
     const ApplyPolicy policy{false};
     std::vector<FileItem> items;
@@ -114,7 +117,8 @@ void BM_MoveCheckedItems(benchmark::State& state) {
     }
     HeadlessInteraction ui;
     MovingView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     CollectingReporter reporter;
     session.list.Append(std::move(items));
     bool toB = true;

@@ -162,7 +162,7 @@ series openbox
 
 # The movie window too is framed only after it is shown, and must then still have the outer size of
 # its video; its window tests check that on this display when they were built next to the program.
-movie_tests=$(dirname "$program")/../tests/player/qtest_frmMoviePlayer
+movie_tests=$(dirname "$program")/../tests/ui/qtest_frmMoviePlayer
 if [ -x "$movie_tests" ]; then
   echo "wm-roundtrip: the movie window's tests under openbox"
   SAFFREL_SETTINGS=$work/movie.ini "$movie_tests" >"$work/movie.log" 2>&1 ||

@@ -10,7 +10,7 @@
 
 namespace saffrel::cli {
 
-RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json, FileSystemOps& fs) {
+RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json) {
     const FileItem before = session.list.Item(index);
     const QString newPath = NewPath(before);
     JsonMembers object{{QStringLiteral("location"), before.Location},
@@ -21,7 +21,7 @@ RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
     QString strandedAt;
     QString keptAt;
     if (apply) {
-        const ApplyOutcome outcome = ApplyOne(session, index, fs);
+        const ApplyOutcome outcome = ApplyOne(session, index);
         if (!outcome.Applied()) {
             item.failed = true;
             reason = ApplyFailureLine(outcome);
@@ -37,7 +37,10 @@ RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
     if (json) {
         item.output = ToJson(JsonValue(object));
     } else {
-        QString line = FileName(before.Location) + QStringLiteral(" -> ") + FileName(newPath);
+        // The new name as the rename name gives it: a "/" in a title is part of the name the apply
+        // refuses, not a folder, so the folder is cut off by its length and not at the last "/".
+        const QString newName = newPath.mid(FolderPart(before.Location).size());
+        QString line = FileName(before.Location) + QStringLiteral(" -> ") + newName;
         if (item.failed) line += QStringLiteral("  [") + reason + QLatin1Char(']');
         if (!strandedAt.isEmpty()) line += QStringLiteral("  ") + StrandedLine(strandedAt);
         if (!keptAt.isEmpty()) line += QStringLiteral("  ") + KeptLine(keptAt);

@@ -42,7 +42,7 @@ bool ExtraFormatsSwitchedOn() {
     return ReadExtensionSettings(ini, settings).HasValue() && settings.ExtraFormats == 1;
 }
 
-HeadlessSession::HeadlessSession() : session(ui, view) {
+HeadlessSession::HeadlessSession() : fs(NewPosixFileSystem()), session(ui, view, *fs) {
     session.SettingsFilePath = SettingsFilePath(WindowProgramPath());
     const Result<void, SettingsError> read =
         ReadAsTheWindowDoes(IniDocument::Load(session.SettingsFilePath), session.settings);

@@ -27,6 +27,27 @@ constexpr std::array<std::pair<HistoryCommand, const char*>, 14> kKeys{{
 
 }  // namespace
 
+std::vector<ChangeRecord> ChangesAsRead(const QString& commandKey, std::vector<ChangeRecord> changes) {
+    if (HistoryCommandFromKey(commandKey) != HistoryCommand::EditRenameName) return changes;
+    std::vector<ChangeRecord> read;
+    read.reserve(changes.size());
+    for (ChangeRecord& change : changes) {
+        if (!read.empty()) {
+            ChangeRecord& last = read.back();
+            if (last.kind == ChangeKind::Rename && change.kind == ChangeKind::Rename &&
+                last.state == change.state && change.oldPath == last.newPath) {
+                // The first change keeps its place and its file; the name is the last one's.
+                last.newPath = change.newPath;
+                last.note = change.note;
+                last.temporaryPath = change.temporaryPath;
+                continue;
+            }
+        }
+        read.push_back(std::move(change));
+    }
+    return read;
+}
+
 QString HistoryCommandKey(HistoryCommand command) {
     for (const auto& [c, key] : kKeys)
         if (c == command) return QString::fromLatin1(key);

@@ -77,6 +77,12 @@ struct ChangeRecord {
     QString temporaryPath;
 };
 
+// The changes of a batch as the user reads them. In automatic apply mode every keystroke renames the
+// shown item's file, so its batch holds a rename per keystroke: each run of renames of one file, one
+// starting at the name the one before gave, in the same state, reads as one change from the first
+// name to the last. The changes of every other command read as they were made.
+std::vector<ChangeRecord> ChangesAsRead(const QString& commandKey, std::vector<ChangeRecord> changes);
+
 // Changes made while the history could not record them (a full disk, a file that cannot be
 // written), noted at the next opening from what the failing run left beside the history file.
 struct JournalGap {
@@ -135,7 +141,8 @@ class ChangeJournal {
     // After the disk was touched. resultPath is the trash path of a trash move, or where a rename
     // left the file when that is not the new name; empty otherwise.
     virtual void MarkDone(ChangeId id, const QString& resultPath = {}) = 0;
-    virtual void MarkNotDone(ChangeId id) = 0;
+    // The disk refused the change; reason says why, as the user was (or would have been) told.
+    virtual void MarkNotDone(ChangeId id, const QString& reason) = 0;
     // The temporary name a rename in two steps is about to move the file to, on disk before the
     // file goes there. Also while the change is undone.
     virtual void NoteTemporary(ChangeId id, const QString& temporaryPath) = 0;
@@ -176,7 +183,7 @@ class NullChangeJournal final : public ChangeJournal {
     void Plan(const std::vector<PlannedChange>&) override {}
     ChangeId Intend(const PlannedChange&) override { return 0; }
     void MarkDone(ChangeId, const QString&) override {}
-    void MarkNotDone(ChangeId) override {}
+    void MarkNotDone(ChangeId, const QString&) override {}
     void NoteTemporary(ChangeId, const QString&) override {}
     std::optional<JournalFailure> TakeFailure() override { return std::nullopt; }
     std::vector<BatchRecord> Batches() override { return {}; }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QObject;
+
 namespace saffrel {
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -19,6 +21,13 @@ class Interaction {
     // A message is a few lines joined by CR LF; the box shows each as a line of its own.
     virtual MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
                                  const QString& title) = 0;
+    // A message of one window of the program (a dialog): the box belongs to that window, which takes
+    // the keyboard again when the box closes. Without windows it is any other message.
+    virtual MsgAnswer MessageBoxOver(QObject* owner, const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                                     const QString& title) {
+        (void)owner;
+        return MessageBox(prompt, buttons, icon, title);
+    }
     virtual void Beep() = 0;
     // Busy pointer on (true) or back to normal (false); calls do not nest.
     virtual void SetBusy(bool busy) = 0;

@@ -7,7 +7,10 @@ namespace saffrel {
 
 Reply MessageBoxReporter::Report(const Outcome& outcome) {
     const MessageText text = ComposeMessage(outcome);
-    switch (ui_.MessageBox(text.prompt, text.buttons, text.icon, text.title)) {
+    const MsgAnswer answer =
+        owner_ ? ui_.MessageBoxOver(owner_, text.prompt, text.buttons, text.icon, text.title)
+               : ui_.MessageBox(text.prompt, text.buttons, text.icon, text.title);
+    switch (answer) {
         case MsgAnswer::Ok:
             return Reply::Ok;
         case MsgAnswer::Cancel:

@@ -7,14 +7,16 @@
 namespace saffrel {
 
 // The window's reporter: every outcome becomes the message box the user reads, composed by the one
-// text unit and shown through the message-box port.
+// text unit and shown through the message-box port. A reporter of a dialog names the dialog as the
+// owner of its boxes; without one they belong to the main window.
 class MessageBoxReporter : public Reporter {
   public:
-    explicit MessageBoxReporter(Interaction& ui) : ui_(ui) {}
+    explicit MessageBoxReporter(Interaction& ui, QObject* owner = nullptr) : ui_(ui), owner_(owner) {}
     Reply Report(const Outcome& outcome) override;
 
   private:
     Interaction& ui_;
+    QObject* owner_;
 };
 
 }  // namespace saffrel

@@ -325,6 +325,19 @@ QString ApplyFailureLine(const ApplyOutcome& outcome) {
     return ApplyReasonLine(outcome.result);
 }
 
+QString FailureReason(const Outcome& failure) {
+    if (const auto* apply = std::get_if<ApplyOutcome>(&failure)) return ApplyFailureLine(*apply);
+    const QString prompt = ComposeMessage(failure).prompt;
+    const QStringList lines = prompt.split(QStringLiteral("\r\n"));
+    // Deleting names the operation first and the reason after it, when it has a reason of its own.
+    if (const auto* deleted = std::get_if<DeleteFailed>(&failure);
+        deleted && deleted->kind == FileErrorClass::NoAccess && lines.size() > 1)
+        return lines[1];
+    return lines.front();
+}
+
+QString NotStartedNote() { return QStringLiteral("コマンドがここまで進む前に終わりました"); }
+
 QString HistoryCommandLabel(const QString& commandKey) {
     const std::optional<HistoryCommand> command = HistoryCommandFromKey(commandKey);
     if (!command) return commandKey;

@@ -34,6 +34,14 @@ QString ApplyReasonLine(ApplyResult result);
 // a space and the system's description.
 QString ApplyFailureLine(const ApplyOutcome& outcome);
 
+// Why a change the disk refused was not made, in one line of its box: the reason line, or for an
+// unexpected error its number and the system's description.
+QString FailureReason(const Outcome& failure);
+
+// Why a planned change stayed undone when its command ended before it: a failure stopped it, or the
+// user did.
+QString NotStartedNote();
+
 // The line of a failed apply's box that names where a file left under a temporary name now is.
 QString StrandedLine(const QString& path);
 // The line that names where another program's file, saved under the new name while the rename

@@ -56,6 +56,22 @@ QString AppendMissingExtensions(QString list, const QStringList& extra) {
     return list;
 }
 
+QStringList MissingExtensions(const QString& list, const QStringList& extra) {
+    const QString extended = AppendMissingExtensions(list, extra);
+    const QString added = extended.mid(list.size());
+    return added.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString RemoveExtensions(const QString& list, const QStringList& extensions) {
+    QSet<QString> gone;
+    for (const QString& extension : extensions) gone.insert(SimpleLower(extension));
+    // Each entry dropped from between the spaces takes one space with it when the rest is joined.
+    QStringList kept;
+    for (const QString& piece : list.split(QLatin1Char(' '), Qt::KeepEmptyParts))
+        if (piece.isEmpty() || !gone.contains(SimpleLower(piece))) kept << piece;
+    return kept.join(QLatin1Char(' '));
+}
+
 bool IsValidUtf8(const char* bytes, std::size_t length) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;

@@ -41,6 +41,14 @@ inline const QStringList kExtraFormatSearchExtensions{
 // end, in the given order, a space before each; the text that was there stays as it was.
 QString AppendMissingExtensions(QString list, const QStringList& extra);
 
+// The extensions of extra that the list lacks (letter case aside), in the given order, each once:
+// what AppendMissingExtensions adds to it.
+QStringList MissingExtensions(const QString& list, const QStringList& extra);
+
+// The list without the entries that are one of the extensions (letter case aside), each taken away
+// with one space beside it; the other entries and spaces stay as they were.
+QString RemoveExtensions(const QString& list, const QStringList& extensions);
+
 struct SearchFailure {
     // The root itself could not be read (permission, a vanished mount, a name the file system
     // rejects), as opposed to a failure further into the search.

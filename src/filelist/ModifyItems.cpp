@@ -20,10 +20,9 @@ const QString kCaptionTail = QStringLiteral("% 完了しました");
 // (done, cancelled, a failed apply, an exception) leaves the window taking input again.
 class BatchEdit {
   public:
-    BatchEdit(Session& session, Reporter& reporter, FileSystemOps& fs, int pumpIntervalMs)
+    BatchEdit(Session& session, Reporter& reporter, int pumpIntervalMs)
         : s_(session),
           reporter_(reporter),
-          fs_(fs),
           pacer_(session.ui, pumpIntervalMs),
           rulePacer_(session.ui, pumpIntervalMs) {}
 
@@ -60,7 +59,7 @@ class BatchEdit {
                 QString name = previousName;
                 ModifyName(name, settings, s_.Regex(), rulePacer_);
                 s_.list.SetRenameName(i, name);
-                if (autoApply && ApplyOneAndTell(s_, i, policy, reporter_, fs_) != AfterApply::Applied) {
+                if (autoApply && ApplyAndTell(i, count, policy) != AfterApply::Applied) {
                     GiveBackRenameName(s_, i, previousName);
                     if (settings.UpdateErrChk == 1) s_.list.SetChecked(i, true);
                     result_.outcome = ModifyOutcome::ApplyFailed;
@@ -84,6 +83,14 @@ class BatchEdit {
     }
 
   private:
+    // The progress window stands behind a failure's message, so it shows the failing item first:
+    // paced as it is, it may still show an item long done.
+    AfterApply ApplyAndTell(ItemIndex i, int count, const ApplyPolicy& policy) {
+        const ApplyOutcome outcome = ApplyOne(s_, i);
+        if (!outcome.Applied()) ShowProgress(i, count);
+        return TellApplyOutcome(s_, outcome, policy, reporter_);
+    }
+
     void ShowProgress(ItemIndex i, int count) {
         progress_->SetPathText(ShortenPath(FileName(s_.list.Item(i).Location), 45));
         progress_->SetValue(i);
@@ -108,7 +115,6 @@ class BatchEdit {
 
     Session& s_;
     Reporter& reporter_;
-    FileSystemOps& fs_;
     // The progress window is written when the batch's own pacer is due; the rules keep theirs, so a
     // turn they take never hides the progress of an item.
     EventPacer pacer_;
@@ -121,9 +127,8 @@ class BatchEdit {
 
 }  // namespace
 
-ModifyItemsResult ModifyItems(Session& session, bool modifyAllItems, Reporter& reporter, FileSystemOps& fs,
-                              int pumpIntervalMs) {
-    BatchEdit run(session, reporter, fs, pumpIntervalMs);
+ModifyItemsResult ModifyItems(Session& session, bool modifyAllItems, Reporter& reporter, int pumpIntervalMs) {
+    BatchEdit run(session, reporter, pumpIntervalMs);
     return run.Run(modifyAllItems);
 }
 

@@ -81,6 +81,9 @@ bool OnNameBoxEnter(Session& session, NameBox& box) {
     }
     if (session.CurrentItem >= 1 && session.CurrentItem < session.list.Count()) {
         const ItemIndex next = session.CurrentItem + 1;
+        // Another item is shown: the renames of the one before form a batch of their own, also when
+        // the showing that follows finds the new item current already.
+        session.Journal().CloseItemBatch();
         session.list.SelectOnly(next);
         box.SetText(session.list.Item(session.list.FirstSelectedIndex()).RenameName);
         session.CurrentItem = next;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "history/JournalFile.h"
 #include "history/JournalSql.h"
@@ -95,16 +96,16 @@ QString NewConnectionName() {
 
 }  // namespace
 
-SqliteChangeJournal::SqliteChangeJournal(QString path, const JournalOptions& options)
+SqliteChangeJournal::SqliteChangeJournal(QString path, FileSystemOps& fs, const JournalOptions& options)
     : path_(std::move(path)),
       connection_(NewConnectionName()),
       options_(options),
-      fs_(options.fs ? *options.fs : PosixFileSystem()),
+      fs_(fs),
       owner_(ThisProcessTag()) {}
 
-std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path,
+std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path, FileSystemOps& fs,
                                                                const JournalOptions& options) {
-    std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, options));
+    std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, fs, options));
     journal->opening_ = true;
     const bool opened = journal->OpenFile() && journal->PrepareSchema();
     if (opened && options.readOnly) {
@@ -198,7 +199,7 @@ void SqliteChangeJournal::Fail(JournalFailureKind kind, const QString& detail) {
         // opens, so that a start can begin a new history; a run that found the damage later has
         // acted on what it read, and says so instead.
         if (opening_ && options_.putAsideDamaged) {
-            failure.detail = PutJournalAside(path_);
+            failure.detail = PutJournalAside(path_, fs_);
             if (failure.detail.isEmpty()) failure = {JournalFailureKind::Other, path_, detail};
         } else {
             failure.kind = JournalFailureKind::Damaged;
@@ -355,7 +356,7 @@ bool SqliteChangeJournal::SetStates(ChangeState state, const std::vector<ChangeI
         singles.clear();
         if (terms.isEmpty()) return true;
         QSqlQuery update(QSqlDatabase::database(connection_, false));
-        // A note only ever tells why an undo left a change as it was.
+        // A mark by state alone carries no reason: the note of an earlier mark no longer holds.
         const bool ok = update.exec(
             QStringLiteral("UPDATE changes SET state = %1, note = '' WHERE ").arg(static_cast<int>(state)) +
             terms.join(QStringLiteral(" OR ")));
@@ -470,7 +471,9 @@ void SqliteChangeJournal::MarkDone(ChangeId id, const QString& resultPath) {
     AddMark({id, ChangeState::Done, resultPath, {}});
 }
 
-void SqliteChangeJournal::MarkNotDone(ChangeId id) { AddMark({id, ChangeState::NotDone, {}, {}}); }
+void SqliteChangeJournal::MarkNotDone(ChangeId id, const QString& reason) {
+    AddMark({id, ChangeState::NotDone, {}, reason});
+}
 
 bool SqliteChangeJournal::WriteMarks(const Temporary* temporary) {
     if (pending_.empty() && !temporary) return open_;
@@ -515,7 +518,8 @@ void SqliteChangeJournal::FinishBatch() {
     if (!WriteMarks() || !Begin(false)) return;
     // Every change that was tried has its mark by now: the rest were never started.
     QSqlQuery rest(QSqlDatabase::database(connection_, false));
-    rest.prepare(Sql("UPDATE changes SET state = 2 WHERE state = 0 AND batch = :batch"));
+    rest.prepare(Sql("UPDATE changes SET state = 2, note = :note WHERE state = 0 AND batch = :batch"));
+    rest.bindValue(QStringLiteral(":note"), Text(NotStartedNote()));
     rest.bindValue(QStringLiteral(":batch"), batch.id);
     QSqlQuery folder(QSqlDatabase::database(connection_, false));
     folder.prepare(Sql("UPDATE batches SET folder = :folder, owner = '' WHERE id = :batch"));
@@ -526,11 +530,19 @@ void SqliteChangeJournal::FinishBatch() {
 
 bool SqliteChangeJournal::UpdateCounts(BatchId id, bool dropWhenEmpty) {
     QSqlQuery count(QSqlDatabase::database(connection_, false));
-    count.prepare(
-        Sql("UPDATE batches SET (files, undoable, undone, unclear) = (SELECT"
-            " coalesce(sum(state IN (1, 3, 4, 5)), 0), coalesce(sum(state = 1 AND kind <> 3), 0),"
-            " coalesce(sum(state = 5), 0), coalesce(sum(state = 3), 0)"
-            " FROM changes WHERE batch = :batch) WHERE id = :batch"));
+    // The files, not the changes: the renames of one shown item in automatic apply mode change one
+    // file many times. A file keeps its device and inode through its renames; a change whose file
+    // could not be told counts as a file of its own.
+    const QString reachedDisk = identityColumns_
+                                    ? QStringLiteral(
+                                          "count(DISTINCT CASE WHEN state IN (1, 3, 4, 5) THEN"
+                                          " coalesce(file_dev || ':' || file_ino, 'change ' || id) END)")
+                                    : QStringLiteral("coalesce(sum(state IN (1, 3, 4, 5)), 0)");
+    count.prepare(QStringLiteral("UPDATE batches SET (files, undoable, undone, unclear) = (SELECT ") +
+                  reachedDisk +
+                  QStringLiteral(", coalesce(sum(state = 1 AND kind <> 3), 0),"
+                                 " coalesce(sum(state = 5), 0), coalesce(sum(state = 3), 0)"
+                                 " FROM changes WHERE batch = :batch) WHERE id = :batch"));
     count.bindValue(QStringLiteral(":batch"), id);
     if (!Run(count)) return false;
     if (!dropWhenEmpty) return true;

@@ -73,7 +73,9 @@ void FileInfoFrame::SetDetails(const DetailTexts& d) {
     // Enabled first: the box's change rules run on the new text and skip a disabled box.
     txtAlterTitle->setEnabled(d.AlterTitleEnabled);
     txtAlterTitle->setBackgroundRole(d.AlterTitleEnabled ? QPalette::Base : QPalette::Button);
-    txtAlterTitle->setText(d.AlterTitle);
+    // Setting even the same text puts the caret at the end; a rename shown while the user types
+    // (automatic apply mode) must leave it where the typing is.
+    if (txtAlterTitle->text() != d.AlterTitle) txtAlterTitle->setText(d.AlterTitle);
     // Long texts are read from their start.
     for (QLineEdit* box : {txtFileName, txtFileInfo, txtFileDetail, txtTitle}) box->setCursorPosition(0);
 }

@@ -64,10 +64,27 @@ MsgAnswer FromQt(int button, MsgButtons buttons) {
 
 MsgAnswer QtInteraction::MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
                                     const QString& title) {
+    return ShowBox(owner_, prompt, buttons, icon, title);
+}
+
+MsgAnswer QtInteraction::MessageBoxOver(QObject* owner, const QString& prompt, MsgButtons buttons,
+                                        MsgIcon icon, const QString& title) {
+    auto* window = qobject_cast<QWidget*>(owner);
+    if (!window) return MessageBox(prompt, buttons, icon, title);
+    const QPointer<QWidget> over(window->window());
+    const MsgAnswer answer = ShowBox(over, prompt, buttons, icon, title);
+    // The box may have closed after another window took the activation (or the owner was disabled
+    // meanwhile); the window the message was about gets the keyboard back all the same.
+    if (over && over->isVisible() && over->isEnabled()) over->activateWindow();
+    return answer;
+}
+
+MsgAnswer QtInteraction::ShowBox(QWidget* owner, const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                                 const QString& title) {
     // Messages join their lines with CR LF; a lone CR would show as a stray glyph in Qt.
     QString text = prompt;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(ToQtIcon(icon), title, text, ToQtButtons(buttons), owner_);
+    QMessageBox box(ToQtIcon(icon), title, text, ToQtButtons(buttons), owner);
     box.setTextFormat(Qt::PlainText);
     // The cursor must not look busy while the user is asked something.
     const bool wasBusy = busy_;

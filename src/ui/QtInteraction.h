@@ -16,11 +16,16 @@ class QtInteraction : public Interaction {
 
     MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
                          const QString& title) override;
+    MsgAnswer MessageBoxOver(QObject* owner, const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                             const QString& title) override;
     void Beep() override;
     void SetBusy(bool busy) override;
     void PumpEvents() override;
 
   private:
+    MsgAnswer ShowBox(QWidget* owner, const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                      const QString& title);
+
     QPointer<QWidget> owner_;
     bool busy_ = false;
 };

@@ -38,8 +38,8 @@ QTreeView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
 
 }  // namespace
 
-frmHistory::frmHistory(Session& session, Reporter& reporter, QWidget* owner, FileSystemOps& fs)
-    : QDialog(owner), session_(session), reporter_(reporter), fs_(fs) {
+frmHistory::frmHistory(Session& session, Reporter& reporter, QWidget* owner)
+    : QDialog(owner), session_(session), reporter_(reporter) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(kHistoryTitle);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -105,8 +105,10 @@ void frmHistory::SelectBatch(BatchId id) {
 
 void frmHistory::ShowSelectedBatch() {
     const BatchId id = SelectedBatch();
-    changes_->SetChanges(id == 0 ? std::vector<ChangeRecord>{} : session_.Journal().Changes(id));
     const int row = batches_->RowOf(id);
+    changes_->SetChanges(row < 0 ? std::vector<ChangeRecord>{}
+                                 : ChangesAsRead(batches_->Batches()[static_cast<size_t>(row)].command,
+                                                 session_.Journal().Changes(id)));
     const bool undoable = row >= 0 && batches_->Batches()[static_cast<size_t>(row)].undoable > 0;
     cmdUndo->setEnabled(undoable);
     const auto& changes = changes_->Changes();
@@ -123,7 +125,7 @@ void frmHistory::ShowSelectedBatch() {
 void frmHistory::UndoSelected() {
     const BatchId id = SelectedBatch();
     if (id == 0 || !cmdUndo->isEnabled()) return;
-    CmdUndoBatch(session_, id, reporter_, fs_);
+    CmdUndoBatch(session_, id, reporter_);
     Reload();
 }
 

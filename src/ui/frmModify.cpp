@@ -249,7 +249,9 @@ void frmModify::Refuse(QLineEdit* box, int position, const QString& prompt) {
     // A disabled box cannot take the focus; the message then stands without moving it.
     if (box->isEnabled()) box->setFocus(Qt::OtherFocusReason);
     if (position > 0) box->setSelection(position - 1, 1);
-    port_.ui.MessageBox(prompt, MsgButtons::Ok, MsgIcon::Exclamation, kSettingsTitle);
+    // The box is this dialog's: owned by the disabled main window, it would leave the keyboard
+    // nowhere once it closed.
+    port_.ui.MessageBoxOver(this, prompt, MsgButtons::Ok, MsgIcon::Exclamation, kSettingsTitle);
 }
 
 bool frmModify::EntriesAccepted() {

@@ -385,11 +385,17 @@ QWidget* frmOption::BuildExtensionPage() {
     chkExtraFormats =
         AddCheck(frame, "chkExtraFormats", QStringLiteral("FLAC・Ogg・Opus・M4A・WMA・AIFF を読み込む(&X)"));
     // Switched on by the user, the search should find the files too: their extensions join the media
-    // group in view, so OK stores both. Switching off takes nothing away.
+    // group in view, so OK stores both. Switched off again in the same dialog, it takes back what it
+    // added; what the user typed stays.
     connect(chkExtraFormats, &QCheckBox::clicked, this, [this](bool checked) {
-        if (checked)
-            txtExtensionMusic->setText(
-                AppendMissingExtensions(txtExtensionMusic->text(), kExtraFormatSearchExtensions));
+        const QString list = txtExtensionMusic->text();
+        if (checked) {
+            extraFormatsAdded_ = MissingExtensions(list, kExtraFormatSearchExtensions);
+            txtExtensionMusic->setText(AppendMissingExtensions(list, kExtraFormatSearchExtensions));
+        } else {
+            txtExtensionMusic->setText(RemoveExtensions(list, extraFormatsAdded_));
+            extraFormatsAdded_.clear();
+        }
     });
 
     AddFrame(page, "fraExtRename", QStringLiteral("タイトルにリネーム"), frame);
@@ -465,6 +471,7 @@ void frmOption::Open(bool ownerTopmost) {
         SetAutoModeBoxesEnabled(false);
     }
     autoUpdateAtOpen_ = ports_.settings.AutoUpdate;
+    extraFormatsAdded_.clear();
     previewItem_ = ports_.shownItem ? ports_.shownItem() : std::nullopt;
     UpdateRenameFormatPreview();
 
@@ -510,7 +517,9 @@ void frmOption::SetAutoModeBoxesEnabled(bool enabled) {
         box->setEnabled(enabled);
 }
 
-void frmOption::Inform(ModeNotice notice) { MessageBoxReporter(ports_.ui).Report(ApplyModeChanged{notice}); }
+void frmOption::Inform(ModeNotice notice) {
+    MessageBoxReporter(ports_.ui, this).Report(ApplyModeChanged{notice});
+}
 
 void frmOption::OnAutoUpdateChanged(int state) {
     // A failed write of the settings file is not reported: the switch holds for this run anyway.
@@ -577,7 +586,7 @@ bool frmOption::AcceptRenameFormat() {
     if (!parsed.error) return true;
     for (int i = 0; i < tabOption->count(); ++i)
         if (tabOption->widget(i)->isAncestorOf(txtRenameFormat)) tabOption->setCurrentIndex(i);
-    MessageBoxReporter(ports_.ui).Report(RenameFormatRefused{*parsed.error});
+    MessageBoxReporter(ports_.ui, this).Report(RenameFormatRefused{*parsed.error});
     txtRenameFormat->setFocus(Qt::OtherFocusReason);
     return false;
 }

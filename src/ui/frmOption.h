@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
@@ -166,6 +167,8 @@ class frmOption : public QDialog {
     bool loading_ = false;
     bool modifyOpen_ = false;
     qint16 autoUpdateAtOpen_ = 0;
+    // The extensions that switching the extra formats on added to the media box since it opened.
+    QStringList extraFormatsAdded_;
     std::optional<RenameFormatValues> previewItem_;  // the shown item when the dialog opened
 };
 

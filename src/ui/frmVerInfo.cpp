@@ -118,7 +118,9 @@ frmVerInfo::frmVerInfo(frmVerInfoPorts ports, QWidget* owner)
         textWidth + chrome + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + metrics.height(),
         (static_cast<int>(lines.size()) + 2) * metrics.lineSpacing() + chrome);
 
-    txtURL = BorderlessText(ports_.homePage, "txtURL");
+    // The address shown is the one a click opens: a page that is not there is never offered.
+    const QUrl target = HomePageTarget(ports_.homePage, HelpFile());
+    txtURL = BorderlessText(target == QUrl(ports_.homePage) ? ports_.homePage : target.toString(), "txtURL");
     txtURL->setCursor(Qt::PointingHandCursor);
     QPalette link = txtURL->palette();
     link.setColor(QPalette::Text, link.color(QPalette::Link));
@@ -155,13 +157,14 @@ void frmVerInfo::Open(bool ownerTopmost) {
     activateWindow();
 }
 
+QString frmVerInfo::HelpFile() const {
+    if (!ports_.helpFile.isEmpty()) return ports_.helpFile;
+    const QString exeBase = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return FindHelpFile(AppFolder(), exeBase, QStringLiteral(SAFFREL_INSTALLED_DATA_DIR));
+}
+
 void frmVerInfo::OpenHomePage() {
-    QString help = ports_.helpFile;
-    if (help.isEmpty()) {
-        const QString exeBase = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-        help = FindHelpFile(AppFolder(), exeBase, QStringLiteral(SAFFREL_INSTALLED_DATA_DIR));
-    }
-    const QUrl target = HomePageTarget(ports_.homePage, help);
+    const QUrl target = HomePageTarget(ports_.homePage, HelpFile());
     // What the browser makes of it is its own business, as with any link.
     if (ports_.openUrl)
         ports_.openUrl(target);

@@ -37,7 +37,8 @@ struct frmVerInfoPorts {
 };
 
 // The version window: the program's icon, name and version, what it does, whether the optional
-// regular-expression library was found, and the home page, which a click opens.
+// regular-expression library was found, and the home page, which a click opens (the help page when
+// the home page is a local file that is not there).
 class frmVerInfo : public QDialog {
     Q_OBJECT
   public:
@@ -61,6 +62,9 @@ class frmVerInfo : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The help page given, or the one found beside the program or where it was installed.
+    QString HelpFile() const;
+
     frmVerInfoPorts ports_;
 };
 

@@ -100,6 +100,35 @@ TEST(AppendMissingExtensions, AddsOnlyWhatTheListLacksAndKeepsTheRest) {
               QStringLiteral("mp3 ogg"));
 }
 
+// Switching the extra formats off takes back exactly what switching them on added.
+TEST(RemoveExtensions, TakesBackWhatAppendingAddedAndLeavesTheRest) {
+    const char* lists[] = {"mid midi wav mp3 mpg mpeg avi",  "mp3 FLAC Ogg", "", "  mp3  wav",
+                           "flac ogg opus m4a wma aif aiff", "flacx mp3"};
+    for (const char* text : lists) {
+        const QString list = QString::fromUtf8(text);
+        const QStringList added = MissingExtensions(list, kExtraFormatSearchExtensions);
+        const QString extended = AppendMissingExtensions(list, kExtraFormatSearchExtensions);
+        EXPECT_EQ(RemoveExtensions(extended, added), list) << text;
+    }
+    EXPECT_EQ(MissingExtensions(QStringLiteral("mp3 FLAC Ogg"), kExtraFormatSearchExtensions),
+              (QStringList{"opus", "m4a", "wma", "aif", "aiff"}));
+    const struct {
+        const char* list;
+        const char* expected;
+    } cases[] = {
+        {"ogg mp3 OPUS wav", "mp3 wav"},  // anywhere, letter case aside
+        {"mp3  ogg", "mp3 "},             // one space goes with the entry, the other stays
+        {"oggx mp3", "oggx mp3"},         // whole entries only
+        {"ogg", ""},
+        {"mp3 ogg", "mp3"},  // so "mp3 " comes back without the space that appending took up
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            RemoveExtensions(QString::fromUtf8(c.list), {QStringLiteral("ogg"), QStringLiteral("opus")}),
+            QString::fromUtf8(c.expected))
+            << c.list;
+}
+
 TEST(IsValidUtf8, RefusesWhatWouldNotComeBackTheSame) {
     const std::pair<const char*, bool> cases[] = {
         {"plain.mp3", true},         {"\xE6\x9B\xB2.mp3", true},  // 曲

@@ -30,7 +30,7 @@ class ModifyItemsTest : public RenameFixture {
 
     ModifyItemsResult Run(bool all, int pumpIntervalMs = 0) {
         fs.onChange = [this] { SeeTheWindowBusy(); };
-        return ModifyItems(session, all, reporter, fs, pumpIntervalMs);
+        return ModifyItems(session, all, reporter, pumpIntervalMs);
     }
 
     void SeeTheWindowBusy() {
@@ -187,12 +187,43 @@ TEST_F(ModifyItemsTest, TheThirdItemFailingInAutomaticModeEndsTheBatch) {
             EXPECT_TRUE(ui.boxes.empty());
         }
         EXPECT_EQ(view.listFocusCount, 1) << "the list takes the focus once it is shown again";
-        EXPECT_EQ(view.progress.values, (std::vector<int>{1, 2})) << "the failed item ends the run at once";
+        EXPECT_EQ(view.progress.values, (std::vector<int>{1, 2, 3}))
+            << "the failed item ends the run at once";
         ExpectWindowRestored();
         EXPECT_EQ(view.PanelText(3),
                   QStringLiteral("チェック数： ") + QString::number(c.thirdChecked ? 1 : 0))
             << "the counts include the new check";
     }
+}
+
+// The progress window is paced, so it may lag items behind; the message of a failure stands in
+// front of it, and by then it shows the failing item and how far the run got.
+TEST_F(ModifyItemsTest, AFailureIsToldWithTheFailingItemInTheProgressWindow) {
+    struct SeeingReporter : Reporter {
+        SeeingReporter(Reporter& inner, FakeMainView& view) : inner(inner), view(view) {}
+        Reply Report(const Outcome& outcome) override {
+            shownValue = view.progress.values.empty() ? 0 : view.progress.values.back();
+            shownCaption = view.progress.captions.empty() ? QString() : view.progress.captions.back();
+            shownPath = view.progress.paths.empty() ? QString() : view.progress.paths.back();
+            return inner.Report(outcome);
+        }
+        Reporter& inner;
+        FakeMainView& view;
+        int shownValue = 0;
+        QString shownCaption, shownPath;
+    } seeing{reporter, view};
+    session.settings.AutoUpdate = 1;
+    AddItems({true, true, true, true, true, true});
+    QFile taken(PathOf(QStringLiteral("new4.mp3")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    const ModifyItemsResult result = ModifyItems(session, false, seeing, 60'000);
+    EXPECT_EQ(result.failedItem, 4);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(seeing.shownValue, 4);
+    EXPECT_EQ(seeing.shownCaption, Caption(66));
+    EXPECT_EQ(seeing.shownPath, QStringLiteral("4.mp3"));
+    ExpectWindowRestored();
 }
 
 TEST_F(ModifyItemsTest, AReportedFailureLeavesTheItemShownWithTheNameItKept) {

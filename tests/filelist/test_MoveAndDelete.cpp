@@ -8,8 +8,9 @@
 
 #include "RenameFixture.h"
 #include "core/MessageTexts.h"
-#include "filelist/MoveAndDelete.h"
 #include "core/basFileControl.h"
+#include "filelist/ListCommands.h"
+#include "filelist/MoveAndDelete.h"
 #include "platform/DesktopTrash.h"
 #include "platform/SystemError.h"
 #include "support/ScopedWorkingFolder.h"
@@ -103,6 +104,53 @@ TEST_F(MoveTest, BatchMovesCheckedOrAllAndCountsThem) {
     EXPECT_EQ(ui.boxes.back().prompt,
               destination.path() + QStringLiteral("/\r\n\r\n3 個のファイルの移動が完了しました"));
     EXPECT_EQ(view.panels[3], QStringLiteral("アイテム数：  0"));
+}
+
+// The folder the files already are in moves nothing: every item stays where and as it was, and
+// only the files that really moved are counted.
+TEST_F(MoveTest, AMoveIntoTheFilesOwnFolderMovesNothingAndIsNotCounted) {
+    const struct {
+        qint16 remain;
+        bool single;
+        bool oneElsewhere;  // a third checked file lies in another folder and does move
+        const char* last;   // the completion box's last line
+    } cases[] = {
+        {0, true, false, "0 個のファイルの移動が完了しました"},
+        {1, true, false, "0 個のファイルの移動が完了しました"},
+        {0, false, false, "0 個のファイルの移動が完了しました"},
+        {1, false, false, "0 個のファイルの移動が完了しました"},
+        {0, false, true, "1 個のファイルの移動が完了しました"},
+        {1, false, true, "1 個のファイルの移動が完了しました"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "RemainList " << c.remain << (c.single ? " single" : " batch")
+                                        << (c.oneElsewhere ? " one elsewhere" : ""));
+        session.list.RemoveAll();
+        ui.boxes.clear();
+        session.settings.RemainList = c.remain;
+        AddFile("a.mp3", "a");
+        AddFile("b.mp3", "b");
+        if (c.oneElsewhere) {
+            const QString other = Target(QStringLiteral("c.mp3"));
+            AddFile("c.mp3", "c");
+            ASSERT_TRUE(QFile::rename(PathOf("c.mp3"), other));
+            session.list.Modify(3, [&](FileItem& item) { item.Location = other; });
+        }
+        Select(1);
+        Answer(dir.path());
+        if (c.single)
+            MoveSelectedFile(session, reporter);
+        else
+            MoveItemFiles(session, false, reporter);
+        QStringList expected{PathOf("a.mp3"), PathOf("b.mp3")};
+        if (c.oneElsewhere && c.remain == 1) expected << PathOf("c.mp3");
+        EXPECT_EQ(Locations(), expected);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].prompt, dir.path() + QStringLiteral("/\r\n\r\n") + QString::fromUtf8(c.last));
+        EXPECT_TRUE(QFile::exists(PathOf("a.mp3")));
+        EXPECT_TRUE(QFile::exists(PathOf("b.mp3")));
+        if (c.oneElsewhere) QFile::remove(PathOf("c.mp3"));
+    }
 }
 
 TEST_F(MoveTest, SameNameAtTheDestinationStopsTheBatchAtThatItemInWalkOrder) {
@@ -247,7 +295,7 @@ TEST_F(DeleteTest, TrashTakesOrdinaryFilesAndRefusesHiddenOnes) {
     EXPECT_EQ(Names(), QStringList{".hidden.mp3"});
     EXPECT_EQ(session.list.Count(), 0);
     EXPECT_TRUE(QFile::exists(trashHome.filePath(QStringLiteral("Trash/files/a.mp3"))));
-    EXPECT_EQ(RecycleFile(PathOf("missing.mp3")).code, 1026);
+    EXPECT_EQ(RecycleFile(PathOf("missing.mp3"), session.fs).code, 1026);
 }
 
 int ModeOf(const QString& path) {

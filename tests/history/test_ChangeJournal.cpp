@@ -5,15 +5,21 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <memory>
 
 #include "HistoryFixture.h"
-#include "history/ChangeSettlement.h"
-#include "filelist/DetailText.h"
-#include "filelist/ListViewRules.h"
 #include "core/MessageTexts.h"
+#include "filelist/ApplyRenames.h"
+#include "filelist/DetailText.h"
+#include "filelist/ListCommands.h"
+#include "filelist/ListViewRules.h"
 #include "filelist/MoveAndDelete.h"
+#include "filelist/RenameNameBox.h"
+#include "filelist/RenameToTitle.h"
+#include "history/ChangeSettlement.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalFile.h"
+#include "platform/FileSystemOps.h"
 #include "platform/ProcessTag.h"
 #include "platform/SystemError.h"
 #include "support/ScratchMount.h"
@@ -115,12 +121,12 @@ TEST_F(JournalTest, TheIntentIsOnDiskBeforeTheFileIsTouched) {
                         PathOf(name) + QLatin1Char('\''));
         };
         if (planned)
-            ApplyItems(session, true, ApplyPolicy{true}, reporter, fs);
+            ApplyItems(session, true, ApplyPolicy{true}, reporter);
         else {
             TitleRenamePolicy policy;
             policy.autoApply = true;
             policy.apply = ApplyPolicy{true};
-            RenameToTitle(session, true, policy, reporter, fs);
+            RenameToTitle(session, true, policy, reporter);
         }
         fs.onChange = nullptr;
         ASSERT_EQ(seen.size(), 1u);
@@ -181,6 +187,106 @@ TEST_F(JournalTest, RenamesOfTheShownItemInAutomaticModeFormOneBatch) {
     EXPECT_EQ(first[2].newPath, PathOf("z.mp3"));
     EXPECT_EQ(Journal().Changes(batches[1].id).at(0).newPath, PathOf("w.mp3"));
     EXPECT_EQ(Journal().Changes(batches[0].id).at(0).oldPath, PathOf("z.mp3"));
+
+    // Read back, the three renames are one file and one change: from the first name to the last.
+    EXPECT_EQ(batches[2].files, 1);
+    const std::vector<ChangeRecord> read = ChangesAsRead(batches[2].command, first);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].oldPath, PathOf("a.mp3"));
+    EXPECT_EQ(read[0].newPath, PathOf("z.mp3"));
+    EXPECT_EQ(read[0].id, first[0].id);
+}
+
+// Enter in the name box shows the next item; its renames begin a batch of their own even though the
+// showing finds that item current already.
+TEST_F(JournalTest, TheNameBoxsBatchEndsWhenEnterShowsTheNextItem) {
+    struct Box : NameBox {
+        QString Text() const override { return text; }
+        void SetText(const QString& t) override { text = t; }
+        bool IsEnabled() const override { return true; }
+        int CaretPosition() const override { return 0; }
+        void SetCaretPosition(int) override {}
+        void SelectAll() override {}
+        void TakeFocus() override {}
+        QString text;
+    } box;
+    session.settings.AutoUpdate = 1;
+    AddFile("a.mp3", "a");
+    AddFile("b.mp3", "b");
+    ShowDetails(session, 1);
+    ASSERT_TRUE(EndInPlaceEdit(session, 1, QStringLiteral("x"), reporter));
+    box.text = QStringLiteral("x");
+    ASSERT_TRUE(OnNameBoxEnter(session, box));
+    ASSERT_EQ(session.list.FirstSelectedIndex(), 2);
+    ShowDetails(session, 2);
+    ASSERT_TRUE(EndInPlaceEdit(session, 2, QStringLiteral("y"), reporter));
+    EXPECT_EQ(Journal().Batches().size(), 2u);
+}
+
+// Two renames, three renames with another file's name between them: only the chains of one file in
+// one state read as one change, and only in the batches of the shown item.
+TEST(ChangesAsRead, OnlyAChainOfOneFilesRenamesReadsAsOneChange) {
+    const auto rename = [](ChangeId id, const char* from, const char* to,
+                           ChangeState state = ChangeState::Done) {
+        ChangeRecord c;
+        c.id = id;
+        c.oldPath = QString::fromLatin1(from);
+        c.newPath = QString::fromLatin1(to);
+        c.state = state;
+        return c;
+    };
+    const std::vector<ChangeRecord> changes{rename(1, "/a", "/ab"), rename(2, "/ab", "/abc"),
+                                            rename(3, "/b", "/bc"), rename(4, "/abc", "/abcd"),
+                                            rename(5, "/bc", "/bcd", ChangeState::Undone)};
+    const std::vector<ChangeRecord> read = ChangesAsRead(QStringLiteral("edit-name"), changes);
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_EQ(read[0].oldPath, QStringLiteral("/a"));
+    EXPECT_EQ(read[0].newPath, QStringLiteral("/abc"));
+    EXPECT_EQ(read[1].id, 3);
+    EXPECT_EQ(read[2].id, 4) << "another file's change came between";
+    EXPECT_EQ(read[3].id, 5) << "a change in another state stays its own";
+    EXPECT_EQ(ChangesAsRead(QStringLiteral("apply-all"), changes).size(), changes.size());
+}
+
+// A change marked not done says why: the name refused, the disk refused, or the command stopped
+// before it.
+TEST_F(JournalTest, AChangeLeftUndoneSaysWhy) {
+    QTemporaryDir destination;
+    session.settings.Msgbox = 1;
+    session.settings.ErrSkip = 1;
+    AddFile("a.mp3", "A");
+    AddFile("b.mp3", "b?");
+    AddFile("c.mp3", "taken");
+    AddFile("taken.mp3", "taken", false);
+    CmdApplyChecked(session, reporter);
+    std::vector<ChangeRecord> changes = Journal().Changes(Newest().id);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].note, QString());
+    EXPECT_EQ(changes[1].state, ChangeState::NotDone);
+    EXPECT_EQ(changes[1].note, ApplyReasonLine(ApplyResult::InvalidChar));
+    EXPECT_EQ(changes[2].state, ChangeState::NotDone);
+    EXPECT_EQ(changes[2].note, ApplyReasonLine(ApplyResult::NameTaken));
+
+    // Told, the refused name stops the batch, and the change after it was never started.
+    session.settings.ErrSkip = 0;
+    session.list.SetRenameName(1, QStringLiteral("A2"));
+    session.list.SetChecked(1, true);
+    CmdApplyChecked(session, reporter);
+    changes = Journal().Changes(Newest().id);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[1].note, ApplyReasonLine(ApplyResult::InvalidChar));
+    EXPECT_EQ(changes[2].state, ChangeState::NotDone);
+    EXPECT_EQ(changes[2].note, NotStartedNote());
+
+    // A move onto a name that is taken at the destination.
+    QFile(destination.filePath(QStringLiteral("b.mp3"))).open(QIODevice::WriteOnly);
+    session.settings.RemainList = 1;
+    view.folderAnswers.push_back(destination.path());
+    MoveItemFiles(session, true, reporter);
+    changes = Journal().Changes(Newest().id);
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes[1].state, ChangeState::NotDone);
+    EXPECT_EQ(changes[1].note, QStringLiteral("移動先に同名のファイルがあります"));
 }
 
 TEST(Settlement, ThreeOutcomesFromWhatTheDiskHolds) {
@@ -337,7 +443,7 @@ TEST_F(JournalTest, ADamagedFileIsPutAsideNotDeleted) {
 }
 
 TEST_F(JournalTest, ALockedFileStopsTheHistoryAfterItsWaitButNotTheRename) {
-    OpenJournal(JournalOptions{50, nullptr});
+    OpenJournal(JournalOptions{50});
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
     other.setDatabaseName(JournalPath());
     ASSERT_TRUE(other.open());
@@ -364,7 +470,7 @@ TEST_F(JournalTest, AFullDiskStopsTheHistoryNotTheRenames) {
     if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, 256 * 1024); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString path = QFile::decodeName(mount.Folder()) + QStringLiteral("history.sqlite");
-    session.journal = SqliteChangeJournal::Open(path);
+    session.journal = SqliteChangeJournal::Open(path, *fs.system);
     ASSERT_TRUE(Journal().Recording());
     {
         QFile filler(QFile::decodeName(mount.Folder()) + QStringLiteral("filler"));
@@ -391,11 +497,12 @@ TEST(HistorySwitch, SwitchedOffNothingOfTheHistoryExists) {
     qputenv("SAFFREL_HISTORY", QFile::encodeName(path));
     ScriptedInteraction ui;
     FakeMainView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     MessageBoxReporter reporter(ui);
     BindChangeJournal(session, false, reporter);
     EXPECT_FALSE(session.journal);
-    session.journal = OpenChangeJournal(false);
+    session.journal = OpenChangeJournal(false, session.fs);
     qunsetenv("SAFFREL_HISTORY");
 
     QTemporaryDir files;

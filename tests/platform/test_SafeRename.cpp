@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystemOps.h"
 #include "support/ModelFileSystem.h"
 
 namespace saffrel {
@@ -600,6 +602,10 @@ TEST(SafeRename, AnotherProgramActingBeforeAnyCallLosesNothing) {
 // The same rules on the real file system of this machine.
 class SafeRenameOnDisk : public testing::Test {
   protected:
+    // The system's calls, as the program makes them.
+    const std::unique_ptr<FileSystemOps> system = NewPosixFileSystem();
+
+  protected:
     QByteArray Path(const char* name) const {
         return QFile::encodeName(dir.filePath(QString::fromUtf8(name)));
     }
@@ -621,27 +627,27 @@ class SafeRenameOnDisk : public testing::Test {
 TEST_F(SafeRenameOnDisk, RenamesAndRefusesToReplace) {
     Write("a.MP3", "first");
     Write("b.mp3", "second");
-    EXPECT_EQ(SafeRename(Path("a.MP3"), Path("b.mp3")).error, EEXIST);
+    EXPECT_EQ(SafeRename(Path("a.MP3"), Path("b.mp3"), *system).error, EEXIST);
     EXPECT_EQ(Read("a.MP3"), "first");
     EXPECT_EQ(Read("b.mp3"), "second");
 
-    EXPECT_EQ(SafeRename(Path("a.MP3"), Path("a.mp3")), RenameResult{});
+    EXPECT_EQ(SafeRename(Path("a.MP3"), Path("a.mp3"), *system), RenameResult{});
     EXPECT_EQ(Read("a.mp3"), "first");
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
 }
 
 TEST_F(SafeRenameOnDisk, ReportsTheSystemsAnswers) {
     Write("a", "x");
-    EXPECT_EQ(SafeRename(Path("gone"), Path("b")).error, ENOENT);
-    EXPECT_EQ(SafeRename(Path("a"), Path("no-such-folder/b")).error, ENOENT);
-    EXPECT_EQ(SafeRename(Path("a"), Path(std::string(256, 'n').c_str())).error, ENAMETOOLONG);
-    EXPECT_EQ(SafeRename(Path("a"), Path("a")), RenameResult{});
+    EXPECT_EQ(SafeRename(Path("gone"), Path("b"), *system).error, ENOENT);
+    EXPECT_EQ(SafeRename(Path("a"), Path("no-such-folder/b"), *system).error, ENOENT);
+    EXPECT_EQ(SafeRename(Path("a"), Path(std::string(256, 'n').c_str()), *system).error, ENAMETOOLONG);
+    EXPECT_EQ(SafeRename(Path("a"), Path("a"), *system), RenameResult{});
     EXPECT_EQ(Read("a"), "x");
-    EXPECT_EQ(PosixFileSystem().NameMax(QFile::encodeName(dir.path())), 255);
+    EXPECT_EQ(system->NameMax(QFile::encodeName(dir.path())), 255);
 }
 
 TEST_F(SafeRenameOnDisk, TheSystemsCallsAnswerAsTheRenameExpects) {
-    FileSystemOps& fs = PosixFileSystem();
+    FileSystemOps& fs = *system;
     FileIdentity made, found;
     FileVersion version;
     std::unique_ptr<HeldFile> held, none;

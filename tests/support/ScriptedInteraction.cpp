@@ -15,6 +15,13 @@ MsgAnswer ScriptedInteraction::MessageBox(const QString& prompt, MsgButtons butt
                                                                                 : MsgAnswer::Ok;
 }
 
+MsgAnswer ScriptedInteraction::MessageBoxOver(QObject* owner, const QString& prompt, MsgButtons buttons,
+                                              MsgIcon icon, const QString& title) {
+    const MsgAnswer answer = MessageBox(prompt, buttons, icon, title);
+    boxes.back().owner = owner;
+    return answer;
+}
+
 void ScriptedInteraction::SetBusy(bool busy) { busyDepth += busy ? 1 : -1; }
 
 void ScriptedInteraction::PumpEvents() {

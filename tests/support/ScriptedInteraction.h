@@ -15,6 +15,7 @@ struct RecordedBox {
     MsgButtons buttons;
     MsgIcon icon;
     QString title;
+    const QObject* owner = nullptr;  // the window named as the box's owner; none: the main window
 };
 
 // Records every message box and answers from a queue; an unscripted box gets the first button's
@@ -23,6 +24,8 @@ class ScriptedInteraction : public Interaction {
   public:
     MsgAnswer MessageBox(const QString& prompt, MsgButtons buttons, MsgIcon icon,
                          const QString& title) override;
+    MsgAnswer MessageBoxOver(QObject* owner, const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                             const QString& title) override;
     void Beep() override { ++beeps; }
     void SetBusy(bool busy) override;
     void PumpEvents() override;

@@ -14,6 +14,10 @@ class RecordingQtInteraction : public QtInteraction {
                          const QString& title) override {
         return scripted.MessageBox(prompt, buttons, icon, title);
     }
+    MsgAnswer MessageBoxOver(QObject* owner, const QString& prompt, MsgButtons buttons, MsgIcon icon,
+                             const QString& title) override {
+        return scripted.MessageBoxOver(owner, prompt, buttons, icon, title);
+    }
     void Beep() override { scripted.Beep(); }
     ScriptedInteraction scripted;
 };

@@ -96,6 +96,36 @@ class TestEditingInWindow : public QObject {
         QCOMPARE(s.LastGoodName, QStringLiteral("old1"));
     }
 
+    void aRefusedCharacterLeavesTheCaretWhereItWasTyped() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        Session& s = w.session();
+        LoadFile(s, Write(QStringLiteral("abcd.mp3")), false, w.reporter());
+        s.settings.AutoUpdate = 1;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ShowItem(s, 1);
+        auto* box = Control<QLineEdit>(w, "txtAlterTitle");
+        box->setFocus();
+        QCoreApplication::processEvents();
+        for (const int at : {0, 2, 4}) {
+            box->deselect();
+            box->setCursorPosition(at);
+            QTest::keyClick(box, '?');
+            QCOMPARE(box->text(), QStringLiteral("abcd"));
+            QCOMPARE(ui.scripted.beeps, at / 2 + 1);
+            // Typed at 0 the character stood at 0, and the caret goes back there.
+            QCOMPARE(box->cursorPosition(), at);
+        }
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("abcd.mp3"))));
+        // An accepted character renames the file at once, and the caret stays after it.
+        box->setCursorPosition(1);
+        QTest::keyClick(box, 'x');
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("axbcd.mp3"))));
+        QCOMPARE(box->cursorPosition(), 2);
+    }
+
     void theNameBoxSelectsItsTextOnlyWhenTheFocusMovesIntoIt() {
         RecordingQtInteraction ui;
         Application app(ui);

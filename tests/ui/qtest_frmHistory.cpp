@@ -9,17 +9,21 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+#include <memory>
 
 #include "Controls.h"
 #include "NamedFiles.h"
 #include "RecordingQtInteraction.h"
 #include "app/Application.h"
+#include "core/MessageBoxReporter.h"
+#include "core/MessageTexts.h"
 #include "filelist/ApplyRenames.h"
+#include "filelist/DetailText.h"
+#include "filelist/ListViewRules.h"
 #include "filelist/MoveAndDelete.h"
 #include "history/SqliteChangeJournal.h"
 #include "support/FakeMainView.h"
 #include "ui/HistoryMenu.h"
-#include "core/MessageBoxReporter.h"
 #include "ui/frmHistory.h"
 
 namespace saffrel {
@@ -34,12 +38,14 @@ struct Fixture {
     QTemporaryDir state;
     ScriptedInteraction ui;
     FakeMainView view;
-    Session session{ui, view};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session{ui, view, *fs};
     MessageBoxReporter reporter{ui};
 
     Fixture() {
         session.settings.Msgbox = 1;
-        session.journal = SqliteChangeJournal::Open(state.filePath(QStringLiteral("history.sqlite")));
+        session.journal =
+            SqliteChangeJournal::Open(state.filePath(QStringLiteral("history.sqlite")), session.fs);
     }
     QString Path(const QString& name) const { return files.filePath(name); }
     void Add(const QString& name) {
@@ -113,6 +119,45 @@ class TestFrmHistory : public QObject {
         QCOMPARE(changes->model()->rowCount(), 2);
         QCOMPARE(Cell(changes, 1, 2), f.Path(QStringLiteral("Song.mp3")));
         Shoot(window, "history-two-batches.png");
+    }
+
+    // In automatic apply mode every keystroke renamed the shown item's file: the window counts one
+    // file and shows one change from the first name to the last, and undo still brings the first back.
+    void theKeystrokesOfOneShownItemReadAsOneFileAndOneChange() {
+        Fixture f;
+        f.Add(QStringLiteral("a.mp3"));
+        f.session.settings.AutoUpdate = 1;
+        f.session.list.SelectOnly(1);
+        ShowDetails(f.session, 1);
+        for (const char* name : {"ab", "abc", "abcd"})
+            QVERIFY(EndInPlaceEdit(f.session, 1, QString::fromLatin1(name), f.reporter));
+
+        frmHistory window(f.session, f.reporter);
+        QTreeView* batches = Control<QTreeView>(window, "lvwBatches");
+        QTreeView* changes = Control<QTreeView>(window, "lvwChanges");
+        QCOMPARE(batches->model()->rowCount(), 1);
+        QCOMPARE(Cell(batches, 0, 2), QStringLiteral("1"));
+        QCOMPARE(changes->model()->rowCount(), 1);
+        QCOMPARE(Cell(changes, 0, 1), f.Path(QStringLiteral("a.mp3")));
+        QCOMPARE(Cell(changes, 0, 2), f.Path(QStringLiteral("abcd.mp3")));
+        Control<QPushButton>(window, "cmdUndo")->click();
+        QCOMPARE(f.Names(), QStringList{QStringLiteral("a.mp3")});
+    }
+
+    // A change that stayed undone says why in the note column.
+    void aChangeNotMadeSaysWhy() {
+        Fixture f;
+        f.Add(QStringLiteral("a.mp3"));
+        f.Add(QStringLiteral("b.mp3"));
+        f.session.settings.ErrSkip = 1;
+        f.session.list.SetRenameName(1, QStringLiteral("A"));
+        f.session.list.SetRenameName(2, QStringLiteral("b?"));
+        ApplyItems(f.session, true, ApplyPolicy::FromSettings(f.session.settings), f.reporter);
+        frmHistory window(f.session, f.reporter);
+        QTreeView* changes = Control<QTreeView>(window, "lvwChanges");
+        QCOMPARE(changes->model()->rowCount(), 2);
+        QCOMPARE(Cell(changes, 1, 3), QStringLiteral("未実行"));
+        QCOMPARE(Cell(changes, 1, 4), ApplyReasonLine(ApplyResult::InvalidChar));
     }
 
     void undoGoesBackBatchByBatchAndAnOlderOneWaitsForTheNewer() {
@@ -201,4 +246,5 @@ class TestFrmHistory : public QObject {
 }  // namespace saffrel
 
 QTEST_MAIN(saffrel::TestFrmHistory)
+#include "platform/FileSystemOps.h"
 #include "qtest_frmHistory.moc"

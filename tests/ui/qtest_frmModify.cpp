@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "support/ScriptedInteraction.h"
+#include "ui/QtInteraction.h"
 #include "ui/frmModify.h"
 
 namespace saffrel {
@@ -134,6 +136,35 @@ void Focus(QWidget* w, Qt::FocusReason reason) {
 class TestFrmModify : public QObject {
     Q_OBJECT
   private slots:
+    // A real box over the dialog while the main window is disabled, as it is while the dialog is
+    // open: the box is the dialog's, and the keyboard is back in the refused box once it closes.
+    void aRefusalBelongsToTheDialogAndGivesItTheKeyboardBack() {
+        QWidget main;
+        main.show();
+        main.setEnabled(false);
+        QtInteraction ui;
+        ui.SetOwner(&main);
+        Settings settings;
+        ModifyDialogPort port{settings, ui};
+        frmModify d(std::move(port), nullptr);
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.chkReplace[0]->setChecked(true);
+        d.txtObject[0]->clear();
+        QWidget* boxOwner = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            boxOwner = box->parentWidget();
+            box->close();
+        });
+        d.cmdOK->click();
+        QCOMPARE(boxOwner, &d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(QApplication::focusWidget(), d.txtObject[0]);
+    }
+
     void controlsCaptionsAndAccessKeys() {
         Opening o;
         frmModify& d = o.d();
@@ -368,6 +399,7 @@ class TestFrmModify : public QObject {
             QCOMPARE(o.ui.boxes[0].title, QStringLiteral("設定"));
             QCOMPARE(o.ui.boxes[0].icon, MsgIcon::Exclamation);
             QCOMPARE(o.ui.boxes[0].buttons, MsgButtons::Ok);
+            QVERIFY2(o.ui.boxes[0].owner == &d, "the dialog owns its message");
             QLineEdit* box = c.box(d);
             QVERIFY2(box->selectedText() == c.selected, c.what);
             QVERIFY2((d.focusWidget() == box) == c.focused, c.what);

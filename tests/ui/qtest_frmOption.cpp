@@ -428,6 +428,7 @@ class OptionTest : public QObject {
         QCOMPARE(f.ui.boxes[0].icon, MsgIcon::Information);
         QCOMPARE(f.ui.boxes[0].buttons, MsgButtons::Ok);
         QCOMPARE(f.ui.boxes[0].title, QStringLiteral("設定"));
+        QVERIFY2(f.ui.boxes[0].owner == f.dlg.get(), "the dialog owns its message");
         QCOMPARE(d.chkAutoUpdate->checkState(), Qt::PartiallyChecked);
         QCOMPARE(f.FileAutoUpdate(), QStringLiteral("1"));
         QCOMPARE(f.settings.AutoUpdate, qint16(0));

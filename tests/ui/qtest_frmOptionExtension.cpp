@@ -87,13 +87,25 @@ class OptionExtensionTest : public QObject {
         d.tabOption->setCurrentIndex(7);
         d.chkExtraFormats->click();
         QCOMPARE(d.txtExtensionMusic->text(), QStringLiteral("mp3 flac ogg opus m4a wma aif aiff"));
+        // Off again takes back what on added, and only that: "flac" was the user's.
         d.chkExtraFormats->click();
-        QCOMPARE(d.txtExtensionMusic->text(),
-                 QStringLiteral("mp3 flac ogg opus m4a wma aif aiff"));  // off removes nothing
+        QCOMPARE(d.txtExtensionMusic->text(), QStringLiteral("mp3 flac"));
+        d.chkExtraFormats->click();
+        // What the user types in between stays when the switch goes off.
+        d.txtExtensionMusic->setText(d.txtExtensionMusic->text() + QStringLiteral(" mid"));
+        d.chkExtraFormats->click();
+        QCOMPARE(d.txtExtensionMusic->text(), QStringLiteral("mp3 flac mid"));
         d.chkExtraFormats->click();
         d.OK();
         QCOMPARE(f.settings.ExtraFormats, qint16{1});
-        QCOMPARE(f.settings.ExtMusicText, QStringLiteral("mp3 flac ogg opus m4a wma aif aiff"));
+        QCOMPARE(f.settings.ExtMusicText, QStringLiteral("mp3 flac mid ogg opus m4a wma aif aiff"));
+
+        // Switched off in a later dialog, it took nothing in that one: the list stays.
+        f.dlg->Open(false);
+        d.chkExtraFormats->click();
+        QCOMPARE(d.txtExtensionMusic->text(), QStringLiteral("mp3 flac mid ogg opus m4a wma aif aiff"));
+        d.OK();
+        QCOMPARE(f.settings.ExtraFormats, qint16{0});
     }
 
     void thePreviewShowsTheShownItemOrTheSample() {
@@ -179,6 +191,7 @@ class OptionExtensionTest : public QObject {
             QCOMPARE(f.ui.boxes[0].title, QStringLiteral("設定"));
             QCOMPARE(f.ui.boxes[0].icon, MsgIcon::Exclamation);
             QCOMPARE(f.ui.boxes[0].buttons, MsgButtons::Ok);
+            QVERIFY2(f.ui.boxes[0].owner == f.dlg.get(), "the dialog owns its message");
             QVERIFY(f.dlg->isVisible());
             QCOMPARE(f.closed, 0);
             QCOMPARE(f.dlg->tabOption->currentIndex(), 7);

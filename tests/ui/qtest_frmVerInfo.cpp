@@ -142,6 +142,8 @@ class VerInfoTest : public QObject {
         ports.homePage = missing;
         ports.helpFile = help;
         Fixture f(ports);
+        // The window shows the address it opens, not the page that is not there.
+        QCOMPARE(f.window->txtURL->text(), QUrl::fromLocalFile(help).toString());
         f.window->OpenHomePage();
         QCOMPARE(f.opened.size(), size_t(1));
         QCOMPARE(f.opened[0], QUrl::fromLocalFile(help));
