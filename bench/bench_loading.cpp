@@ -320,7 +320,8 @@ void LoadWays(benchmark::State& state) {
             case Way::Window: {
                 HeadlessInteraction ui;
                 HeadlessView view;
-                Session session(ui, view);
+                const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+                Session session(ui, view, *fs);
                 CollectingReporter reporter;
                 session.settings.SubFolder = 1;
                 LoadFolderFromArgument(session, root, reporter);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "filelist/ItemReadAhead.h"
 #include "filelist/ListViewRules.h"
 #include "filelist/ReadAhead.h"
+#include "platform/FileSystemOps.h"
 #include "support/AudioFileBuilder.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
@@ -248,7 +250,8 @@ LoadRecord FolderLoadWith(int threads, const QString& folder, bool subfolders, b
     ReadThreads scope(threads);
     ScriptedInteraction ui;
     FakeMainView view;
-    Session session{ui, view};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session{ui, view, *fs};
     MessageBoxReporter reporter{ui};
     session.settings.ExtraFormats = extraFormats ? 1 : 0;
     session.settings.DirPath = folder;
@@ -279,7 +282,8 @@ TEST_F(ReadAheadLoadTest, OneAndEightThreadsReloadTheSameList) {
     const auto reloadWith = [&](int threads) {
         ScriptedInteraction ui;
         FakeMainView view;
-        Session session{ui, view};
+        std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+        Session session{ui, view, *fs};
         MessageBoxReporter reporter{ui};
         session.settings.DirPath = tmp.path();
         LoadFolder(session, LoadPolicy{false, false, true, 0}, reporter);
@@ -312,7 +316,8 @@ TEST_F(ReadAheadLoadTest, OneAndEightThreadsTakeTheSameDrop) {
         ReadThreads scope(threads);
         ScriptedInteraction ui;
         FakeMainView view;
-        Session session{ui, view};
+        std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+        Session session{ui, view, *fs};
         MessageBoxReporter reporter{ui};
         DropPaths(session, dropped, reporter);
         return Record(session, view, ui);
@@ -336,7 +341,8 @@ TEST_F(ReadAheadLoadTest, CancelKeepsTheSameItemsAndLeavesNoDescriptorOpen) {
         ReadThreads scope(threads);
         ScriptedInteraction ui;
         FakeMainView view;
-        Session session{ui, view};
+        std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+        Session session{ui, view, *fs};
         MessageBoxReporter reporter{ui};
         const std::set<std::string> before = OpenDescriptors();
         ui.onPump = [&] {
