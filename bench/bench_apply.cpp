@@ -67,6 +67,7 @@ void BM_BareRenameCalls(benchmark::State& state) {
     QTemporaryDir dir;
     CreateFiles(dir, count);
     std::vector<QByteArray> names;
+    names.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         names.push_back(QFile::encodeName(dir.filePath(Numbered("Track ", i, 0) + ".MP3")));
     int round = 0;
@@ -74,6 +75,7 @@ void BM_BareRenameCalls(benchmark::State& state) {
         state.PauseTiming();
         ++round;
         std::vector<QByteArray> next;
+        next.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             next.push_back(QFile::encodeName(dir.filePath(Numbered("Title ", i, round) + ".mp3")));
         state.ResumeTiming();

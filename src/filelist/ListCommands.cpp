@@ -6,12 +6,12 @@
 
 #include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
+#include "filelist/DetailText.h"
 
 namespace saffrel {
 
 namespace {
 
-const QString kClearedFileInfo = QStringLiteral("サイズ： --- バイト / 種類： ---");
 const QString kClearedFileDetail = QStringLiteral("著作権： --- / 分解能： 0 / トラック数： 0");
 
 bool AutoApplyOn(const Session& session) { return session.settings.AutoUpdate == 1; }
@@ -74,7 +74,7 @@ void ClearDetails(Session& session) {
     DetailTexts d;
     d.AlterTitle.clear();
     d.FileDetail = kClearedFileDetail;
-    d.FileInfo = kClearedFileInfo;
+    d.FileInfo = kNoFileInfoText;
     d.Title.clear();
     d.FileName.clear();
     d.AlterTitleEnabled = false;

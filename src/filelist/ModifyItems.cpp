@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/ListCommands.h"
@@ -12,9 +13,6 @@
 namespace saffrel {
 
 namespace {
-
-const QString kCaptionHead = QStringLiteral("ファイル名を編集中...");
-const QString kCaptionTail = QStringLiteral("% 完了しました");
 
 // One run of the batch edit. The destructor puts the main window back, so every way out of the run
 // (done, cancelled, a failed apply, an exception) leaves the window taking input again.
@@ -95,7 +93,7 @@ class BatchEdit {
         progress_->SetPathText(ShortenPath(FileName(s_.list.Item(i).Location), 45));
         progress_->SetValue(i);
         const qint64 percent = static_cast<qint64>(i) * 100 / count;
-        progress_->SetCaption(kCaptionHead + QStringLiteral("  ") + QString::number(percent) + kCaptionTail);
+        progress_->SetCaption(ProgressCaption(ProgressTask::EditingNames, percent));
     }
 
     void Finish() {

@@ -49,6 +49,8 @@ frmHistory::frmHistory(Session& session, Reporter& reporter, QWidget* owner)
     changes_ = new ChangeTableModel(this);
     lvwBatches = MakeList(this, "lvwBatches", batches_, {140, 190, 70, 250});
     lvwChanges = MakeList(this, "lvwChanges", changes_, {90, 250, 250, 110});
+    lvwBatches->setAccessibleName(QStringLiteral("実行したコマンド"));
+    lvwChanges->setAccessibleName(QStringLiteral("コマンドが変えたファイル"));
     lblNote = new QLabel(this);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     cmdUndo = new QPushButton(QStringLiteral("元に戻す"), this);

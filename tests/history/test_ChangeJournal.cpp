@@ -467,7 +467,7 @@ TEST_F(JournalTest, ALockedFileStopsTheHistoryAfterItsWaitButNotTheRename) {
 
 TEST_F(JournalTest, AFullDiskStopsTheHistoryNotTheRenames) {
     ScratchMount mount;
-    if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, 256 * 1024); !why.isEmpty())
+    if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, qint64{256} * 1024); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString path = QFile::decodeName(mount.Folder()) + QStringLiteral("history.sqlite");
     session.journal = SqliteChangeJournal::Open(path, *fs.system);
@@ -559,7 +559,7 @@ TEST(HistoryFile, TheEnvironmentNamesIt) {
 }
 
 TEST_F(JournalTest, BatchesBeyondTheNewestThousandAreDroppedWhenAlsoOlderThanNinetyDays) {
-    const qint64 day = 24 * 3600 * 1000;
+    const qint64 day = qint64{24} * 3600 * 1000;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const qint64 age : {100 * day, 30 * day}) {
         SCOPED_TRACE(age / day);

@@ -231,7 +231,7 @@ TEST_F(IdentityTest, AHistoryOfTheFirstFormatOpensAndIsReadWithUnknownFiles) {
 }
 
 TEST_F(IdentityTest, TheFingerprintFollowsTheFileNotTheName) {
-    Write(QStringLiteral("x.mp3"), QByteArray(100 * 1024, 'x'));
+    Write(QStringLiteral("x.mp3"), QByteArray(qsizetype{100} * 1024, 'x'));
     const FileFingerprint before = Print(QStringLiteral("x.mp3"));
     ASSERT_TRUE(before.known && before.hasHead);
     ASSERT_TRUE(QFile::rename(PathOf("x.mp3"), PathOf("y.mp3")));

@@ -350,7 +350,7 @@ class SafeMoveWhileTheSourceIsWritten : public testing::TestWithParam<MountPair>
 TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTheCopyGoes) {
     const QByteArray source = from + "a.mp3";
     const QByteArray target = to + "a.mp3";
-    const QByteArray content = RandomBytes(200 * 1024);
+    const QByteArray content = RandomBytes(qsizetype{200} * 1024);
     const QByteArray written = content + "+theirs";
     WriteFile(source, content, 0644, 1'000'000'000);
     ASSERT_EQ(SafeMove(source, target, *system), RenameResult{}) << "without another program";
@@ -400,7 +400,7 @@ TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTh
 TEST_P(SafeMoveWhileTheSourceIsWritten, WriterHoldingTheSourceOpenKeepsWhatItWrites) {
     const QByteArray source = from + "a.mp3";
     const QByteArray target = to + "a.mp3";
-    const QByteArray content = RandomBytes(64 * 1024);
+    const QByteArray content = RandomBytes(qsizetype{64} * 1024);
     WriteFile(source, content, 0644, 1'000'000'000);
     test::HookedFileSystem fs;
     bool copied = false;

@@ -420,7 +420,8 @@ TEST(SafeRename, TemporaryNameOfALongNameFitsTheFolder) {
     for (int i = 0; i < 83; ++i) stem += "\xE3\x81\x82";
     for (const std::string extension : {".MP3", ""}) {
         ModelFileSystem fs({"", 0, 0, true});
-        const std::string from = "/m/" + stem + "A" + extension;
+        std::string from = "/m/" + stem;
+        from += "A" + extension;
         const std::string to = "/m/" + stem + "a" + (extension.empty() ? "" : ".mp3");
         fs.Add(from, 5);
         std::string temporary;
