@@ -234,6 +234,7 @@ long IoFloor(const QString& root, int threads) {
     ::nftw(native.constData(), CollectFile, 64, FTW_PHYS);
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&] {
             for (std::size_t i = next++; i < files.size(); i = next++)
