@@ -87,7 +87,7 @@ class TestVideoStarts : public QObject {
               growth / 1024);
         // No movie window outlives its playback.
         QCOMPARE(QApplication::allWidgets().size(), widgets);
-        QVERIFY2(growth < 5 * 1024 * 1024,
+        QVERIFY2(growth < qint64{5} * 1024 * 1024,
                  qPrintable(QString::number(growth / 1024) + QStringLiteral(" KiB")));
     }
 };
