@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FolderLoader.h"
+#include "settings/ExtensionSettings.h"
 
 #include <sys/stat.h>
 #include <QDir>
@@ -65,7 +66,7 @@ FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
     item.Kind = FileKindFromExtension(FileExtension(path), settings.ExtraFormats == 1);
     // A file whose text cannot be read gets empty texts, whichever reader it has: one unreadable
     // page must not end the load of a whole folder.
-    const ListInfoResult info = ReadListInfo(path, item.Kind);
+    const ListInfoResult info = ReadListInfo(path, item.Kind, TextEncodingOf(settings));
     struct stat st {};
     if (::stat(path.toUtf8().constData(), &st) != 0) {
         const int code = errno;

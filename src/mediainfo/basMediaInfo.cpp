@@ -11,19 +11,19 @@
 namespace saffrel {
 namespace {
 
-MediaRecord ReadMP3Record(const QString& path) {
+MediaRecord ReadMP3Record(const QString& path, TextEncoding encoding) {
     // One open serves the probe and whichever reader follows it: the probe's first window already
     // holds the tag header and usually every text frame, or the first chunks of a RIFF file.
     TagByteSource source(path);
     switch (DetectID3Tag(source)) {
         case ID3TagKind::V2:
-            return ReadID3v2Tag(source);
+            return ReadID3v2Tag(source, encoding);
         case ID3TagKind::V1:
-            return ReadID3v1Tag(source);
+            return ReadID3v1Tag(source, encoding);
         case ID3TagKind::None:
             break;
     }
-    return ReadRIFFInfo(source.File());
+    return ReadRIFFInfo(source.File(), encoding);
 }
 
 MediaInfo InfoOf(const MediaRecord& record) {
@@ -96,9 +96,9 @@ const QStringList& MediaKinds(bool extraFormats) {
 
 bool IsMediaKind(const QString& kind) { return MediaKinds().contains(kind, Qt::CaseSensitive); }
 
-MediaRecord ReadMediaRecord(const QString& path, const QString& kind) {
-    if (kind == QLatin1StringView("MIDI")) return ReadMIDIInfo(path);
-    if (kind == QLatin1StringView("MP3")) return ReadMP3Record(path);
+MediaRecord ReadMediaRecord(const QString& path, const QString& kind, TextEncoding encoding) {
+    if (kind == QLatin1StringView("MIDI")) return ReadMIDIInfo(path, encoding);
+    if (kind == QLatin1StringView("MP3")) return ReadMP3Record(path, encoding);
     return std::monostate{};
 }
 
@@ -108,10 +108,10 @@ bool IsMediaKind(const QString& kind, bool extraFormats) {
 
 bool IsExtraFormatKind(const QString& kind) { return ExtraFormatKinds().contains(kind, Qt::CaseSensitive); }
 
-ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind) {
+ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind, TextEncoding encoding) {
     ListInfoWithRecord out;
     if (kind == QLatin1StringView("HTML")) {
-        HTMLTitleResult page = ReadHTMLTitle(path);
+        HTMLTitleResult page = ReadHTMLTitle(path, encoding);
         out.result.info = {page.title, kNoReaderText};
         out.result.error = std::move(page.error);
     } else if (IsExtraFormatKind(kind)) {
@@ -119,21 +119,21 @@ ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& ki
         out.result.info = {details.Title, details.Artist};
         out.record = std::move(details);
     } else {
-        out.record = ReadMediaRecord(path, kind);
+        out.record = ReadMediaRecord(path, kind, encoding);
         out.result.info = InfoOf(out.record);
     }
     TrimInfo(out.result.info);
     return out;
 }
 
-ListInfoResult ReadListInfo(const QString& path, const QString& kind) {
+ListInfoResult ReadListInfo(const QString& path, const QString& kind, TextEncoding encoding) {
     // A load needs no play time, so TagLib's audio properties stay unread.
     if (IsExtraFormatKind(kind)) {
         ListInfoResult out{ReadTagLibInfo(path, kind), std::nullopt};
         TrimInfo(out.info);
         return out;
     }
-    return ReadListInfoWithRecord(path, kind).result;
+    return ReadListInfoWithRecord(path, kind, encoding).result;
 }
 
 }  // namespace saffrel

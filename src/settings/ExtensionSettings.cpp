@@ -10,6 +10,7 @@ struct IntKey {
 };
 
 const QString kRenameFormatKey = QStringLiteral("RenameFormat");
+const QString kTextEncodingKey = QStringLiteral("TextEncoding");
 
 constexpr IntKey kExtraFormats{"ExtraFormats", &Settings::ExtraFormats};
 constexpr IntKey kHistory{"History", &Settings::History};
@@ -30,7 +31,7 @@ Result<void, SettingsError> ReadInt16(const IniDocument& ini, const IntKey& entr
 bool DiffersFromDefaults(const Settings& s) {
     static const Settings d;
     return s.ExtraFormats != d.ExtraFormats || s.RenameFormat != d.RenameFormat || s.History != d.History ||
-           s.ForwardPaths != d.ForwardPaths;
+           s.ForwardPaths != d.ForwardPaths || s.TextEncoding != d.TextEncoding;
 }
 
 }  // namespace
@@ -40,7 +41,10 @@ Result<void, SettingsError> ReadExtensionSettings(const IniDocument& ini, Settin
     if (auto read = ReadInt16(ini, kExtraFormats, settings); !read.HasValue()) return read;
     settings.RenameFormat = ini.ReadString(kExtensionSection, kRenameFormatKey, defaults.RenameFormat);
     if (auto read = ReadInt16(ini, kHistory, settings); !read.HasValue()) return read;
-    return ReadInt16(ini, kForwardPaths, settings);
+    if (auto read = ReadInt16(ini, kForwardPaths, settings); !read.HasValue()) return read;
+    const QString encoding = ini.ReadString(kExtensionSection, kTextEncodingKey, defaults.TextEncoding);
+    settings.TextEncoding = TextEncodingFromName(encoding) ? encoding : defaults.TextEncoding;
+    return {};
 }
 
 void WriteExtensionSettings(IniDocument& ini, const Settings& settings) {
@@ -53,6 +57,11 @@ void WriteExtensionSettings(IniDocument& ini, const Settings& settings) {
     ini.WriteString(kExtensionSection, kRenameFormatKey, settings.RenameFormat);
     writeInt(kHistory);
     writeInt(kForwardPaths);
+    ini.WriteString(kExtensionSection, kTextEncodingKey, settings.TextEncoding);
+}
+
+TextEncoding TextEncodingOf(const Settings& settings) {
+    return TextEncodingFromName(settings.TextEncoding).value_or(TextEncoding::Cp932);
 }
 
 }  // namespace saffrel

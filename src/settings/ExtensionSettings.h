@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/CodePage.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/basINIControl.h"
@@ -12,11 +13,15 @@ namespace saffrel {
 // every default is the same file the program has always written.
 inline const QString kExtensionSection = QStringLiteral("Extension");
 
-// ExtraFormats, RenameFormat, History and ForwardPaths, in that order; stops at the first value that
-// does not convert (an integer outside 16 bits), keeping the defaults from there on.
+// ExtraFormats, RenameFormat, History, ForwardPaths and TextEncoding, in that order; stops at the
+// first value that does not convert (an integer outside 16 bits), keeping the defaults from there on.
+// An encoding name the program does not know reads as the default.
 Result<void, SettingsError> ReadExtensionSettings(const IniDocument& ini, Settings& settings);
 
 // Writes the section when the file already has it or one of its values differs from its default.
 void WriteExtensionSettings(IniDocument& ini, const Settings& settings);
+
+// The readers' encoding of 8-bit texts that the settings choose.
+TextEncoding TextEncodingOf(const Settings& settings);
 
 }  // namespace saffrel

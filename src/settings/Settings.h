@@ -77,6 +77,8 @@ struct Settings {
     QString RenameFormat = QStringLiteral("%title%");
     qint16 History = 0;
     qint16 ForwardPaths = 0;
+    // The encoding of 8-bit tag and page texts, by its name (see TextEncodingName).
+    QString TextEncoding = QStringLiteral("cp932");
 };
 
 }  // namespace saffrel
