@@ -19,6 +19,7 @@
 #include "headless/HeadlessWindow.h"
 #include "mediainfo/basMediaInfoRecord.h"
 #include "platform/SystemError.h"
+#include "settings/ExtensionSettings.h"
 
 namespace saffrel::cli {
 namespace {
@@ -28,10 +29,11 @@ const CommandSpec kInfoSpec{
     "[OPTION]... PATH...",
     "Print the kind, title and artist of each file named and of each file in the folders named\n"
     "(hidden entries left out), with the tag record they were read from. Of the settings file it\n"
-    "reads only whether the extra formats are switched on.\n",
+    "reads only whether the extra formats are switched on and the encoding of 8-bit texts.\n",
     {{{QStringLiteral("json")}, "print one JSON object per file, one per line"},
      {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"},
-     {{QStringLiteral("extra-formats")}, "also read FLAC, Ogg, Opus, MP4/M4A, WMA and AIFF files"}},
+     {{QStringLiteral("extra-formats")}, "also read FLAC, Ogg, Opus, MP4/M4A, WMA and AIFF files"},
+     TextEncodingOption()},
     "Folders are read level by level, the entries of each folder in the order of their names.\n",
     false};
 
@@ -172,7 +174,8 @@ class TableSink {
 
 class Reporter {
   public:
-    Reporter(bool json, bool extraFormats) : json_(json), extraFormats_(extraFormats) {
+    Reporter(bool json, bool extraFormats, TextEncoding encoding)
+        : json_(json), extraFormats_(extraFormats), encoding_(encoding) {
         out_.reserve(kFlushAt + 4096);
     }
     ~Reporter() { Flush(); }
@@ -181,7 +184,7 @@ class Reporter {
 
     void File(const QString& path) {
         const QString kind = FileKindFromExtension(FileExtension(path), extraFormats_);
-        const ListInfoWithRecord read = ReadListInfoWithRecord(path, kind);
+        const ListInfoWithRecord read = ReadListInfoWithRecord(path, kind, encoding_);
         if (read.result.error) {
             Error(path, read.result.error->text);
             return;
@@ -257,6 +260,7 @@ class Reporter {
 
     bool json_;
     bool extraFormats_;
+    TextEncoding encoding_;
     bool failed_ = false;
     std::string out_;
 };
@@ -287,9 +291,14 @@ int RunInfo(const QStringList& args) {
         case ParseResult::Run:
             break;
     }
+    bool refused = false;
+    const std::optional<TextEncoding> encoding = TextEncodingArgument(kInfoSpec, parser, refused);
+    if (refused) return kExitUsage;
     const bool recursive = parser.isSet(QStringLiteral("recursive"));
+    const Settings stored = WindowExtensionSettings();
     Reporter reporter(parser.isSet(QStringLiteral("json")),
-                      parser.isSet(QStringLiteral("extra-formats")) || ExtraFormatsSwitchedOn());
+                      parser.isSet(QStringLiteral("extra-formats")) || stored.ExtraFormats == 1,
+                      encoding.value_or(TextEncodingOf(stored)));
     for (const QString& path : parser.positionalArguments()) {
         if (IsUndecodable(path)) {
             reporter.Error(DisplayArgument(path), kUndecodableReason);

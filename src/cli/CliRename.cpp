@@ -40,7 +40,8 @@ const CommandSpec kRenameSpec{
      {{QStringLiteral("modify")}, "pass the proposed names through the modify rules of the settings"},
      {{QStringLiteral("apply")}, "rename the files"},
      {{QStringLiteral("json")}, "print one JSON object per item, one per line"},
-     {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"}},
+     {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"},
+     TextEncodingOption()},
     "",
     true};
 
@@ -133,6 +134,9 @@ int RunRename(const QStringList& args) {
     options.json = parser.isSet(QStringLiteral("json"));
     options.recursive = parser.isSet(QStringLiteral("recursive"));
     options.paths = parser.positionalArguments();
+    bool refused = false;
+    const std::optional<TextEncoding> encoding = TextEncodingArgument(kRenameSpec, parser, refused);
+    if (refused) return kExitUsage;
     if (parser.isSet(QStringLiteral("format"))) {
         if (!options.toTitle) {
             PrintUsageError(kRenameSpec, QStringLiteral("--format needs --to-title"));
@@ -148,6 +152,8 @@ int RunRename(const QStringList& args) {
                                       QStringLiteral("; nothing done"));
         return kExitUsage;
     }
+    // The command's own session, never saved: the option lasts for this run only.
+    if (encoding) session.settings.TextEncoding = TextEncodingName(*encoding);
     const Settings& settings = session.settings;
     TitleRenamePolicy titlePolicy;
     if (options.toTitle) {
