@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
 #include "filelist/ApplyRenames.h"
 #include "filelist/MoveAndDelete.h"
 #include "headless/HeadlessWindow.h"
+#include "platform/FileSystemOps.h"
 
 namespace saffrel {
 namespace {
@@ -33,7 +35,8 @@ void BM_ApplyItems(benchmark::State& state) {
     CreateFiles(dir, count);
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     CollectingReporter reporter;
     const ApplyPolicy policy{false};
     std::vector<FileItem> items;
@@ -64,6 +67,7 @@ void BM_BareRenameCalls(benchmark::State& state) {
     QTemporaryDir dir;
     CreateFiles(dir, count);
     std::vector<QByteArray> names;
+    names.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         names.push_back(QFile::encodeName(dir.filePath(Numbered("Track ", i, 0) + ".MP3")));
     int round = 0;
@@ -71,6 +75,7 @@ void BM_BareRenameCalls(benchmark::State& state) {
         state.PauseTiming();
         ++round;
         std::vector<QByteArray> next;
+        next.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             next.push_back(QFile::encodeName(dir.filePath(Numbered("Title ", i, round) + ".mp3")));
         state.ResumeTiming();
@@ -114,7 +119,8 @@ void BM_MoveCheckedItems(benchmark::State& state) {
     }
     HeadlessInteraction ui;
     MovingView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     CollectingReporter reporter;
     session.list.Append(std::move(items));
     bool toB = true;

@@ -9,12 +9,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 
 #include "core/FileFingerprint.h"
 #include "filelist/ApplyRenames.h"
 #include "headless/HeadlessWindow.h"
 #include "history/HistoryUndo.h"
 #include "history/SqliteChangeJournal.h"
+#include "platform/FileSystemOps.h"
 #include "ui/frmHistory.h"
 
 namespace saffrel {
@@ -41,7 +43,8 @@ struct Run {
         }
         session.list.Append(std::move(items));
         if (journal)
-            session.journal = SqliteChangeJournal::Open(files.filePath(QStringLiteral(".history.sqlite")));
+            session.journal =
+                SqliteChangeJournal::Open(files.filePath(QStringLiteral(".history.sqlite")), *fs);
     }
     void Name(int round) {
         for (ItemIndex i = 1; i <= count; ++i) session.list.SetRenameName(i, Numbered("Title ", i, round));
@@ -51,7 +54,8 @@ struct Run {
     QTemporaryDir files;
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session{ui, view};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session{ui, view, *fs};
     CollectingReporter reporter;
 };
 
@@ -105,7 +109,8 @@ void BM_Fingerprint(benchmark::State& state) {
         QFile f(paths.back());
         if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) std::abort();
     }
-    FileSystemOps& fs = PosixFileSystem();
+    const std::unique_ptr<FileSystemOps> system = NewPosixFileSystem();
+    FileSystemOps& fs = *system;
     for (auto _ : state) {
         for (const QString& path : paths) {
             if (state.range(1) != 0) {
@@ -136,7 +141,7 @@ void BM_OpenHistoryWindow(benchmark::State& state) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.sqlite"));
-    SqliteChangeJournal::Open(path);
+    SqliteChangeJournal::Open(path, *NewPosixFileSystem());
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("filler"));
         db.setDatabaseName(path);
@@ -162,8 +167,9 @@ void BM_OpenHistoryWindow(benchmark::State& state) {
 
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session(ui, view);
-    session.journal = SqliteChangeJournal::Open(path);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
+    session.journal = SqliteChangeJournal::Open(path, session.fs);
     CollectingReporter reporter;
     for (auto _ : state) {
         frmHistory window(session, reporter);

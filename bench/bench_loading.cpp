@@ -16,6 +16,7 @@
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
 #include "headless/HeadlessWindow.h"
+#include "platform/FileSystemOps.h"
 
 using namespace saffrel;
 
@@ -93,7 +94,8 @@ struct LoadedSession {
     }
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session{ui, view};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session{ui, view, *fs};
     CollectingReporter reporter;
 };
 
@@ -137,7 +139,8 @@ void HeaderSort(benchmark::State& state) {
     const int total = static_cast<int>(state.range(0));
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     std::vector<FileItem> items;
     for (int i = 0; i < total; ++i) {
         FileItem item;
@@ -158,7 +161,8 @@ void LoadFolderTree(benchmark::State& state) {
 
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     CollectingReporter reporter;
     session.settings.SubFolder = 1;
     // Warm the cache and the icon lookups once, outside the timing.

@@ -2,11 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "core/FileItemList.h"
 #include "filelist/ModifyItems.h"
 #include "headless/HeadlessWindow.h"
+#include "platform/FileSystemOps.h"
 
 namespace {
 
@@ -73,7 +75,8 @@ void BM_ModifyItemsChecked(benchmark::State& state) {
     const std::vector<FileItem> items = Items(count);
     HeadlessInteraction ui;
     QuietView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     session.settings = AllPlainRules();
     CollectingReporter reporter;
     for (auto _ : state) {

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/RenameToTitle.h"
 #include "headless/HeadlessWindow.h"
+#include "platform/FileSystemOps.h"
 
 namespace saffrel {
 namespace {
@@ -43,7 +46,8 @@ void RenameWithFormat(benchmark::State& state, const char* format) {
     QTemporaryDir dir;
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     CollectingReporter reporter;
     for (int i = 0; i < count; ++i) {
         const QString path = dir.filePath(QStringLiteral("f%1.mp3").arg(i));

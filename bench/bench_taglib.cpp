@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "core/EventPacer.h"
-#include "filelist/FolderSearch.h"
 #include "core/basFileControl.h"
+#include "filelist/FolderSearch.h"
 #include "headless/HeadlessWindow.h"
 #include "mediainfo/basMediaInfo.h"
 #include "support/AudioFileBuilder.h"

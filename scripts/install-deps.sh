@@ -36,6 +36,8 @@ test_packages=(
   # test frameworks and benchmarks; clang for the fuzzers
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
+  # the source checks of scripts/lint.sh (the pinned version 14 is looked for below)
+  clang-format clang-tidy
   # gst-launch-1.0, with which the tests make their media files
   gstreamer1.0-tools
   # headless screenshots, and the window-manager round trip of the window geometry
@@ -70,7 +72,13 @@ done
 have_fuzz_runtime=false
 [ "${1:-all}" = run ] && have_fuzz_runtime=true
 for v in 14 15 16 17 18 19; do installed "libclang-rt-$v-dev" && have_fuzz_runtime=true; done
-if [ ${#missing[@]} -eq 0 ] && $have_fuzz_runtime; then
+# scripts/lint.sh formats and checks with version 14, Debian 12's; elsewhere it is installed where the
+# distribution still offers it. Only the full set asks for it.
+lint_tools=()
+if [ "${1:-all}" != run ]; then
+  for p in clang-format-14 clang-tidy-14; do installed "$p" || lint_tools+=("$p"); done
+fi
+if [ ${#missing[@]} -eq 0 ] && $have_fuzz_runtime && [ ${#lint_tools[@]} -eq 0 ]; then
   exit 0
 fi
 
@@ -85,6 +93,13 @@ export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+for p in "${lint_tools[@]}"; do
+  if apt-cache show "$p" >/dev/null 2>&1; then
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "$p"
+  else
+    echo "note: no $p package here; scripts/lint.sh will skip the check it needs it for"
+  fi
+done
 if ! $have_fuzz_runtime; then
   major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
   if [ -n "$major" ] && apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Saffrel three times (plain, with AddressSanitizer + UBSan, and an
 # optimised Release build whose -O3 diagnostics differ) with warnings as errors, and runs every test of
-# each build, and the window-manager round trip of the window's geometry on the first. Then, where
+# each build, and the window-manager round trip of the window's geometry on the first. After the first
+# build it checks the sources with clang-format and clang-tidy (scripts/lint.sh). Then, where
 # dpkg-deb is present, it packages the Release build and checks the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,9 @@ cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAFFRE
   -DSAFFREL_BUILD_TESTS=ON -DSAFFREL_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# Formatting and clang-tidy, on the compile commands of the build above.
+bash scripts/lint.sh build "$jobs"
 
 # The window's place and size through five starts, without and under a window manager; it needs a
 # real X server (Xvfb) and openbox, so it runs here rather than among the offscreen tests.

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the window program five times in a row on a private X display, once without and once under
 # a window manager (openbox), each time ended by a terminate signal as a session end would end it,
-# and checks that the window's place and size come back exactly as they were stored: a start with
-# no settings file stores the built-in 9520 x 6655 twips, and every later start stores what it read.
-# Under openbox it also runs the movie window's tests, when they were built.
+# and checks that the window's place and size and the list's column widths come back exactly as they
+# were stored: a start with no settings file stores the built-in 9520 x 6655 twips and column widths,
+# and every later start stores what it read. Under openbox it also checks that switching always-on-top
+# leaves the window where it stood, and runs the movie window's tests, when they were built.
 #
 # usage: scripts/wm-roundtrip.sh [PATH-TO-saffrel]     (default: build/bin/saffrel)
 # Exit status 0 when every check held, 1 when one failed, 77 when Xvfb or openbox is missing.
@@ -56,6 +57,15 @@ geometry() {
   echo "${keys% }"
 }
 
+# The column widths of a settings file, as one line.
+columns() {
+  local keys=
+  for k in Col1_Width Col2_Width Col3_Width Col4_Width Col5_Width Col6_Width; do
+    keys+="$k=$(sed -n "s/^$k=\([-0-9]*\).*/\1/p" "$1" | head -n 1) "
+  done
+  echo "${keys% }"
+}
+
 # Waits until the program's main window is mapped and has kept its geometry for a moment (a window
 # manager frames it after the map), then prints its outer geometry in pixels: width height left top.
 mapped_outer() {
@@ -92,7 +102,7 @@ px() { echo $(( ($1 * 2 + 15) / 30 )); }
 
 # label, then the settings file's text to start from (empty: no file)
 run_series() {
-  local label=$1 seed=$2 ini=$work/$1.ini expected=
+  local label=$1 seed=$2 want_columns=$3 ini=$work/$1.ini expected=
   rm -f "$ini"
   [ -n "$seed" ] && printf '%b' "$seed" >"$ini"
   echo "wm-roundtrip: $label, $starts starts"
@@ -137,6 +147,10 @@ run_series() {
     elif [ "$now" != "$expected" ]; then
       fail "start $i stored $now after start 1 stored $expected"
     fi
+    # Columns nobody widened keep the twips they were read with, whatever pixels they land on.
+    local widths
+    widths=$(columns "$ini")
+    [ "$widths" = "$want_columns" ] || fail "start $i stored the columns $widths, not $want_columns"
     # What the window showed is what it stored.
     local top left height width
     read -r top left height width <<<"$(echo "$now" | sed 's/[A-Za-z]*=//g')"
@@ -146,11 +160,13 @@ run_series() {
   done
 }
 
-seeded='[Window]\nTop=2003\nLeft=1507\nWindowHeight=7001\nWindowWidth=10003\n'
+seeded='[Window]\nTop=2003\nLeft=1507\nWindowHeight=7001\nWindowWidth=10003\nCol1_Width=1801\nCol2_Width=1507\nCol3_Width=1800\nCol4_Width=667\nCol5_Width=908\nCol6_Width=2300\n'
+defaults_columns="Col1_Width=1800 Col2_Width=1800 Col3_Width=1800 Col4_Width=660 Col5_Width=900 Col6_Width=2300"
+seeded_columns="Col1_Width=1801 Col2_Width=1507 Col3_Width=1800 Col4_Width=667 Col5_Width=908 Col6_Width=2300"
 series() {
-  run_series "$1-defaults" ""
+  run_series "$1-defaults" "" "$defaults_columns"
   printf '%b' "$seeded" >"$work/$1-stored.seed"
-  run_series "$1-stored" "$seeded"
+  run_series "$1-stored" "$seeded" "$seeded_columns"
 }
 
 series no-wm
@@ -160,9 +176,17 @@ pids+=($!)
 sleep 1
 series openbox
 
+# Switching always-on-top changes the stacking of the framed window, never its place or size.
+main_tests=$(dirname "$program")/../tests/ui/qtest_frmMain
+if [ -x "$main_tests" ]; then
+  echo "wm-roundtrip: always on top under openbox"
+  SAFFREL_SETTINGS=$work/front.ini "$main_tests" alwaysOnTopKeepsThePlaceAndTheSize >"$work/front.log" 2>&1 ||
+    { fail "the window moved when always-on-top was switched"; sed 's/^/    | /' "$work/front.log"; }
+fi
+
 # The movie window too is framed only after it is shown, and must then still have the outer size of
 # its video; its window tests check that on this display when they were built next to the program.
-movie_tests=$(dirname "$program")/../tests/player/qtest_frmMoviePlayer
+movie_tests=$(dirname "$program")/../tests/ui/qtest_frmMoviePlayer
 if [ -x "$movie_tests" ]; then
   echo "wm-roundtrip: the movie window's tests under openbox"
   SAFFREL_SETTINGS=$work/movie.ini "$movie_tests" >"$work/movie.log" 2>&1 ||
@@ -173,5 +197,5 @@ if [ $failures -gt 0 ]; then
   echo "wm-roundtrip: $failures check(s) failed"
   exit 1
 fi
-echo "wm-roundtrip: place and size round-trip exactly with and without a window manager"
+echo "wm-roundtrip: place, size and column widths round-trip exactly with and without a window manager"
 exit 0

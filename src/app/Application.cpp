@@ -34,7 +34,8 @@ std::unique_ptr<MciService> MakeProgramMediaService(QWidget& parking) {
 
 Application::Application(QtInteraction& ui)
     : ui_(ui),
-      session_(ui),
+      fs_(NewPosixFileSystem()),
+      session_(ui, *fs_),
       videoParking_(std::make_unique<QWidget>()),
       media_(MakeProgramMediaService(*videoParking_)),
       playerReporter_(ui),

@@ -41,6 +41,7 @@ class Application {
     void LoadForwardedWhenIdle();
 
     QtInteraction& ui_;
+    std::unique_ptr<FileSystemOps> fs_;
     // Declared before the window, which binds its ports to them and must go first.
     Session session_;
     // Where a picture is drawn until the movie window names its own: hidden, never on screen.

@@ -10,26 +10,24 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
 #include "history/HistorySwitch.h"
-#include "settings/ExtensionSettings.h"
 #include "settings/SettingsStore.h"
+#include "settings/StartupSettings.h"
 #include "ui/WindowPlacement.h"
 
 namespace saffrel {
 
 namespace {
 
-const QString kInitErrorText = QStringLiteral(
-    "設定ファイルが壊れている可能性があります\r\n再度起動してください\r\n"
-    "それでも初期化エラーが出る場合はヘルプを参照してください");
-
 // Applies the geometry values that were read before a failing key, in the order they were read.
-void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const Result<void, SettingsError>& read) {
-    const QString failedKey = read.HasValue() ? QString() : read.Error().Key;
+void ApplyWindowSettings(frmMain& window, const StartupSettings& read) {
+    const WindowSettings& ws = read.window;
+    const QString failedKey = read.failedStep == StartupStep::Window ? read.error->Key : QString();
     auto readBefore = [&](const QString& key) {
         static const QStringList order = {QStringLiteral("Top"),          QStringLiteral("Left"),
                                           QStringLiteral("WindowHeight"), QStringLiteral("WindowWidth"),
@@ -62,11 +60,11 @@ void ApplyWindowSettings(frmMain& window, const WindowSettings& ws, const Result
     for (size_t c = 0; c < widths.size(); ++c)
         if (readBefore(QStringLiteral("Col%1_Width").arg(c + 1))) widths[c] = ws.ColWidth[c];
     window.SetColumnWidthsTwips(widths);
+    if (read.HasValue()) window.SetOpenDialogSizeTwips(ws.OpenDialogWidth, ws.OpenDialogHeight);
 }
 
 void ShowInitialisationError(Application& program) {
-    program.interaction().MessageBox(kInitErrorText, MsgButtons::Ok, MsgIcon::Critical,
-                                     QStringLiteral("初期化エラー"));
+    ShowMessage(program.interaction(), NoticeMessage(WindowNotice::InitialisationError));
 }
 
 }  // namespace
@@ -89,36 +87,36 @@ bool RunStartupSequence(Application& program, const QString& executablePath, con
         return false;
     };
 
-    if (!ReadSystemPaths(ini, session.settings).HasValue()) return fail();
-
-    session.OpenRegexLibrary();
-
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
     const int tpp = window.TwipsPerPixel();
     const QRect builtIn = window.OuterGeometryTwips();
-    WindowSettings ws;
-    const Result<void, SettingsError> windowRead =
-        ReadWindowSettings(ini, CentredPosition(screenPx.height(), tpp, builtIn.height()),
-                           CentredPosition(screenPx.width(), tpp, builtIn.width()), ws);
-    ApplyWindowSettings(window, ws, windowRead);
-    if (!windowRead.HasValue()) return fail();
+    const StartupSettings read =
+        ReadStartupSettings(ini, CentredPosition(screenPx.height(), tpp, builtIn.height()),
+                            CentredPosition(screenPx.width(), tpp, builtIn.width()));
+    // What was read up to a refused value is what the shutdown sequence writes back.
+    session.settings = read.settings;
 
-    qint16 repeat = 0;
-    if (!ReadRepeat(ini, repeat).HasValue()) return fail();
-    window.SetRepeatState(repeat);
+    if (!read.Complete(StartupStep::SystemPaths)) return fail();
 
-    if (!ReadRemainingSettings(ini, session.settings).HasValue()) return fail();
+    session.OpenRegexLibrary();
 
-    bool front = false;
-    if (!ReadFront(ini, front).HasValue()) return fail();
-    window.SetFront(front);
+    ApplyWindowSettings(window, read);
+    if (!read.Complete(StartupStep::Window)) return fail();
+
+    if (!read.Complete(StartupStep::Repeat)) return fail();
+    window.SetRepeatState(read.repeat);
+
+    if (!read.Complete(StartupStep::Remaining)) return fail();
+
+    if (!read.Complete(StartupStep::Front)) return fail();
+    window.SetFront(read.front);
     // Setting the stay-on-top state shows the window: a folder named on the command line is then
     // loaded in the window, behind its own progress window, instead of before the window exists.
     window.show();
     window.FocusList();
 
-    if (!ReadExtensionSettings(ini, session.settings).HasValue()) return fail();
+    if (!read.Complete(StartupStep::Extension)) return fail();
     // The history exists only while it is switched on: no file, no menu item otherwise.
     BindChangeJournal(session, session.settings.History == 1, program.reporter());
     window.SyncHistoryMenu();
@@ -160,6 +158,8 @@ void RunShutdownSequence(Application& program) {
     state.geometry.WindowHeight = outer.height();
     state.geometry.WindowWidth = outer.width();
     state.geometry.ColWidth = window.ColumnWidthsTwips();
+    state.geometry.OpenDialogWidth = window.OpenDialogSizeTwips().width();
+    state.geometry.OpenDialogHeight = window.OpenDialogSizeTwips().height();
     state.repeat = window.RepeatState();
     state.front = window.IsFront();
     // A failed write loses the settings only; the user hears once where they could not go, so that

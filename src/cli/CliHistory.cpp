@@ -169,11 +169,12 @@ int RunHistory(const QStringList& args) {
             break;
     }
     const bool json = parser.isSet(QStringLiteral("json"));
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
     // Read only: a listing changes nothing, and a file the user may not write is still listed.
     JournalOptions options;
     options.readOnly = true;
     options.putAsideDamaged = false;
-    std::unique_ptr<SqliteChangeJournal> journal = OpenExistingChangeJournal(options);
+    std::unique_ptr<SqliteChangeJournal> journal = OpenExistingChangeJournal(*fs, options);
     if (!journal) return kExitOk;  // no history has been kept
     std::string out;
     for (const BatchRecord& batch : journal->Batches()) {
@@ -217,11 +218,12 @@ int RunUndo(const QStringList& args) {
 
     HeadlessInteraction ui;
     HeadlessView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     // A damaged history stays where it is: the window's next start puts it aside.
     JournalOptions options;
     options.putAsideDamaged = false;
-    std::unique_ptr<SqliteChangeJournal> opened = OpenExistingChangeJournal(options);
+    std::unique_ptr<SqliteChangeJournal> opened = OpenExistingChangeJournal(session.fs, options);
     if (!opened) {
         Warn(kUndoSpec, QStringLiteral("there is no change history"));
         return kExitFailed;

@@ -9,11 +9,12 @@
 #include <variant>
 #include <vector>
 
+#include "platform/JsonString.h"
+
 namespace saffrel::cli {
 
 // Appends compact JSON to a byte buffer, one call per token; the caller keeps the structure right.
-// Texts come out as UTF-8. An unpaired UTF-16 surrogate, which a damaged tag can hold, is written
-// as a \u escape, so that no text is silently altered.
+// Texts are written by AppendJsonString.
 class JsonWriter {
   public:
     explicit JsonWriter(std::string& out) : out_(out) {}
@@ -33,9 +34,6 @@ class JsonWriter {
     std::string& out_;
     bool needComma_ = false;
 };
-
-// A text as a JSON string literal, appended to out.
-void AppendJsonString(std::string& out, const QString& text);
 
 // A JSON value built in memory, for output that is not written token by token. A nested object is
 // an ordered list of members, so keys come out in the order they were added.

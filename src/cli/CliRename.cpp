@@ -18,6 +18,7 @@
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ModifyRules.h"
+#include "filelist/RenameToTitle.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalBatch.h"
 #include "platform/SystemError.h"
@@ -190,7 +191,7 @@ int RunRename(const QStringList& args) {
     }
 
     // The window's change history, when its settings keep one: the whole run is one batch.
-    if (options.apply && session.settings.History == 1) session.journal = OpenChangeJournal(true);
+    if (options.apply && session.settings.History == 1) session.journal = OpenChangeJournal(true, session.fs);
     CollectingReporter historyReporter;
     std::optional<JournalBatch> batch;
     if (options.apply) {

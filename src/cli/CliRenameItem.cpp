@@ -10,7 +10,7 @@
 
 namespace saffrel::cli {
 
-RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json, FileSystemOps& fs) {
+RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json) {
     const FileItem before = session.list.Item(index);
     const QString newPath = NewPath(before);
     JsonMembers object{{QStringLiteral("location"), before.Location},
@@ -21,7 +21,7 @@ RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
     QString strandedAt;
     QString keptAt;
     if (apply) {
-        const ApplyOutcome outcome = ApplyOne(session, index, fs);
+        const ApplyOutcome outcome = ApplyOne(session, index);
         if (!outcome.Applied()) {
             item.failed = true;
             reason = ApplyFailureLine(outcome);

@@ -5,7 +5,6 @@
 
 #include "core/FileItem.h"
 #include "core/Session.h"
-#include "platform/FileSystemOps.h"
 
 namespace saffrel::cli {
 
@@ -18,7 +17,6 @@ struct RenamedItem {
 // Prints an item's current and new name; with apply the item is renamed first and the output says
 // what became of it. A file that a failed rename left under a temporary name is where the item now
 // is: the output names that path ("stranded_at" in JSON, the window's line in text).
-RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json,
-                       FileSystemOps& fs = PosixFileSystem());
+RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json);
 
 }  // namespace saffrel::cli

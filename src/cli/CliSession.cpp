@@ -3,30 +3,14 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <utility>
 
 #include "core/basFileControl.h"
 #include "platform/RegexLibrary.h"
 #include "settings/ExtensionSettings.h"
+#include "settings/StartupSettings.h"
 
 namespace saffrel::cli {
-
-namespace {
-
-// Every value the window's start-up reads, in its order, so that the tool refuses exactly the files
-// the window refuses; the window's own values are read and dropped.
-Result<void, SettingsError> ReadAsTheWindowDoes(const IniDocument& ini, Settings& settings) {
-    if (auto read = ReadSystemPaths(ini, settings); !read.HasValue()) return read;
-    WindowSettings window;
-    if (auto read = ReadWindowSettings(ini, 0, 0, window); !read.HasValue()) return read;
-    qint16 repeat = 0;
-    if (auto read = ReadRepeat(ini, repeat); !read.HasValue()) return read;
-    if (auto read = ReadRemainingSettings(ini, settings); !read.HasValue()) return read;
-    bool front = false;
-    if (auto read = ReadFront(ini, front); !read.HasValue()) return read;
-    return ReadExtensionSettings(ini, settings);
-}
-
-}  // namespace
 
 QString WindowProgramPath() {
     QString folder = QCoreApplication::instance()
@@ -43,11 +27,13 @@ Settings WindowExtensionSettings() {
     return settings;
 }
 
-HeadlessSession::HeadlessSession() : session(ui, view) {
+HeadlessSession::HeadlessSession() : fs(NewPosixFileSystem()), session(ui, view, *fs) {
     session.SettingsFilePath = SettingsFilePath(WindowProgramPath());
-    const Result<void, SettingsError> read =
-        ReadAsTheWindowDoes(IniDocument::Load(session.SettingsFilePath), session.settings);
-    if (!read.HasValue()) settingsError = read.Error();
+    // The window's own values are read and dropped: the tool refuses exactly the files the window
+    // refuses.
+    StartupSettings read = ReadStartupSettings(IniDocument::Load(session.SettingsFilePath), 0, 0);
+    session.settings = std::move(read.settings);
+    settingsError = std::move(read.error);
     session.OpenRegexLibrary();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "core/Session.h"
@@ -18,6 +19,7 @@ struct HeadlessSession {
     HeadlessInteraction ui;
     HeadlessView view;
     CollectingReporter reporter;
+    std::unique_ptr<FileSystemOps> fs;
     Session session;
     // The first stored value that does not convert, as the window would refuse it at start-up.
     // A command must not go on with defaults in its place: a default extension list, for one,

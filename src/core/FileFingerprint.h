@@ -13,7 +13,7 @@ namespace saffrel {
 // bytes, which survives a copy to another file system and file systems that number a file anew
 // under each spelling of its name.
 struct FileFingerprint {
-    static constexpr std::int64_t kHeadBytes = 64 * 1024;
+    static constexpr std::int64_t kHeadBytes = std::int64_t{64} * 1024;
 
     bool known = false;  // false: nothing was recorded (an older history, or the file was unreadable)
     std::uint64_t device = 0;

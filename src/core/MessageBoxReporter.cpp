@@ -6,11 +6,7 @@
 namespace saffrel {
 
 Reply MessageBoxReporter::Report(const Outcome& outcome) {
-    const MessageText text = ComposeMessage(outcome);
-    const MsgAnswer answer =
-        owner_ ? ui_.MessageBoxOver(owner_, text.prompt, text.buttons, text.icon, text.title)
-               : ui_.MessageBox(text.prompt, text.buttons, text.icon, text.title);
-    switch (answer) {
+    switch (ShowMessage(ui_, ComposeMessage(outcome), owner_)) {
         case MsgAnswer::Ok:
             return Reply::Ok;
         case MsgAnswer::Cancel:

@@ -461,4 +461,45 @@ QString UndoConflictLine(const UndoConflict& conflict) {
     return conflict.path + QStringLiteral(" (") + UndoConflictReasonText(conflict) + QLatin1Char(')');
 }
 
+MessageText NoticeMessage(WindowNotice notice) {
+    switch (notice) {
+        case WindowNotice::InitialisationError:
+            return {QStringLiteral("設定ファイルが壊れている可能性があります") + kLineBreak +
+                        Lines(QStringLiteral("再度起動してください"),
+                              QStringLiteral("それでも初期化エラーが出る場合はヘルプを参照してください")),
+                    MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("初期化エラー")};
+        case WindowNotice::HelpUnavailable:
+            return {QStringLiteral("ヘルプファイルが開けませんでした"), MsgButtons::Ok, MsgIcon::Critical,
+                    QStringLiteral("ヘルプの表示")};
+        case WindowNotice::EmptySearchText:
+            return {Lines(QStringLiteral("検索する文字列を指定してください"),
+                          QStringLiteral("左のチェックを外すとこの項目は無効になります")),
+                    MsgButtons::Ok, MsgIcon::Exclamation, kSettingsTitle};
+        case WindowNotice::InvalidReplacement:
+            return {Lines(QStringLiteral("置換する文字列に不正な文字が含まれています"),
+                          QStringLiteral("不正な文字には置換することが出来ません")),
+                    MsgButtons::Ok, MsgIcon::Exclamation, kSettingsTitle};
+    }
+    return {};
+}
+
+namespace {
+
+QString ProgressTaskText(ProgressTask task) {
+    return task == ProgressTask::EditingNames ? QStringLiteral("ファイル名を編集中...")
+                                              : QStringLiteral("ファイル情報解析中...");
+}
+
+const QString kProgressTail = QStringLiteral("% 完了しました");
+
+}  // namespace
+
+QString ProgressStartCaption(ProgressTask task) {
+    return ProgressTaskText(task) + QStringLiteral("0") + kProgressTail;
+}
+
+QString ProgressCaption(ProgressTask task, qint64 percent) {
+    return ProgressTaskText(task) + QStringLiteral("  ") + QString::number(percent) + kProgressTail;
+}
+
 }  // namespace saffrel

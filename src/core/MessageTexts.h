@@ -23,6 +23,28 @@ inline const QString kFolderTitle = QStringLiteral("フォルダ参照");
 inline const QString kSettingsTitle = QStringLiteral("設定");
 inline const QString kHistoryTitle = QStringLiteral("変更履歴");
 
+// The boxes the window shows on its own, outside the outcomes of the file-list logic.
+enum class WindowNotice {
+    InitialisationError,  // a value of the settings file was refused at start-up
+    HelpUnavailable,
+    EmptySearchText,     // a checked find/replace row of the modify dialog has nothing to find
+    InvalidReplacement,  // a replacement text holds a character no file name may hold
+};
+MessageText NoticeMessage(WindowNotice notice);
+
+// Shows the box and gives the button the user chose; a dialog names itself as the owner, so the
+// keyboard comes back to it when the box closes.
+inline MsgAnswer ShowMessage(Interaction& ui, const MessageText& text, QObject* owner = nullptr) {
+    return owner ? ui.MessageBoxOver(owner, text.prompt, text.buttons, text.icon, text.title)
+                 : ui.MessageBox(text.prompt, text.buttons, text.icon, text.title);
+}
+
+// The caption of the progress window of a long task: "TASK0% 完了しました" before the first file,
+// "TASK  N% 完了しました" while it runs.
+enum class ProgressTask { ReadingFileInfo, EditingNames };
+QString ProgressStartCaption(ProgressTask task);
+QString ProgressCaption(ProgressTask task, qint64 percent);
+
 // The box of an outcome, byte for byte as the window shows it. Every text the file-list logic
 // wants told is composed here, for the window and the command-line tool alike.
 MessageText ComposeMessage(const Outcome& outcome);

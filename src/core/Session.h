@@ -8,6 +8,7 @@
 #include "core/FileItemList.h"
 #include "core/Interaction.h"
 #include "core/MainView.h"
+#include "platform/FileSystemOps.h"
 #include "platform/RegexLibrary.h"
 #include "settings/Settings.h"
 
@@ -24,15 +25,18 @@ class NoPlayer : public PlayerPort {
 
 // The shared state of one running program, handed to the procedures that use it. The application
 // owns one and the main window binds its ports to it; every test builds a fresh one with a scripted
-// Interaction and fake ports.
+// Interaction, fake ports and the file system it needs.
 struct Session {
-    explicit Session(Interaction& ui) : ui(ui) {}
-    Session(Interaction& ui, const MainView& view) : ui(ui), view(view) {}
+    Session(Interaction& ui, FileSystemOps& fs) : ui(ui), fs(fs) {}
+    Session(Interaction& ui, const MainView& view, FileSystemOps& fs) : ui(ui), view(view), fs(fs) {}
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     Interaction& ui;
     MainView view;
+    // The disk every rename, move and undo of the run goes through: the system's in the program,
+    // a scripted one in a test.
+    FileSystemOps& fs;
     Settings settings;
     FileItemList list;
     QString SettingsFilePath;

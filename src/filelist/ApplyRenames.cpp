@@ -75,7 +75,7 @@ QString NewPath(const FileItem& item) {
     return path;
 }
 
-ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
+ApplyOutcome ApplyOne(Session& session, ItemIndex index) {
     ApplyOutcome outcome;
     outcome.index = index;
     outcome.location = session.list.Item(index).Location;
@@ -94,7 +94,8 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
         outcome.result = ApplyResult::MissingName;
     } else if (FirstInvalidChar(renameName) != 0) {
         outcome.result = ApplyResult::InvalidChar;
-    } else if (IsRefusedName(FileName(outcome.newPath)) || !FileSystemTakesName(outcome.newPath, fs)) {
+    } else if (IsRefusedName(FileName(outcome.newPath)) ||
+               !FileSystemTakesName(outcome.newPath, session.fs)) {
         outcome.result = ApplyResult::BadName;
     }
     if (outcome.result != ApplyResult::Applied) {
@@ -108,7 +109,7 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs) {
         ChangeJournal& journal = session.Journal();
         const ChangeId change = journal.Intend({ChangeKind::Rename, outcome.location, outcome.newPath});
         const RenameResult renamed =
-            SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), fs,
+            SafeRename(QFile::encodeName(outcome.location), QFile::encodeName(outcome.newPath), session.fs,
                        [&](const QByteArray& temporary) {
                            journal.NoteTemporary(change, QFile::decodeName(temporary));
                        });
@@ -146,9 +147,8 @@ AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const
     return reply == Reply::GoOn ? AfterApply::Skipped : AfterApply::Stop;
 }
 
-AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter,
-                           FileSystemOps& fs) {
-    return TellApplyOutcome(session, ApplyOne(session, index, fs), policy, reporter);
+AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter) {
+    return TellApplyOutcome(session, ApplyOne(session, index), policy, reporter);
 }
 
 void ReportApplyError(Session& session, ItemIndex index) {
@@ -163,8 +163,7 @@ void GiveBackRenameName(Session& session, ItemIndex index, const QString& name) 
     if (session.CurrentItem == index) ShowDetails(session, index);
 }
 
-ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Reporter& reporter,
-                       FileSystemOps& fs) {
+ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Reporter& reporter) {
     ApplyCounts counts;
     BusyPointer busy(session.ui);
     session.Surface().SetMainEnabled(false);
@@ -184,7 +183,7 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
     }
     for (ItemIndex i = 1; i <= itemCount; ++i) {
         if (!all && !session.list.Item(i).Checked) continue;
-        const AfterApply after = ApplyOneAndTell(session, i, policy, reporter, fs);
+        const AfterApply after = ApplyOneAndTell(session, i, policy, reporter);
         if (after == AfterApply::Applied) {
             ++counts.applied;
         } else if (after == AfterApply::Stop) {
@@ -213,28 +212,24 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
 namespace {
 
 // Confirmations A (checked items) and B (all items).
-void ConfirmAndApply(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
+void ConfirmAndApply(Session& session, bool all, Reporter& reporter) {
     if (!Confirm(reporter, session.settings.Msgbox, all ? Question::ApplyAll : Question::ApplyChecked))
         return;
-    ApplyItems(session, all, ApplyPolicy::FromSettings(session.settings), reporter, fs);
+    ApplyItems(session, all, ApplyPolicy::FromSettings(session.settings), reporter);
 }
 
 }  // namespace
 
-void CmdApplyChecked(Session& session, Reporter& reporter, FileSystemOps& fs) {
-    ConfirmAndApply(session, false, reporter, fs);
-}
+void CmdApplyChecked(Session& session, Reporter& reporter) { ConfirmAndApply(session, false, reporter); }
 
-void CmdApplyAll(Session& session, Reporter& reporter, FileSystemOps& fs) {
-    ConfirmAndApply(session, true, reporter, fs);
-}
+void CmdApplyAll(Session& session, Reporter& reporter) { ConfirmAndApply(session, true, reporter); }
 
-void CmdApplyThis(Session& session, Reporter& reporter, FileSystemOps& fs) {
+void CmdApplyThis(Session& session, Reporter& reporter) {
     const ItemIndex index = session.list.FirstSelectedIndex();
     if (index == 0) return;
     JournalBatch batch(session, reporter, HistoryCommand::ApplyThis);
     // A single item is applied on purpose, so its failure is always told.
-    const AfterApply after = ApplyOneAndTell(session, index, ApplyPolicy{true}, reporter, fs);
+    const AfterApply after = ApplyOneAndTell(session, index, ApplyPolicy{true}, reporter);
     if (after == AfterApply::Applied) {
         if (session.settings.UpdateRemChk == 1) session.list.SetChecked(index, false);
         reporter.Report(ApplyThisDone{});

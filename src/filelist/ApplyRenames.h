@@ -7,7 +7,6 @@
 #include "core/FileItem.h"
 #include "core/Outcome.h"
 #include "core/Session.h"
-#include "filelist/RenameFormat.h"
 #include "platform/SafeRename.h"
 
 namespace saffrel {
@@ -23,7 +22,7 @@ struct ApplyPolicy {
 };
 
 // Applies the rename name of one item to its file and says what happened; it tells nobody.
-ApplyOutcome ApplyOne(Session& session, ItemIndex index, FileSystemOps& fs = PosixFileSystem());
+ApplyOutcome ApplyOne(Session& session, ItemIndex index);
 
 // What a batch does after one item.
 enum class AfterApply { Applied, Skipped, Stop };
@@ -35,8 +34,7 @@ AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const
                             Reporter& reporter);
 
 // ApplyOne followed by TellApplyOutcome.
-AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter,
-                           FileSystemOps& fs = PosixFileSystem());
+AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter);
 
 // After a told error: the window takes input again and shows the failing item.
 void ReportApplyError(Session& session, ItemIndex index);
@@ -53,31 +51,11 @@ struct ApplyCounts {
 };
 
 // Applies every item, or every checked item, and ends with a summary.
-ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Reporter& reporter,
-                       FileSystemOps& fs = PosixFileSystem());
-
-// How the rename-to-title run treats each item.
-struct TitleRenamePolicy {
-    bool autoApply = false;  // apply each new name at once; the first failure ends the run
-    bool modify = false;     // pass each title through the modify rules
-    ApplyPolicy apply;
-    RenameFormat format;                           // what stands for the title in the new name
-    std::optional<RenameFormatError> formatError;  // the stored format was refused: nothing is renamed
-    static TitleRenamePolicy FromSettings(const Settings& settings);
-};
-
-// Gives every item, or every checked item, its title as rename name: the text the format makes of
-// it, its artist and the other fields. Whether an item has a title is asked of the title itself. A
-// policy with a format error reports it and changes nothing.
-void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, Reporter& reporter,
-                   FileSystemOps& fs = PosixFileSystem());
+ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Reporter& reporter);
 
 // The commands of the menus, the toolbar and the list's pop-up menu.
-void CmdApplyChecked(Session& session, Reporter& reporter, FileSystemOps& fs = PosixFileSystem());
-void CmdApplyAll(Session& session, Reporter& reporter, FileSystemOps& fs = PosixFileSystem());
-void CmdApplyThis(Session& session, Reporter& reporter, FileSystemOps& fs = PosixFileSystem());
-void CmdRenameToTitleChecked(Session& session, Reporter& reporter, FileSystemOps& fs = PosixFileSystem());
-void CmdRenameToTitleAll(Session& session, Reporter& reporter, FileSystemOps& fs = PosixFileSystem());
-void CmdRenameToTitleThis(Session& session, Reporter& reporter, FileSystemOps& fs = PosixFileSystem());
+void CmdApplyChecked(Session& session, Reporter& reporter);
+void CmdApplyAll(Session& session, Reporter& reporter);
+void CmdApplyThis(Session& session, Reporter& reporter);
 
 }  // namespace saffrel

@@ -14,9 +14,7 @@ namespace saffrel {
 
 namespace {
 
-const QString kMissing = QStringLiteral("---");
-
-QString OrMissing(const QString& text) { return text.isEmpty() ? kMissing : text; }
+QString OrMissing(const QString& text) { return text.isEmpty() ? kMissingDetailText : text; }
 
 QString Mp3Detail(const QString& artist, const QString& album, const QString& comment, const QString& year) {
     return QStringLiteral("アーティスト： ") + OrMissing(artist) + QStringLiteral(" / アルバム： ") +
@@ -81,7 +79,7 @@ void ShowDetails(Session& session, ItemIndex index) {
         d.FileDetail = Mp3Detail(riff->Artist, riff->Album, riff->Comment, OrMissing(riff->Date));
     } else {
         d.FileInfo += QStringLiteral("種類： ") + item.Kind + QLatin1Char(' ') + playTime;
-        d.FileDetail = kMissing;
+        d.FileDetail = kMissingDetailText;
     }
     session.Details().SetDetails(d);
 }

@@ -4,18 +4,12 @@
 #include <QFile>
 #include <algorithm>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "filelist/ListCommands.h"
 
 namespace saffrel {
-
-namespace {
-
-const QString kCaptionHead = QStringLiteral("ファイル情報解析中...");
-const QString kCaptionTail = QStringLiteral("% 完了しました");
-
-}  // namespace
 
 void LoadFile(Session& session, const QString& path, bool silent, Reporter& reporter,
               const FileItemMaker& make) {
@@ -97,7 +91,7 @@ void ReloadAll(Session& session, int pumpIntervalMs, const FileItemMaker& make) 
     surface.SetOverlayShown(true);
     const qint64 range = std::max<qint64>(n - 1, 1);
     progress->SetRange(static_cast<int>(std::min<qint64>(range, INT_MAX)));
-    progress->SetCaption(kCaptionHead + QStringLiteral("0") + kCaptionTail);
+    progress->SetCaption(ProgressStartCaption(ProgressTask::ReadingFileInfo));
 
     session.list.RemoveAll();
     // Nothing is silent towards the user here but the items: the one reporter below only ever sees
@@ -115,8 +109,7 @@ void ReloadAll(Session& session, int pumpIntervalMs, const FileItemMaker& make) 
                                       ShortenPath(FolderPart(path), 30));
             progress->SetPathText(ShortenPath(path, 45));
             progress->SetValue(static_cast<int>(std::min<qint64>(k, INT_MAX)));
-            progress->SetCaption(kCaptionHead + QStringLiteral("  ") + QString::number(k * 100 / range) +
-                                 kCaptionTail);
+            progress->SetCaption(ProgressCaption(ProgressTask::ReadingFileInfo, k * 100 / range));
             pacer.Pump();
         }
         if (session.CancelRequested) break;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/FolderSearch.h"
 #include "filelist/ListCommands.h"
@@ -179,10 +180,8 @@ class FolderLoad {
         FileItemList& list = s_.list;
 
         const qint64 range = files.empty() ? 1 : static_cast<qint64>(files.size());
-        const QString captionHead = QStringLiteral("ファイル情報解析中...");
-        const QString captionTail = QStringLiteral("% 完了しました");
         progress_->SetRange(static_cast<int>(std::min<qint64>(range, INT_MAX)));
-        progress_->SetCaption(captionHead + QStringLiteral("0") + captionTail);
+        progress_->SetCaption(ProgressStartCaption(ProgressTask::ReadingFileInfo));
 
         std::vector<FileItem> batch;
         const auto flush = [&] {
@@ -196,8 +195,7 @@ class FolderLoad {
             if (pacer_.Due()) {
                 progress_->SetPathText(ShortenPath(path, 45));
                 progress_->SetValue(static_cast<int>(std::min<qint64>(i, INT_MAX)));
-                progress_->SetCaption(captionHead + QStringLiteral("  ") + QString::number(i * 100 / range) +
-                                      captionTail);
+                progress_->SetCaption(ProgressCaption(ProgressTask::ReadingFileInfo, i * 100 / range));
                 flush();
                 pacer_.Pump();
             }

@@ -314,7 +314,7 @@ class Search {
             const unsigned char type = entry.type;
             if (type == DT_REG) {
                 isFolder = false;
-            } else if (type == DT_DIR && !subFolders_) {
+            } else if (type == DT_DIR && !subFolders_) {  // NOLINT(bugprone-branch-clone): skipped unread
                 continue;
             } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
                 const QByteArray name = entry.name.toUtf8();

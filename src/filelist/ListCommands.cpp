@@ -2,15 +2,16 @@
 #include "filelist/ListCommands.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
+#include "filelist/DetailText.h"
 
 namespace saffrel {
 
 namespace {
 
-const QString kClearedFileInfo = QStringLiteral("サイズ： --- バイト / 種類： ---");
 const QString kClearedFileDetail = QStringLiteral("著作権： --- / 分解能： 0 / トラック数： 0");
 
 bool AutoApplyOn(const Session& session) { return session.settings.AutoUpdate == 1; }
@@ -73,7 +74,7 @@ void ClearDetails(Session& session) {
     DetailTexts d;
     d.AlterTitle.clear();
     d.FileDetail = kClearedFileDetail;
-    d.FileInfo = kClearedFileInfo;
+    d.FileInfo = kNoFileInfoText;
     d.Title.clear();
     d.FileName.clear();
     d.AlterTitleEnabled = false;
@@ -123,6 +124,46 @@ void RevertAll(Session& session, Reporter& reporter) {
     if (AutoApplyOn(session) || session.list.Count() == 0) return;
     if (!Confirm(reporter, session.settings.Msgbox, Question::RevertAll)) return;
     RevertNames(session.list, RevertScope::All);
+    UpdateStatusCounts(session);
+}
+
+void RemoveSelectedItem(Session& session) {
+    const ItemIndex index = session.list.FirstSelectedIndex();
+    if (index == 0) return;
+    session.Player().ReleasePlayerFile(session.list.Item(index).Location);
+    session.list.Remove(index);
+    UpdateStatusCounts(session);
+    ClearDetails(session);
+}
+
+void RemoveUncheckedItems(Session& session) {
+    std::vector<ItemIndex> removed;
+    bool clearDetails = false;
+    const QString shownName = session.Details().Details().AlterTitle;
+    for (ItemIndex i = session.list.Count(); i >= 1; --i) {
+        const FileItem& item = session.list.Item(i);
+        if (item.Checked) continue;
+        session.Player().ReleasePlayerFile(item.Location);
+        clearDetails = clearDetails || shownName == item.RenameName;
+        removed.push_back(i);
+    }
+    session.list.Remove(removed);
+    if (clearDetails) ClearDetails(session);
+    UpdateStatusCounts(session);
+}
+
+void CheckAllItems(Session& session) {
+    session.list.ModifyAll([](FileItem& item) { item.Checked = true; });
+    UpdateStatusCounts(session);
+}
+
+void UncheckAllItems(Session& session) {
+    session.list.ModifyAll([](FileItem& item) { item.Checked = false; });
+    UpdateStatusCounts(session);
+}
+
+void InvertChecks(Session& session) {
+    session.list.ModifyAll([](FileItem& item) { item.Checked = !item.Checked; });
     UpdateStatusCounts(session);
 }
 

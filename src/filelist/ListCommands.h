@@ -45,4 +45,11 @@ void RevertThisItem(Session& session);
 void RevertChecked(Session& session, Reporter& reporter);
 void RevertAll(Session& session, Reporter& reporter);
 
+// List commands that never touch a file.
+void RemoveSelectedItem(Session& session);
+void RemoveUncheckedItems(Session& session);
+void CheckAllItems(Session& session);
+void UncheckAllItems(Session& session);
+void InvertChecks(Session& session);
+
 }  // namespace saffrel

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/ListCommands.h"
@@ -13,17 +14,13 @@ namespace saffrel {
 
 namespace {
 
-const QString kCaptionHead = QStringLiteral("ファイル名を編集中...");
-const QString kCaptionTail = QStringLiteral("% 完了しました");
-
 // One run of the batch edit. The destructor puts the main window back, so every way out of the run
 // (done, cancelled, a failed apply, an exception) leaves the window taking input again.
 class BatchEdit {
   public:
-    BatchEdit(Session& session, Reporter& reporter, FileSystemOps& fs, int pumpIntervalMs)
+    BatchEdit(Session& session, Reporter& reporter, int pumpIntervalMs)
         : s_(session),
           reporter_(reporter),
-          fs_(fs),
           pacer_(session.ui, pumpIntervalMs),
           rulePacer_(session.ui, pumpIntervalMs) {}
 
@@ -87,7 +84,7 @@ class BatchEdit {
     // The progress window stands behind a failure's message, so it shows the failing item first:
     // paced as it is, it may still show an item long done.
     AfterApply ApplyAndTell(ItemIndex i, int count, const ApplyPolicy& policy) {
-        const ApplyOutcome outcome = ApplyOne(s_, i, fs_);
+        const ApplyOutcome outcome = ApplyOne(s_, i);
         if (!outcome.Applied()) ShowProgress(i, count);
         return TellApplyOutcome(s_, outcome, policy, reporter_);
     }
@@ -96,7 +93,7 @@ class BatchEdit {
         progress_->SetPathText(ShortenPath(FileName(s_.list.Item(i).Location), 45));
         progress_->SetValue(i);
         const qint64 percent = static_cast<qint64>(i) * 100 / count;
-        progress_->SetCaption(kCaptionHead + QStringLiteral("  ") + QString::number(percent) + kCaptionTail);
+        progress_->SetCaption(ProgressCaption(ProgressTask::EditingNames, percent));
     }
 
     void Finish() {
@@ -116,7 +113,6 @@ class BatchEdit {
 
     Session& s_;
     Reporter& reporter_;
-    FileSystemOps& fs_;
     // The progress window is written when the batch's own pacer is due; the rules keep theirs, so a
     // turn they take never hides the progress of an item.
     EventPacer pacer_;
@@ -129,9 +125,8 @@ class BatchEdit {
 
 }  // namespace
 
-ModifyItemsResult ModifyItems(Session& session, bool modifyAllItems, Reporter& reporter, FileSystemOps& fs,
-                              int pumpIntervalMs) {
-    BatchEdit run(session, reporter, fs, pumpIntervalMs);
+ModifyItemsResult ModifyItems(Session& session, bool modifyAllItems, Reporter& reporter, int pumpIntervalMs) {
+    BatchEdit run(session, reporter, pumpIntervalMs);
     return run.Run(modifyAllItems);
 }
 

@@ -23,7 +23,6 @@ struct ModifyItemsResult {
 // The progress window and the event loop get a turn at most every pumpIntervalMs; the cancel flag
 // is looked at after every item.
 ModifyItemsResult ModifyItems(Session& session, bool modifyAllItems, Reporter& reporter,
-                              FileSystemOps& fs = PosixFileSystem(),
                               int pumpIntervalMs = EventPacer::kDefaultIntervalMs);
 
 }  // namespace saffrel

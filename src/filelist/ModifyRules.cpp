@@ -75,10 +75,9 @@ QString ModifyName(QString& name, const Settings& settings, const RegexLibrary* 
     const bool regexAvailable = regex != nullptr && regex->IsOpen();
     if (!regexMode || regexAvailable) {
         const bool ignoreCase = settings.IgnoreCase == 1;
-        // Each pair is applied once to the name. The classic program ran each pair as many times in
-        // a row as the list had items, so a pair whose replacement holds its own search text ("-" to
-        // " - ") acted once per loaded file, and a name came out differently with every list size;
-        // one pass gives every name the result its rules describe, whatever else is loaded.
+        // Each pair is applied once to the name, not once for every item of the list: a pair whose
+        // replacement holds its own search text ("-" to " - ") would act once per loaded file, and a
+        // name would come out differently with every list size.
         for (const ReplacePair& pair : settings.Replace) {
             if (pair.ReplaceFlag != 1) continue;
             pacer.PumpIfDue();

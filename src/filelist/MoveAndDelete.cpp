@@ -36,7 +36,7 @@ struct Moved {
     bool moved = false;
 };
 
-Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSystemOps& fs) {
+Moved MoveOne(Session& session, ItemIndex index, const QString& folder) {
     const QString location = session.list.Item(index).Location;
     session.Player().ReleasePlayerFile(location);
     Moved moved;
@@ -45,7 +45,8 @@ Moved MoveOne(Session& session, ItemIndex index, const QString& folder, FileSyst
     if (moved.newPath == location) return moved;
     ChangeJournal& journal = session.Journal();
     const ChangeId change = journal.Intend({ChangeKind::Move, location, moved.newPath});
-    const RenameResult result = SafeMove(QFile::encodeName(location), QFile::encodeName(moved.newPath), fs);
+    const RenameResult result =
+        SafeMove(QFile::encodeName(location), QFile::encodeName(moved.newPath), session.fs);
     moved.error = result.error;
     moved.moved = result.error == 0;
     if (result.error == 0)
@@ -65,14 +66,14 @@ void TellMoveFailure(Session& session, Reporter& reporter, ItemIndex index, int 
 
 }  // namespace
 
-void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
+void MoveSelectedFile(Session& session, Reporter& reporter) {
     const ItemIndex index = session.list.FirstSelectedIndex();
     if (index == 0) return;
     const QString folder = ChooseDestination(session);
     if (folder.isEmpty()) return;
     BusyPointer busy(session.ui);
     JournalBatch batch(session, reporter, HistoryCommand::MoveThis);
-    const Moved moved = MoveOne(session, index, folder, fs);
+    const Moved moved = MoveOne(session, index, folder);
     if (moved.error != 0) {
         reporter.Report(MoveFailed{MoveErrorClass(moved.error), moved.error});
         UpdateStatusCounts(session);
@@ -94,7 +95,7 @@ void MoveSelectedFile(Session& session, Reporter& reporter, FileSystemOps& fs) {
     UpdateStatusCounts(session);
 }
 
-void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
+void MoveItemFiles(Session& session, bool all, Reporter& reporter) {
     const QString folder = ChooseDestination(session);
     if (folder.isEmpty()) return;
     BusyPointer busy(session.ui);
@@ -119,7 +120,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
         int failedError = 0;
         for (ItemIndex i = session.list.Count(); i >= 1; --i) {
             if (!chosen(i)) continue;
-            const Moved m = MoveOne(session, i, folder, fs);
+            const Moved m = MoveOne(session, i, folder);
             if (m.error != 0) {
                 failed = i;
                 failedError = m.error;
@@ -142,7 +143,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
     } else {
         for (ItemIndex i = 1; i <= session.list.Count(); ++i) {
             if (!chosen(i)) continue;
-            const Moved m = MoveOne(session, i, folder, fs);
+            const Moved m = MoveOne(session, i, folder);
             if (m.error != 0) {
                 TellMoveFailure(session, reporter, i, m.error);
                 UpdateStatusCounts(session);
@@ -157,7 +158,7 @@ void MoveItemFiles(Session& session, bool all, Reporter& reporter, FileSystemOps
     UpdateStatusCounts(session);
 }
 
-RecycleResult RecycleFile(const QString& path) {
+RecycleResult RecycleFile(const QString& path, FileSystemOps& fs) {
     RecycleResult result;
     if (!IsVisibleRegularFile(path)) {
         result.code = 1026;
@@ -174,7 +175,7 @@ RecycleResult RecycleFile(const QString& path) {
     }
     const QString landed = file.fileName();
     if (!IsInTrashFolder(landed)) {
-        if (SafeRename(QFile::encodeName(landed), QFile::encodeName(path)).error == 0) {
+        if (SafeRename(QFile::encodeName(landed), QFile::encodeName(path), fs).error == 0) {
             const QString info = TrashInfoPath(landed);
             if (!info.isEmpty()) QFile::remove(info);
         }
@@ -209,7 +210,7 @@ void DeleteSelectedFile(Session& session, Reporter& reporter) {
         JournalBatch batch(session, reporter, HistoryCommand::DeleteThis);
         session.Player().ReleasePlayerFile(location);
         const ChangeId change = journal.Intend({ChangeKind::Trash, location, {}});
-        const RecycleResult r = RecycleFile(location);
+        const RecycleResult r = RecycleFile(location, session.fs);
         if (r.code == 0) {
             journal.MarkDone(change, r.pathInTrash);
         } else if (r.code == 1026) {
@@ -233,46 +234,6 @@ void DeleteSelectedFile(Session& session, Reporter& reporter) {
     session.list.Remove(index);
     ClearDetails(session);
     session.LastGoodName.clear();
-    UpdateStatusCounts(session);
-}
-
-void RemoveSelectedItem(Session& session) {
-    const ItemIndex index = session.list.FirstSelectedIndex();
-    if (index == 0) return;
-    session.Player().ReleasePlayerFile(session.list.Item(index).Location);
-    session.list.Remove(index);
-    UpdateStatusCounts(session);
-    ClearDetails(session);
-}
-
-void RemoveUncheckedItems(Session& session) {
-    std::vector<ItemIndex> removed;
-    bool clearDetails = false;
-    const QString shownName = session.Details().Details().AlterTitle;
-    for (ItemIndex i = session.list.Count(); i >= 1; --i) {
-        const FileItem& item = session.list.Item(i);
-        if (item.Checked) continue;
-        session.Player().ReleasePlayerFile(item.Location);
-        clearDetails = clearDetails || shownName == item.RenameName;
-        removed.push_back(i);
-    }
-    session.list.Remove(removed);
-    if (clearDetails) ClearDetails(session);
-    UpdateStatusCounts(session);
-}
-
-void CheckAllItems(Session& session) {
-    session.list.ModifyAll([](FileItem& item) { item.Checked = true; });
-    UpdateStatusCounts(session);
-}
-
-void UncheckAllItems(Session& session) {
-    session.list.ModifyAll([](FileItem& item) { item.Checked = false; });
-    UpdateStatusCounts(session);
-}
-
-void InvertChecks(Session& session) {
-    session.list.ModifyAll([](FileItem& item) { item.Checked = !item.Checked; });
     UpdateStatusCounts(session);
 }
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "filelist/RenameToTitle.h"
+
 #include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/ItemFormatValues.h"
@@ -14,8 +16,7 @@ TitleRenamePolicy TitleRenamePolicy::FromSettings(const Settings& settings) {
             std::move(parsed.format), std::move(parsed.error)};
 }
 
-void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, Reporter& reporter,
-                   FileSystemOps& fs) {
+void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, Reporter& reporter) {
     if (policy.formatError) {
         reporter.Report(RenameFormatRefused{*policy.formatError});
         return;
@@ -42,7 +43,7 @@ void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, 
         session.list.SetRenameName(i, name);
 
         if (policy.autoApply) {
-            if (ApplyOneAndTell(session, i, policy.apply, reporter, fs) != AfterApply::Applied) {
+            if (ApplyOneAndTell(session, i, policy.apply, reporter) != AfterApply::Applied) {
                 GiveBackRenameName(session, i, previousName);
                 if (settings.UpdateErrChk == 1) session.list.SetChecked(i, true);
                 UpdateStatusCounts(session);
@@ -58,7 +59,7 @@ void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, 
 namespace {
 
 // Confirmations C (checked items) and D (all items).
-void ConfirmAndRenameToTitle(Session& session, bool all, Reporter& reporter, FileSystemOps& fs) {
+void ConfirmAndRenameToTitle(Session& session, bool all, Reporter& reporter) {
     const TitleRenamePolicy policy = TitleRenamePolicy::FromSettings(session.settings);
     // A format the run would refuse is told before the question, not after it.
     if (policy.formatError) {
@@ -68,20 +69,20 @@ void ConfirmAndRenameToTitle(Session& session, bool all, Reporter& reporter, Fil
     if (!Confirm(reporter, session.settings.Msgbox,
                  all ? Question::RenameToTitleAll : Question::RenameToTitleChecked))
         return;
-    RenameToTitle(session, all, policy, reporter, fs);
+    RenameToTitle(session, all, policy, reporter);
 }
 
 }  // namespace
 
-void CmdRenameToTitleChecked(Session& session, Reporter& reporter, FileSystemOps& fs) {
-    ConfirmAndRenameToTitle(session, false, reporter, fs);
+void CmdRenameToTitleChecked(Session& session, Reporter& reporter) {
+    ConfirmAndRenameToTitle(session, false, reporter);
 }
 
-void CmdRenameToTitleAll(Session& session, Reporter& reporter, FileSystemOps& fs) {
-    ConfirmAndRenameToTitle(session, true, reporter, fs);
+void CmdRenameToTitleAll(Session& session, Reporter& reporter) {
+    ConfirmAndRenameToTitle(session, true, reporter);
 }
 
-void CmdRenameToTitleThis(Session& session, Reporter& reporter, FileSystemOps& fs) {
+void CmdRenameToTitleThis(Session& session, Reporter& reporter) {
     const ItemIndex index = session.list.FirstSelectedIndex();
     if (index == 0) return;
     const ParsedRenameFormat parsed = ParseRenameFormat(session.settings.RenameFormat);
@@ -101,8 +102,8 @@ void CmdRenameToTitleThis(Session& session, Reporter& reporter, FileSystemOps& f
         JournalBatch batch(session, reporter, HistoryCommand::RenameToTitleThis, index);
         if (title.isEmpty()) {
             reporter.Report(NoTitleToApply{});
-        } else if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter,
-                                   fs) != AfterApply::Applied &&
+        } else if (ApplyOneAndTell(session, index, ApplyPolicy::FromSettings(session.settings), reporter) !=
+                       AfterApply::Applied &&
                    session.settings.UpdateErrChk == 1) {
             session.list.SetChecked(index, true);
         }

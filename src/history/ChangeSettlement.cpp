@@ -47,7 +47,7 @@ bool ChangeSettler::SpelledInFolder(const QString& path) {
         std::optional<QSet<QByteArray>> listing;
         if (fs_.ListFolder(QFile::encodeName(folder), names) == 0)
             listing.emplace(names.begin(), names.end());
-        found = folders_.insert(folder, std::move(listing));
+        found = folders_.emplace(folder, std::move(listing));
     }
     if (!*found) return Present(path);
     return (*found)->contains(QFile::encodeName(FileName(path)));

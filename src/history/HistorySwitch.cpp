@@ -8,15 +8,17 @@
 
 namespace saffrel {
 
-std::unique_ptr<ChangeJournal> OpenChangeJournal(bool historyEnabled, const JournalOptions& options) {
+std::unique_ptr<ChangeJournal> OpenChangeJournal(bool historyEnabled, FileSystemOps& fs,
+                                                 const JournalOptions& options) {
     if (!historyEnabled) return std::make_unique<NullChangeJournal>();
-    return SqliteChangeJournal::Open(HistoryFilePath(), options);
+    return SqliteChangeJournal::Open(HistoryFilePath(), fs, options);
 }
 
-std::unique_ptr<SqliteChangeJournal> OpenExistingChangeJournal(const JournalOptions& options) {
+std::unique_ptr<SqliteChangeJournal> OpenExistingChangeJournal(FileSystemOps& fs,
+                                                               const JournalOptions& options) {
     const QString path = HistoryFilePath();
     if (!QFileInfo(path).isFile()) return nullptr;
-    return SqliteChangeJournal::Open(path, options);
+    return SqliteChangeJournal::Open(path, fs, options);
 }
 
 void BindChangeJournal(Session& session, bool historyEnabled, Reporter& reporter,
@@ -26,7 +28,7 @@ void BindChangeJournal(Session& session, bool historyEnabled, Reporter& reporter
         return;
     }
     if (session.journal) return;
-    session.journal = OpenChangeJournal(true, options);
+    session.journal = OpenChangeJournal(true, session.fs, options);
     TellJournalFailure(session, reporter);
 }
 

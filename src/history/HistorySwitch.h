@@ -13,11 +13,13 @@ namespace saffrel {
 
 // The journal of a run: the history file when the history is switched on, and otherwise the null
 // journal, so that nothing of it exists: no file, no start-up work.
-std::unique_ptr<ChangeJournal> OpenChangeJournal(bool historyEnabled, const JournalOptions& options = {});
+std::unique_ptr<ChangeJournal> OpenChangeJournal(bool historyEnabled, FileSystemOps& fs,
+                                                 const JournalOptions& options = {});
 
 // The history file for reading and undoing only: nothing when there is none, so that looking at
 // the history never makes one.
-std::unique_ptr<SqliteChangeJournal> OpenExistingChangeJournal(const JournalOptions& options = {});
+std::unique_ptr<SqliteChangeJournal> OpenExistingChangeJournal(FileSystemOps& fs,
+                                                               const JournalOptions& options = {});
 
 // Gives the session the journal the switch asks for, at start-up and after the options changed:
 // opened when it is switched on and the session has none, dropped when it is switched off. A

@@ -164,7 +164,7 @@ QString TrashInfoPath(const QString& trashPath) {
            QStringLiteral(".trashinfo");
 }
 
-UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun, FileSystemOps& fs) {
+UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun) {
     UndoRun run;
     ChangeJournal& journal = session.Journal();
     const bool recording = journal.Recording();
@@ -193,7 +193,7 @@ UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun, FileSystemOps& f
 
     BusyPointer busy(session.ui);
     if (!dryRun && !reversed.empty()) journal.BeginUndo(batch, reversed);
-    DiskView disk(fs, journal, dryRun);
+    DiskView disk(session.fs, journal, dryRun);
     ListedFiles listed(session);
     UndoFinished& summary = run.summary;
     for (const ChangeRecord& change : changes) {
@@ -234,9 +234,9 @@ UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun, FileSystemOps& f
     return run;
 }
 
-void CmdUndoBatch(Session& session, BatchId batch, Reporter& reporter, FileSystemOps& fs) {
+void CmdUndoBatch(Session& session, BatchId batch, Reporter& reporter) {
     if (!Confirm(reporter, session.settings.Msgbox, Question::UndoBatch)) return;
-    const UndoRun run = UndoBatch(session, batch, false, fs);
+    const UndoRun run = UndoBatch(session, batch, false);
     if (run.end == UndoRun::End::Refused)
         reporter.Report(UndoRefused{*run.refusedBy});
     else if (run.end == UndoRun::End::Finished)

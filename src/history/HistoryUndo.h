@@ -7,7 +7,6 @@
 #include "core/ChangeJournal.h"
 #include "core/Outcome.h"
 #include "core/Session.h"
-#include "platform/FileSystemOps.h"
 
 namespace saffrel {
 
@@ -43,11 +42,11 @@ struct UndoRun {
 // revert, its base name as rename name. Refused, with nothing touched, while a later batch that is
 // not undone has changed one of the files again. A dry run touches nothing and tells what would
 // happen.
-UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun, FileSystemOps& fs = PosixFileSystem());
+UndoRun UndoBatch(Session& session, BatchId batch, bool dryRun);
 
 // The history window's undo: asks first (unless confirmations are off), undoes, and tells the
 // refusal or the summary.
-void CmdUndoBatch(Session& session, BatchId batch, Reporter& reporter, FileSystemOps& fs = PosixFileSystem());
+void CmdUndoBatch(Session& session, BatchId batch, Reporter& reporter);
 
 // The path in the trash's info folder that describes a file the trash holds at trashPath; empty when
 // trashPath is not in a trash's files folder.

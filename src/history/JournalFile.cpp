@@ -38,18 +38,19 @@ QString MakeHistoryFolder(const QString& filePath) {
     return {};
 }
 
-QString PutJournalAside(const QString& filePath) {
+QString PutJournalAside(const QString& filePath, FileSystemOps& fs) {
     const QString stem = filePath + QStringLiteral(".broken-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 0; n < 100; ++n) {
         const QString aside = n == 0 ? stem : stem + QLatin1Char('-') + QString::number(n);
-        const RenameResult moved = SafeRename(QFile::encodeName(filePath), QFile::encodeName(aside));
+        const RenameResult moved = SafeRename(QFile::encodeName(filePath), QFile::encodeName(aside), fs);
         if (moved.error == EEXIST) continue;
         if (moved.error != 0) return {};
         for (const char* suffix : {"-wal", "-shm"}) {
             const QString companion = filePath + QLatin1String(suffix);
             if (QFile::exists(companion))
-                SafeRename(QFile::encodeName(companion), QFile::encodeName(aside + QLatin1String(suffix)));
+                SafeRename(QFile::encodeName(companion), QFile::encodeName(aside + QLatin1String(suffix)),
+                           fs);
         }
         return aside;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ChangeJournal.h"
+#include "platform/FileSystemOps.h"
 
 namespace saffrel {
 
@@ -21,7 +22,7 @@ QString MakeHistoryFolder(const QString& filePath);
 // Renames a damaged journal out of the way, with the write-ahead log and shared-memory files that
 // belong to it (a new journal would otherwise read them as its own), never replacing a file.
 // Answers where the journal went; empty when it could not be moved.
-QString PutJournalAside(const QString& filePath);
+QString PutJournalAside(const QString& filePath, FileSystemOps& fs);
 
 // Leaves an empty file beside the journal whose name tells that the process began to make changes
 // without recording them at that time: one that needs no room for content, so that a full disk still

@@ -8,11 +8,13 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 #include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "history/JournalFile.h"
 #include "history/JournalSql.h"
+#include "platform/JsonString.h"
 #include "platform/ProcessTag.h"
 
 namespace saffrel {
@@ -60,33 +62,20 @@ void Narrow(QString& folder, const QString& path) {
     folder = slash < 0 ? QStringLiteral("/") : folder.left(slash + 1);
 }
 
-// A JSON string of the text: quotes, backslashes and control characters escaped.
-void AppendJsonText(QString& out, const QString& text) {
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (c.unicode() < 0x20) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        } else {
-            out += c;
-        }
-    }
-    out += QLatin1Char('"');
-}
-
 // A fingerprint as members of the JSON row that InsertChanges expands: null where unknown. Unsigned
 // numbers keep their bits in SQLite's signed integers.
-void AppendFingerprint(QString& out, const FileFingerprint& file) {
+void AppendFingerprint(std::string& out, const FileFingerprint& file) {
     if (!file.known) {
-        out += QStringLiteral(",null,null,null,null,null");
+        out += ",null,null,null,null,null";
         return;
     }
-    out += QLatin1Char(',') + QString::number(static_cast<qint64>(file.device)) + QLatin1Char(',') +
-           QString::number(static_cast<qint64>(file.inode)) + QLatin1Char(',') + QString::number(file.size) +
-           QLatin1Char(',') + QString::number(file.modifiedNs) + QLatin1Char(',') +
-           (file.hasHead ? QString::number(static_cast<qint64>(file.head)) : QStringLiteral("null"));
+    for (const qint64 number : {static_cast<qint64>(file.device), static_cast<qint64>(file.inode),
+                                static_cast<qint64>(file.size), static_cast<qint64>(file.modifiedNs)}) {
+        out += ',';
+        out += std::to_string(number);
+    }
+    out += ',';
+    out += file.hasHead ? std::to_string(static_cast<qint64>(file.head)) : std::string("null");
 }
 
 QString NewConnectionName() {
@@ -96,16 +85,16 @@ QString NewConnectionName() {
 
 }  // namespace
 
-SqliteChangeJournal::SqliteChangeJournal(QString path, const JournalOptions& options)
+SqliteChangeJournal::SqliteChangeJournal(QString path, FileSystemOps& fs, const JournalOptions& options)
     : path_(std::move(path)),
       connection_(NewConnectionName()),
       options_(options),
-      fs_(options.fs ? *options.fs : PosixFileSystem()),
+      fs_(fs),
       owner_(ThisProcessTag()) {}
 
-std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path,
+std::unique_ptr<SqliteChangeJournal> SqliteChangeJournal::Open(const QString& path, FileSystemOps& fs,
                                                                const JournalOptions& options) {
-    std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, options));
+    std::unique_ptr<SqliteChangeJournal> journal(new SqliteChangeJournal(path, fs, options));
     journal->opening_ = true;
     const bool opened = journal->OpenFile() && journal->PrepareSchema();
     if (opened && options.readOnly) {
@@ -199,7 +188,7 @@ void SqliteChangeJournal::Fail(JournalFailureKind kind, const QString& detail) {
         // opens, so that a start can begin a new history; a run that found the damage later has
         // acted on what it read, and says so instead.
         if (opening_ && options_.putAsideDamaged) {
-            failure.detail = PutJournalAside(path_);
+            failure.detail = PutJournalAside(path_, fs_);
             if (failure.detail.isEmpty()) failure = {JournalFailureKind::Other, path_, detail};
         } else {
             failure.kind = JournalFailureKind::Damaged;
@@ -309,21 +298,23 @@ bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& change
     last.finish();
     // All rows go in one statement that SQLite expands from one JSON text: binding row by row
     // is what writing many intents would cost most.
-    QString plan;
-    plan.reserve(static_cast<qsizetype>(changes.size()) * 96);
-    plan += QLatin1Char('[');
+    std::string plan;
+    plan.reserve(changes.size() * 96);
+    plan += '[';
     for (size_t i = 0; i < changes.size(); ++i) {
         const PlannedChange& change = changes[i];
-        if (i > 0) plan += QLatin1Char(',');
-        plan += QLatin1Char('[') + QString::number(static_cast<int>(change.kind)) + QLatin1Char(',');
-        AppendJsonText(plan, change.oldPath);
-        plan += QLatin1Char(',');
-        AppendJsonText(plan, change.newPath);
+        if (i > 0) plan += ',';
+        plan += '[';
+        plan += std::to_string(static_cast<int>(change.kind));
+        plan += ',';
+        AppendJsonString(plan, change.oldPath);
+        plan += ',';
+        AppendJsonString(plan, change.newPath);
         AppendFingerprint(plan, files[i]);
-        plan += QLatin1Char(']');
+        plan += ']';
         Narrow(batch_->folder, FolderPathOf(change));
     }
-    plan += QLatin1Char(']');
+    plan += ']';
     QSqlQuery insert(QSqlDatabase::database(connection_, false));
     insert.prepare(
         Sql("INSERT INTO changes(id, batch, kind, old_path, new_path, state,"
@@ -334,7 +325,8 @@ bool SqliteChangeJournal::InsertChanges(const std::vector<PlannedChange>& change
             " FROM json_each(:plan)"));
     insert.bindValue(QStringLiteral(":first"), first);
     insert.bindValue(QStringLiteral(":batch"), batch_->id);
-    insert.bindValue(QStringLiteral(":plan"), plan);
+    insert.bindValue(QStringLiteral(":plan"),
+                     QString::fromUtf8(plan.data(), static_cast<qsizetype>(plan.size())));
     if (!Run(insert)) return false;
     if (insert.numRowsAffected() != static_cast<int>(changes.size())) {
         Fail(JournalFailureKind::Other, QStringLiteral("intents not written"));

@@ -19,8 +19,6 @@ namespace saffrel {
 struct JournalOptions {
     // How long a write waits for another program that holds the file.
     int busyTimeoutMs = 2000;
-    // Looks at the disk when changes a run before left open are settled.
-    FileSystemOps* fs = nullptr;
     // Only reads: nothing is settled, migrated or written, and a file the user may not write is
     // still read.
     bool readOnly = false;
@@ -43,8 +41,10 @@ class SqliteChangeJournal final : public ChangeJournal {
     static constexpr qint64 kKeptDays = 90;
 
     // Opens the file, making it and its folder when missing. A journal that could not be opened
-    // records nothing, and TakeFailure says why.
-    static std::unique_ptr<SqliteChangeJournal> Open(const QString& path, const JournalOptions& options = {});
+    // records nothing, and TakeFailure says why. fs is the disk that changes a run before left open
+    // are settled against, and that a damaged file is put aside on.
+    static std::unique_ptr<SqliteChangeJournal> Open(const QString& path, FileSystemOps& fs,
+                                                     const JournalOptions& options = {});
     ~SqliteChangeJournal() override;
     SqliteChangeJournal(const SqliteChangeJournal&) = delete;
     SqliteChangeJournal& operator=(const SqliteChangeJournal&) = delete;
@@ -74,7 +74,7 @@ class SqliteChangeJournal final : public ChangeJournal {
     void EndUndo(BatchId batch) override;
 
   private:
-    SqliteChangeJournal(QString path, const JournalOptions& options);
+    SqliteChangeJournal(QString path, FileSystemOps& fs, const JournalOptions& options);
 
     struct OpenBatch {
         // Provided, not defaulted: clang decides whether an optional of a nested type with member

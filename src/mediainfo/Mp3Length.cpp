@@ -17,7 +17,7 @@ constexpr std::array<std::array<int, 16>, 5> kBitrates = {{
 }};
 
 // How far past the tags the first frame may lie: some writers leave padding or junk there.
-constexpr std::uint64_t kFirstFrameSearch = 256 * 1024;
+constexpr std::uint64_t kFirstFrameSearch = std::uint64_t{256} * 1024;
 // Frames in a row that make a stream; two frame syncs chaining by chance are already rare.
 constexpr int kConfirmFrames = 3;
 

@@ -11,9 +11,9 @@ namespace {
 // first chunks of a RIFF file; later windows are larger because they only come into play behind a
 // picture or another large frame, or inside a long chunk list.
 constexpr std::size_t kFirstWindow = 4096;
-constexpr std::size_t kLaterWindow = 32 * 1024;
+constexpr std::size_t kLaterWindow = std::size_t{32} * 1024;
 // A walk over a whole stream of frames reads far ahead instead.
-constexpr std::size_t kForwardBlock = 256 * 1024;
+constexpr std::size_t kForwardBlock = std::size_t{256} * 1024;
 
 }  // namespace
 

@@ -95,7 +95,8 @@ std::optional<std::int64_t> WaveLengthMs(ReaderFile& source) {
     }
     if (tag == 0x0001 || tag == 0x0003 || tag == 0x0006 || tag == 0x0007) {
         const std::uint64_t frameBytes = blockAlign ? blockAlign : std::max(1u, channels * ((bits + 7) / 8));
-        return Ms(static_cast<double>(dataBytes / frameBytes) / rate);
+        const std::uint64_t wholeFrames = dataBytes / frameBytes;
+        return Ms(static_cast<double>(wholeFrames) / rate);
     }
     // Compressed formats: the encoder's own sample count is the truth when it wrote one.
     if (const Chunk* fact = Find(chunks, "fact"); fact && fact->size >= 4) {
@@ -111,7 +112,8 @@ std::optional<std::int64_t> WaveLengthMs(ReaderFile& source) {
             if (blockAlign <= header) return std::nullopt;
             perBlock = (blockAlign - header) * 2 / channels + (tag == 0x0002 ? 2 : 1);
         }
-        return Ms(static_cast<double>(dataBytes / blockAlign) * perBlock / rate);
+        const std::uint64_t wholeBlocks = dataBytes / blockAlign;
+        return Ms(static_cast<double>(wholeBlocks) * perBlock / rate);
     }
     if (bytesPerSecond == 0) return std::nullopt;
     return Ms(static_cast<double>(dataBytes) / bytesPerSecond);

@@ -53,9 +53,9 @@ namespace {
 // can hold 16 MiB.
 constexpr std::uint64_t kMaxBytes = std::uint64_t{64} * 1024 * 1024;
 // A real file needs a few dozen reads; a walk over millions of empty chunks needs this many.
-constexpr std::uint64_t kMaxCalls = 64 * 1024;
+constexpr std::uint64_t kMaxCalls = std::uint64_t{64} * 1024;
 // Real files nest a dozen levels deep; TagLib's frames take a few hundred bytes each.
-constexpr std::uintptr_t kMaxStackGrowth = 256 * 1024;
+constexpr std::uintptr_t kMaxStackGrowth = std::uintptr_t{256} * 1024;
 // Far beyond the attributes of any real ASF tag.
 constexpr std::uint64_t kMaxAsfAttributes = 8192;
 
@@ -354,8 +354,7 @@ TagReading ReadAiff(BoundedStream& stream, bool audio) {
             if (comm.size() == 18) {
                 const double rate = ExtendedToDouble(comm.mid(8, 10));
                 const std::uint64_t frames = comm.toUInt(2U, true);
-                if (rate >= 1)
-                    lengthMs = static_cast<qint64>(static_cast<double>(frames) * 1000.0 / rate + 0.5);
+                if (rate >= 1) lengthMs = std::llround(static_cast<double>(frames) * 1000.0 / rate);
             }
         }
         pos += 8 + size + (size & 1);

@@ -183,6 +183,7 @@ std::vector<QString> ReadRIFFInfoTexts(ReaderFile& file, std::span<const RIFFChu
     std::array<QString, kTexts> five;
     std::array<QString*, kTexts> fiveFields{&five[0], &five[1], &five[2], &five[3], &five[4]};
     std::vector<QString*> fields;
+    fields.reserve(texts.size());
     for (QString& text : texts) fields.push_back(&text);
     if (!ReadTexts(walker, walk.searches.Outcome(), fiveFields, encoding) ||
         !ReadTexts(walker, walk.further, fields, encoding))

@@ -298,10 +298,7 @@ bool PosixOps::LinksKeepIdentity(const QByteArray& folder) {
 
 }  // namespace
 
-FileSystemOps& PosixFileSystem() {
-    static PosixOps ops;
-    return ops;
-}
+std::unique_ptr<FileSystemOps> NewPosixFileSystem() { return std::make_unique<PosixOps>(); }
 
 int UnlinkIfSame(FileSystemOps& fs, const QByteArray& path, const FileIdentity& identity) {
     FileIdentity current;

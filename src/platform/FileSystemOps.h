@@ -86,8 +86,9 @@ class FileSystemOps {
     virtual int SyncFolder(const QByteArray& folder) = 0;
 };
 
-// The calls of the running system.
-FileSystemOps& PosixFileSystem();
+// The calls of the running system. Each entry point (the window, the command-line tool, a benchmark,
+// a test) makes the one its session uses; no call falls back on it unasked.
+std::unique_ptr<FileSystemOps> NewPosixFileSystem();
 
 // Removes path only while it still leads to the file of that identity: a name that another program
 // has taken over in the meantime stays its own. Answers 0 when removed.

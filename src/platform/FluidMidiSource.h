@@ -11,7 +11,8 @@
 
 #include "platform/MediaDevice.h"
 
-struct _fluid_player_t;
+// fluidsynth's own name for its player; its header stays out of ours.
+struct _fluid_player_t;  // NOLINT(bugprone-reserved-identifier)
 
 namespace saffrel::gst {
 

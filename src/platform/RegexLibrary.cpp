@@ -19,7 +19,7 @@ namespace {
 
 // A name for a file system has at most a few hundred bytes; a result this long can only come from
 // a replacement that multiplies the text, and would exhaust memory if we let it grow.
-constexpr PCRE2_SIZE kMaxResultBytes = 16u * 1024u * 1024u;
+constexpr PCRE2_SIZE kMaxResultBytes = PCRE2_SIZE{16} * 1024 * 1024;
 // Bounds for a pattern that backtracks without end: about 10 ms of work on a name before it gives
 // up, far more than any sensible pattern needs on a file name, little enough for a batch to finish.
 constexpr uint32_t kMatchLimit = 200'000;
@@ -60,7 +60,7 @@ QString TranslateField(const QString& raw, Field field) {
                 quoted = false;
                 out += c;
                 out += next;
-            } else if (quoted) {
+            } else if (quoted) {  // NOLINT(bugprone-branch-clone): quoted text is kept before \1 is read
                 out += c;
                 out += next;
             } else if (next == QLatin1Char('Q')) {

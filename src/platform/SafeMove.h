@@ -16,6 +16,6 @@ namespace saffrel {
 // neither (unless strandedAt says otherwise, as SafeRename does). A source that another program
 // writes into while it is copied stays where it is, with the copy removed, and the move answers
 // EBUSY: the copy would lack what that program wrote.
-RenameResult SafeMove(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem());
+RenameResult SafeMove(const QByteArray& from, const QByteArray& to, FileSystemOps& fs);
 
 }  // namespace saffrel

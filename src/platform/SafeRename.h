@@ -36,7 +36,7 @@ struct RenameResult {
 // record of the change can say where to look for the file should the process end between the two
 // steps.
 using TemporaryNameHook = std::function<void(const QByteArray& temporary)>;
-RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs = PosixFileSystem(),
+RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs,
                         const TemporaryNameHook& beforeTemporary = {});
 
 // Moves path to "NAME.saffrel-aside-PID-N.EXT" beside it, a name of this process alone that no

@@ -180,7 +180,7 @@ MciError ParseArguments(MciVerb verb, const std::vector<QStringView>& args, MciC
             std::int64_t v[4] = {};
             constexpr std::uint64_t kMax = std::numeric_limits<std::int32_t>::max();
             for (int i = 0; i < 4; ++i)
-                if (const MciError e = ParseNumber(args[static_cast<std::size_t>(2 + i)], kMax, i < 2, v[i]);
+                if (const MciError e = ParseNumber(args[static_cast<std::size_t>(i) + 2], kMax, i < 2, v[i]);
                     e != MciError::None)
                     return e;
             command.destination = QRect(static_cast<int>(v[0]), static_cast<int>(v[1]),

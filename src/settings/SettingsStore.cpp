@@ -267,6 +267,9 @@ const QString kPlayer = QStringLiteral("Player");
 const QString kUpdate = QStringLiteral("Update");
 const QString kAutoUpdate = QStringLiteral("AutoUpdate");
 
+const QString kOpenDialogWidth = QStringLiteral("OpenDialogWidth");
+const QString kOpenDialogHeight = QStringLiteral("OpenDialogHeight");
+
 QString ColumnKey(size_t i) { return QStringLiteral("Col%1_Width").arg(i + 1); }
 
 bool SaveCreatingFolder(const IniDocument& ini, const QString& path) {
@@ -382,6 +385,14 @@ SettingsRead ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop,
         if (auto read = readSize(ColumnKey(i), defaults.ColWidth[i], window.ColWidth[i]); !read.HasValue())
             return read;
     }
+    // Only a remembered convenience: a value the dialog cannot take gives the built-in size
+    // instead of stopping the start.
+    const auto readDialogSide = [&](const QString& key, std::int32_t fallback) {
+        const std::int32_t value = ini.ReadInt(kWindow, key, fallback);
+        return value > 0 ? value : fallback;
+    };
+    window.OpenDialogWidth = readDialogSide(kOpenDialogWidth, defaults.OpenDialogWidth);
+    window.OpenDialogHeight = readDialogSide(kOpenDialogHeight, defaults.OpenDialogHeight);
     return {};
 }
 
@@ -431,6 +442,12 @@ void WriteAllSettings(IniDocument& ini, const Settings& s, const WindowState& wi
     }
     for (size_t i = 0; i < g.ColWidth.size(); ++i)
         ini.WriteString(kWindow, ColumnKey(i), QString::number(g.ColWidth[i]));
+    static const WindowSettings builtIn;
+    if (g.OpenDialogWidth != builtIn.OpenDialogWidth || g.OpenDialogHeight != builtIn.OpenDialogHeight ||
+        ini.Value(kWindow, kOpenDialogWidth) || ini.Value(kWindow, kOpenDialogHeight)) {
+        ini.WriteString(kWindow, kOpenDialogWidth, QString::number(g.OpenDialogWidth));
+        ini.WriteString(kWindow, kOpenDialogHeight, QString::number(g.OpenDialogHeight));
+    }
     ini.WriteString(kPlayer, QStringLiteral("Repeat"), QString::number(window.repeat));
     for (const Field& field : RemainingFields()) {
         // AutoUpdate reaches the file when it is switched, never at shutdown: a pending switch

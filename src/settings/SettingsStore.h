@@ -49,13 +49,18 @@ struct WindowSettings {
     std::int32_t WindowHeight = 6655;
     std::int32_t WindowWidth = 9520;
     std::array<std::int32_t, 6> ColWidth{1800, 1800, 1800, 660, 900, 2300};
+    // The open-file dialog's size as the user left it. The keys are written only once it differs
+    // from this built-in size (or the file has them), so a file of defaults stays as it always was.
+    std::int32_t OpenDialogWidth = 11250;
+    std::int32_t OpenDialogHeight = 6750;
 };
 
 // The reading steps of the start-up, in the order the start-up runs them. Each assigns the fields
 // it reads, in the file's key order, and stops at the first value that does not convert.
 Result<void, SettingsError> ReadSystemPaths(const IniDocument& ini, Settings& settings);
 // Top and Left are taken as stored (a negative one is the window's business to raise to 0); a
-// negative height, width or column width is refused.
+// negative height, width or column width is refused. An open-file dialog size that is not above 0
+// stands for the built-in one.
 Result<void, SettingsError> ReadWindowSettings(const IniDocument& ini, std::int32_t defaultTop,
                                                std::int32_t defaultLeft, WindowSettings& window);
 Result<void, SettingsError> ReadRepeat(const IniDocument& ini, qint16& repeat);

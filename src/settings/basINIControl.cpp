@@ -238,7 +238,7 @@ IniDocument IniDocument::Load(const QString& path) {
     if (!tooLarge) {
         bytes = file.read(file.size() + 1);
         while (bytes.size() < kMost && file.error() == QFileDevice::NoError) {
-            const QByteArray more = file.read(std::min<qint64>(kMost - bytes.size(), 64 * 1024));
+            const QByteArray more = file.read(std::min<qint64>(kMost - bytes.size(), qint64{64} * 1024));
             if (more.isEmpty()) break;
             bytes += more;
         }

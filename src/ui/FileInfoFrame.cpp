@@ -3,7 +3,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
+#include "filelist/DetailText.h"
 #include "ui/MainLayout.h"
 
 namespace saffrel {
@@ -26,22 +28,38 @@ FileInfoFrame::FileInfoFrame(int twipsPerPixel, std::function<int()> outerWidthT
     std::array<QLineEdit*, 5> boxes{};
     for (size_t i = 0; i < 5; ++i) {
         labels_[i] = new QLabel(labelTexts[i], this);
-        // Wider than the designed 1020 twips where the font needs it, but never into the box.
-        labels_[i]->setGeometry(px(240, labelTops[i], 1240, 270));
         boxes[i] = new QLineEdit(this);
         boxes[i]->setObjectName(QString::fromLatin1(boxNames[i]));
-        boxes[i]->setGeometry(px(1500, boxTops[i], 3000, 270));
         boxes[i]->setReadOnly(i != 4);
         // A screen reader names each box by its label.
         labels_[i]->setBuddy(boxes[i]);
     }
+    // The twips were measured for a small system font. A label whose text does not fit grows, and
+    // the boxes move right to make room; a box too low for a line of text grows, and the rows
+    // below it move down, which makes the area taller.
+    const QFontMetrics labelFont = labels_[0]->fontMetrics();
+    int labelWidth = px(0, 0, 1020, 0).width();
+    for (const QLabel* label : labels_) labelWidth = std::max(labelWidth, label->sizeHint().width());
+    const QRect designedBox = px(1500, 0, 3000, 270);
+    boxShift_ = std::max(0, px(240, 0, 0, 0).x() + labelWidth + px(60, 0, 0, 0).x() - designedBox.x());
+    const int boxHeight = std::max(designedBox.height(), boxes[0]->fontMetrics().height());
+    const int rowGrowth = boxHeight - designedBox.height();
+    for (size_t i = 0; i < 5; ++i) {
+        const int down = static_cast<int>(i) * rowGrowth;
+        const QRect box = px(1500, boxTops[i], 3000, 270);
+        boxes[i]->setGeometry(box.x() + boxShift_, box.y() + down, box.width(), boxHeight);
+        const QRect label = px(240, labelTops[i], 0, 270);
+        labels_[i]->setGeometry(label.x(), label.y() + down + rowGrowth / 2, labelWidth,
+                                std::max(label.height(), labelFont.height()));
+    }
+    extraHeight_ = 5 * rowGrowth;
     txtFileName = boxes[0];
     txtFileInfo = boxes[1];
     txtFileDetail = boxes[2];
     txtTitle = boxes[3];
     txtAlterTitle = boxes[4];
-    txtFileInfo->setText(QStringLiteral("サイズ： --- バイト / 種類： ---"));
-    txtFileDetail->setText(QStringLiteral("---"));
+    txtFileInfo->setText(kNoFileInfoText);
+    txtFileDetail->setText(kMissingDetailText);
     // A disabled rename-name box shows the button-face colour, an enabled one the window colour.
     txtAlterTitle->setEnabled(false);
     txtAlterTitle->setBackgroundRole(QPalette::Button);
@@ -57,7 +75,7 @@ void FileInfoFrame::ShowLocation(const QString& shortenedPath) {
 }
 
 void FileInfoFrame::SetBoxWidth(int pixels) {
-    for (QLineEdit* box : Boxes()) box->resize(pixels, box->height());
+    for (QLineEdit* box : Boxes()) box->resize(std::max(1, pixels - boxShift_), box->height());
 }
 
 DetailTexts FileInfoFrame::Details() const {

@@ -24,8 +24,11 @@ class FileInfoFrame : public QFrame, public DetailArea {
     QLineEdit* RenameNameBox() const { return txtAlterTitle; }
     // The path of the shown item in the file-name box, read from its start.
     void ShowLocation(const QString& shortenedPath);
-    // The five boxes share one width, in pixels.
+    // The five boxes share one width, in pixels; boxes moved right for longer labels give up the
+    // room they moved by.
     void SetBoxWidth(int pixels);
+    // The pixels the area needs beyond its designed height at the user's font.
+    int ExtraHeight() const { return extraHeight_; }
 
     // DetailArea
     DetailTexts Details() const override;
@@ -42,6 +45,8 @@ class FileInfoFrame : public QFrame, public DetailArea {
     QLineEdit* txtAlterTitle = nullptr;
     std::array<QLabel*, 5> labels_{};
     std::function<int()> outerWidthTwips_;
+    int boxShift_ = 0;
+    int extraHeight_ = 0;
 };
 
 }  // namespace saffrel

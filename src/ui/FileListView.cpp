@@ -18,6 +18,7 @@ FileListView::FileListView(Session& session, Reporter& reporter,
                            std::function<void(const QString&)> nameCommitted, QWidget* parent)
     : QTreeView(parent), session_(session), reporter_(reporter), nameCommitted_(std::move(nameCommitted)) {
     setObjectName(QStringLiteral("lvwFiles"));
+    setAccessibleName(QStringLiteral("ファイルリスト"));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -138,11 +139,21 @@ void FileListView::ConnectBehaviour() {
         RunCommand([this, section] {
             if (EditGuardHolds(session_)) {
                 RefuseClick(session_);
-                return;
+            } else {
+                SortOnHeaderClick(session_, sortState_, FileItemList::ColumnTitle(section));
+                sorted_ = true;
             }
-            SortOnHeaderClick(session_, sortState_, FileItemList::ColumnTitle(section));
+            ShowSortInForce();
         });
     });
+    // The list is sorted once per click, not kept sorted: rows that arrive later stand where they
+    // were added, and the arrow would claim an order the rows no longer have.
+    const auto rowsOutOfOrder = [this] {
+        sorted_ = false;
+        ShowSortInForce();
+    };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, rowsOutOfOrder);
+    connect(model_, &QAbstractItemModel::modelReset, this, rowsOutOfOrder);
 
     setItemDelegateForColumn(
         FileItemList::ColRenameName,
@@ -163,6 +174,13 @@ void FileListView::ConnectBehaviour() {
     new FileDropFilter(viewport(), [this](const QStringList& paths) {
         RunCommand([this, &paths] { DropPaths(session_, paths, reporter_); });
     });
+}
+
+void FileListView::ShowSortInForce() {
+    // The header flips its own arrow on every click it sees, a refused one too; the arrow tells
+    // the order the last sort left instead.
+    header()->setSortIndicator(sortState_.column, sortState_.order);
+    header()->setSortIndicatorShown(sorted_);
 }
 
 void FileListView::StartInPlaceEdit() {

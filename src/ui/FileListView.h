@@ -44,12 +44,16 @@ class FileListView : public QTreeView {
     void CommitInPlaceEdit(const QPersistentModelIndex& edited, const QString& text);
     void SyncViewSelectionFromModel();
     void ToggleCurrentRowCheck();
+    // The header's arrow on the column and in the direction of the sort the list has.
+    void ShowSortInForce();
 
     Session& session_;
     Reporter& reporter_;
     std::function<void(const QString&)> nameCommitted_;
     IconDecoratedModel* model_ = nullptr;
     SortState sortState_;
+    // Whether the rows are still in the order the last header click sorted them in.
+    bool sorted_ = false;
     bool syncingSelection_ = false;
     bool keyMovesCurrentRow_ = false;
 };

@@ -9,6 +9,7 @@
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
 #include "filelist/MoveAndDelete.h"
+#include "filelist/RenameToTitle.h"
 #include "ui/frmMain.h"
 
 namespace saffrel {

@@ -3,6 +3,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <array>
 
 namespace saffrel {
 
@@ -25,6 +26,11 @@ struct MainLayoutInput {
     int outerHeight = 0;        // the window's outer height
     int captionLabelWidth = 0;  // width of lblPicNowLoding
     int twipsPerPixel = 15;
+    // What the user's font needs beyond the designed twips: the detail area's extra height, the
+    // status bar's extra height, and the extra width of the time label, which the slider gives up.
+    int detailGrowth = 0;
+    int statusGrowth = 0;
+    int timeLabelGrowth = 0;
 };
 
 struct MainLayoutResult {
@@ -38,6 +44,7 @@ struct MainLayoutResult {
     int cmdPlayLeft = 0;
     int cmdStopLeft = 0;
     int chkRepeatLeft = 0;
+    int sldPositionLeft = 0;
     int sldPositionWidth = 0;
 };
 
@@ -52,6 +59,13 @@ QPoint ProgressWindowTopLeft(const QRect& mainOuter, const QRect& caption, const
 // Twips as whole pixels at the window's scale, rounded to the nearest.
 int TwipsToPx(int twips, int twipsPerPixel);
 QRect TwipsToPx(const QRect& twips, int twipsPerPixel);
+
+// The widths of the four status bar panels in a bar of `available` pixels (less its gaps). The mode
+// panel is as wide as its longer text; the counts have their designed widths, or their texts' when
+// wider, and give up room down to their texts while the player's panel would be narrower than its
+// text; the player's panel takes the rest, never less than its text.
+std::array<int, 4> StatusPanelWidths(int available, const std::array<int, 4>& designed,
+                                     const std::array<int, 4>& needed);
 
 // How many characters of the selected item's path the file-name box shows.
 int FileNameBoxMaxChars(int outerWidthTwips);

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
+#include <algorithm>
 
 #include "ui/MainLayout.h"
 
@@ -12,6 +14,7 @@ namespace saffrel {
 namespace {
 
 const std::array<int, 4> kPanelWidthsTwips = {3175, 2540, 2822, 2822};
+constexpr int kStatusBarHeightTwips = 390;
 
 }  // namespace
 
@@ -27,26 +30,40 @@ MainStatusBar::MainStatusBar(int twipsPerPixel, QWidget* parent) : QStatusBar(pa
         panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        const int designedWidth = TwipsToPx(kPanelWidthsTwips[i], twipsPerPixel);
-        // Panels 3 and 4 keep their widths and the player's panel takes what is left, rather than
-        // the counts being squeezed out of sight. The designed widths add up to more than the
-        // designed window, so the mode panel is as wide as its longer text, which leaves the
-        // player's status readable at the first start.
-        if (i == 1) {
-            panel->setMinimumWidth(0);
-            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        } else if (i == 0) {
-            const QFontMetrics metrics(panel->font());
-            const int text = std::max(metrics.horizontalAdvance(QStringLiteral("手動適応モード")),
-                                      metrics.horizontalAdvance(QStringLiteral("自動適応モード")));
-            const int frame = 2 * panel->frameWidth() + 2 * panel->margin() + metrics.averageCharWidth();
-            panel->setFixedWidth(std::min(designedWidth, text + frame));
-        } else {
-            panel->setFixedWidth(designedWidth);
-        }
+        designed_[i] = TwipsToPx(kPanelWidthsTwips[i], twipsPerPixel);
         panel->installEventFilter(this);
         addPermanentWidget(panel, i == 1 ? 1 : 0);
     }
+    // The widths each panel's texts need at the user's font: both mode texts, the player's idle
+    // text, and the counts as they read now.
+    const QFontMetrics metrics(panels_[0]->font());
+    needed_ = {
+        std::max(TextWidth(QStringLiteral("手動適応モード")), TextWidth(QStringLiteral("自動適応モード"))),
+        TextWidth(initial[1]), TextWidth(initial[2]), TextWidth(initial[3])};
+    designedHeight_ = TwipsToPx(kStatusBarHeightTwips, twipsPerPixel);
+    // A line of the panels' text, their frames and the bar's margins.
+    neededHeight_ = metrics.height() + 2 * panels_[0]->frameWidth() + 6;
+    panels_[1]->setMinimumWidth(0);
+    panels_[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FitPanels(TwipsToPx(kDesignClientWidthTwips, twipsPerPixel));
+}
+
+int MainStatusBar::TextWidth(const QString& text) const {
+    // A framed label indents its text by half an x; the same again keeps the last glyph clear.
+    const QFontMetrics metrics(panels_[0]->font());
+    return metrics.horizontalAdvance(text) + 2 * panels_[0]->frameWidth() +
+           metrics.horizontalAdvance(QLatin1Char('x'));
+}
+
+int MainStatusBar::DesignedHeight() const { return designedHeight_ + ExtraHeight(); }
+
+void MainStatusBar::FitPanels(int barWidth) {
+    // The bar's margins and the gaps between its panels.
+    const int gaps = 4 * std::max(0, layout() ? layout()->spacing() : 0) + 8;
+    barWidth_ = barWidth;
+    const std::array<int, 4> widths = StatusPanelWidths(barWidth - gaps, designed_, needed_);
+    for (const size_t i : {size_t{0}, size_t{2}, size_t{3}}) panels_[i]->setFixedWidth(widths[i]);
+    panels_[1]->setMinimumWidth(needed_[1]);
 }
 
 QString MainStatusBar::PanelText(int panel) const {
@@ -55,6 +72,11 @@ QString MainStatusBar::PanelText(int panel) const {
 
 void MainStatusBar::SetPanelText(int panel, const QString& text) {
     panels_.at(static_cast<size_t>(panel - 1))->setText(text);
+    // A count that grew a digit may need room the other count can give.
+    if ((panel == 3 || panel == 4) && barWidth_ > 0) {
+        needed_.at(static_cast<size_t>(panel - 1)) = TextWidth(text);
+        FitPanels(barWidth_);
+    }
 }
 
 bool MainStatusBar::eventFilter(QObject* watched, QEvent* event) {

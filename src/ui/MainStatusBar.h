@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStatusBar>
+#include <algorithm>
 #include <array>
 
 #include "core/MainView.h"
@@ -17,6 +18,12 @@ class MainStatusBar : public QStatusBar, public StatusPanels {
   public:
     MainStatusBar(int twipsPerPixel, QWidget* parent);
 
+    // The panels' widths for a bar this wide: every fixed text stays whole as far as the bar allows.
+    void FitPanels(int barWidth);
+    // The designed height, or more when the user's font needs it.
+    int DesignedHeight() const;
+    int ExtraHeight() const { return std::max(0, neededHeight_ - designedHeight_); }
+
     // StatusPanels
     QString PanelText(int panel) const override;
     void SetPanelText(int panel, const QString& text) override;
@@ -28,7 +35,14 @@ class MainStatusBar : public QStatusBar, public StatusPanels {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    int TextWidth(const QString& text) const;
+
     std::array<QLabel*, 4> panels_{};
+    int barWidth_ = 0;
+    std::array<int, 4> designed_{};
+    std::array<int, 4> needed_{};
+    int designedHeight_ = 0;
+    int neededHeight_ = 0;
 };
 
 }  // namespace saffrel

@@ -50,6 +50,11 @@ PlayerPanel::~PlayerPanel() {
 
 void PlayerPanel::SetPlayPicture(PlayerPicture picture) {
     c_.cmdPlay->setIcon(PlayerPictureIcon(picture, c_.cmdPlay->style()));
+    // The picture-only button says what a press does now, to the pointer and to a screen reader.
+    const QString name =
+        picture == PlayerPicture::Pause ? QStringLiteral("一時停止") : QStringLiteral("再生");
+    c_.cmdPlay->setToolTip(name);
+    c_.cmdPlay->setAccessibleName(name);
     c_.cmdPlay->setProperty("picture", static_cast<int>(picture));
 }
 

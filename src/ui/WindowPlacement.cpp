@@ -2,7 +2,6 @@
 #include "ui/WindowPlacement.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace saffrel {
@@ -21,13 +20,11 @@ TwipsRect KeepOnArea(const TwipsRect& wanted, const QRect& areaPx, int twipsPerP
     return out;
 }
 
-int WindowPlacement::Px(int twips) const {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / tpp_));
-}
+int WindowPlacement::Px(int twips) const { return KeptTwips::Px(twips, tpp_); }
 
 QSize WindowPlacement::RequestSize(int widthTwips, int heightTwips, const QMargins& frame) {
-    width_ = widthTwips;
-    height_ = heightTwips;
+    width_.Request(widthTwips);
+    height_.Request(heightTwips);
     return outerSize_.Request(QSize(Px(widthTwips), Px(heightTwips)), frame);
 }
 
@@ -35,20 +32,16 @@ std::optional<QSize> WindowPlacement::Reframe(const QMargins& frame, const QSize
     return outerSize_.Reframe(frame, client);
 }
 
-qint64 WindowPlacement::Side(std::optional<int> requested, int px) const {
-    return requested && Px(*requested) == px ? *requested : qint64{px} * tpp_;
-}
-
 QRect WindowPlacement::ToTwips(const QRect& outerPx) const {
     // A QRect keeps its right and bottom edges, which must fit in an int as well.
     constexpr qint64 kMost = std::numeric_limits<int>::max();
     constexpr qint64 kLeast = std::numeric_limits<int>::min();
-    const qint64 left = std::clamp(Side(left_, outerPx.x()), kLeast, kMost);
-    const qint64 top = std::clamp(Side(top_, outerPx.y()), kLeast, kMost);
+    const qint64 left = std::clamp(left_.Twips(outerPx.x(), tpp_), kLeast, kMost);
+    const qint64 top = std::clamp(top_.Twips(outerPx.y(), tpp_), kLeast, kMost);
     const qint64 width =
-        std::clamp<qint64>(Side(width_, outerPx.width()), 0, kMost - std::max<qint64>(left, 0));
+        std::clamp<qint64>(width_.Twips(outerPx.width(), tpp_), 0, kMost - std::max<qint64>(left, 0));
     const qint64 height =
-        std::clamp<qint64>(Side(height_, outerPx.height()), 0, kMost - std::max<qint64>(top, 0));
+        std::clamp<qint64>(height_.Twips(outerPx.height(), tpp_), 0, kMost - std::max<qint64>(top, 0));
     return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
                  static_cast<int>(height));
 }

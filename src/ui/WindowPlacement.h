@@ -6,16 +6,11 @@
 #include <QSize>
 #include <optional>
 
+#include "ui/KeptTwips.h"
 #include "ui/OuterSizeKeeper.h"
 
 namespace saffrel {
 
-// The outer geometry the settings asked for, kept in twips. Pixels cannot hold every twip value
-// (9520 twips are 634.7 pixels at 15 twips a pixel), so a side that still stands where it was put
-// reports the twips it was given, and a window nobody moved writes back exactly what it read.
-// A window manager frames the window only after it is shown; the outer size asked for is then
-// restored by giving the client area what the frame leaves, as long as nobody else resized it.
-// Free of widgets so it can be checked without a display.
 // A window's outer rectangle in twips, in 64 bits: the settings may hold any 32-bit number, and a
 // side plus a size of that order does not fit in an int.
 struct TwipsRect {
@@ -32,14 +27,19 @@ struct TwipsRect {
 // an int.
 TwipsRect KeepOnArea(const TwipsRect& wanted, const QRect& areaPx, int twipsPerPixel);
 
+// The outer geometry the settings asked for, kept in twips: a side that still stands where it was
+// put reports the twips it was given, and a window nobody moved writes back exactly what it read.
+// A window manager frames the window only after it is shown; the outer size asked for is then
+// restored by giving the client area what the frame leaves, as long as nobody else resized it.
+// Free of widgets so it can be checked without a display.
 class WindowPlacement {
   public:
     explicit WindowPlacement(int twipsPerPixel) : tpp_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
 
     int Px(int twips) const;
 
-    void RequestLeft(int twips) { left_ = twips; }
-    void RequestTop(int twips) { top_ = twips; }
+    void RequestLeft(int twips) { left_.Request(twips); }
+    void RequestTop(int twips) { top_.Request(twips); }
     // Returns the client size that gives the outer size with this frame; the placement remembers
     // both so that a later frame can be told apart from a resize by someone else.
     QSize RequestSize(int widthTwips, int heightTwips, const QMargins& frame);
@@ -52,10 +52,8 @@ class WindowPlacement {
     QRect ToTwips(const QRect& outerPx) const;
 
   private:
-    qint64 Side(std::optional<int> requested, int px) const;
-
     int tpp_;
-    std::optional<int> left_, top_, width_, height_;
+    KeptTwips left_, top_, width_, height_;
     OuterSizeKeeper outerSize_;
 };
 

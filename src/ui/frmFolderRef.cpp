@@ -57,6 +57,7 @@ frmFolderRef::frmFolderRef(bool& cancelRequested, QWidget* owner, std::function<
 
     pbrFolderRef = new QProgressBar(this);
     pbrFolderRef->setObjectName(QStringLiteral("pbrFolderRef"));
+    pbrFolderRef->setAccessibleName(QStringLiteral("進行状況"));
     pbrFolderRef->setGeometry(px(1080), px(750), px(3120), px(315));
     pbrFolderRef->setTextVisible(false);
     pbrFolderRef->setRange(0, 100);

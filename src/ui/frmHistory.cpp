@@ -38,8 +38,8 @@ QTreeView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
 
 }  // namespace
 
-frmHistory::frmHistory(Session& session, Reporter& reporter, QWidget* owner, FileSystemOps& fs)
-    : QDialog(owner), session_(session), reporter_(reporter), fs_(fs) {
+frmHistory::frmHistory(Session& session, Reporter& reporter, QWidget* owner)
+    : QDialog(owner), session_(session), reporter_(reporter) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(kHistoryTitle);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -49,6 +49,8 @@ frmHistory::frmHistory(Session& session, Reporter& reporter, QWidget* owner, Fil
     changes_ = new ChangeTableModel(this);
     lvwBatches = MakeList(this, "lvwBatches", batches_, {140, 190, 70, 250});
     lvwChanges = MakeList(this, "lvwChanges", changes_, {90, 250, 250, 110});
+    lvwBatches->setAccessibleName(QStringLiteral("実行したコマンド"));
+    lvwChanges->setAccessibleName(QStringLiteral("コマンドが変えたファイル"));
     lblNote = new QLabel(this);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     cmdUndo = new QPushButton(QStringLiteral("元に戻す"), this);
@@ -125,7 +127,7 @@ void frmHistory::ShowSelectedBatch() {
 void frmHistory::UndoSelected() {
     const BatchId id = SelectedBatch();
     if (id == 0 || !cmdUndo->isEnabled()) return;
-    CmdUndoBatch(session_, id, reporter_, fs_);
+    CmdUndoBatch(session_, id, reporter_);
     Reload();
 }
 

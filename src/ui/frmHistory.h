@@ -5,7 +5,6 @@
 
 #include "core/Outcome.h"
 #include "core/Session.h"
-#include "platform/FileSystemOps.h"
 
 class QLabel;
 class QPushButton;
@@ -22,8 +21,7 @@ class ChangeTableModel;
 class frmHistory : public QDialog {
     Q_OBJECT
   public:
-    frmHistory(Session& session, Reporter& reporter, QWidget* owner = nullptr,
-               FileSystemOps& fs = PosixFileSystem());
+    frmHistory(Session& session, Reporter& reporter, QWidget* owner = nullptr);
     ~frmHistory() override;
 
     // Reads the history again, keeping the selected batch when it is still there (else the newest).
@@ -45,7 +43,6 @@ class frmHistory : public QDialog {
 
     Session& session_;
     Reporter& reporter_;
-    FileSystemOps& fs_;
     BatchTableModel* batches_ = nullptr;
     ChangeTableModel* changes_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,11 +17,15 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/basFileControl.h"
+#include "settings/SettingsStore.h"
 #include "ui/FileInfoFrame.h"
 #include "ui/FileListView.h"
 #include "ui/ListViewControls.h"
@@ -37,7 +42,11 @@ namespace saffrel {
 namespace {
 
 constexpr int kToolbarHeightTwips = 600;
-constexpr int kStatusBarHeightTwips = 390;
+
+// A width the settings can hold; no widget is that wide, so the limit is never met in practice.
+int TwipsAsInt(qint64 twips) {
+    return static_cast<int>(std::clamp<qint64>(twips, 0, std::numeric_limits<int>::max()));
+}
 
 }  // namespace
 
@@ -51,6 +60,9 @@ frmMain::frmMain(Session& session, QtInteraction& ui, QWidget* parent)
     session_.view = MainView{StatusBar, fraFileInfo, this, this, this};
     BuildToolbar();
     BuildMenus();
+    // The menu bar's own button for the menus a narrow window has no room for.
+    if (auto* more = menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
+        more->setAccessibleName(QStringLiteral("その他のメニュー"));
     ConnectNameBox();
     // The built-in client size the window was designed with; start-up replaces it from the settings.
     resize(Px(kDesignClientWidthTwips), Px(kDesignClientHeightTwips) + menuBar()->sizeHint().height());
@@ -78,7 +90,9 @@ void frmMain::BuildControls() {
     lvwFiles = new FileListView(
         session_, reporter_, [this](const QString& name) { fraFileInfo->RenameNameBox()->setText(name); },
         client);
-    SetColumnWidthsTwips({1800, 1800, 1800, 660, 900, 2300});
+    const WindowSettings builtIn;
+    SetColumnWidthsTwips(builtIn.ColWidth);
+    SetOpenDialogSizeTwips(builtIn.OpenDialogWidth, builtIn.OpenDialogHeight);
 
     // The loading overlay stands above the window's contents, not among them: the contents are
     // disabled while it shows, and its caption must not be greyed with them.
@@ -106,8 +120,12 @@ void frmMain::BuildControls() {
     lblTime = new QLabel(QStringLiteral("00:00 / 00:00"), fraMusicPlayer);
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->move(Px(240), Px(285));
+    // The time label is as wide as its text at the user's font; the slider starts after it.
+    lblTime->adjustSize();
+    timeLabelGrowthTwips_ = std::max(0, lblTime->width() + Px(240) + Px(60) - Px(1680)) * TwipsPerPixel();
     sldPosition = new QSlider(Qt::Horizontal, fraMusicPlayer);
     sldPosition->setObjectName(QStringLiteral("sldPosition"));
+    sldPosition->setAccessibleName(QStringLiteral("再生位置"));
     sldPosition->setGeometry(Px(QRect(1680, 240, 3000, 375)));
     cmdPlay = new QPushButton(fraMusicPlayer);
     cmdPlay->setObjectName(QStringLiteral("cmdPlay"));
@@ -154,12 +172,16 @@ void frmMain::LayOut() {
     in.outerHeight = OuterGeometryTwips().height();
     in.captionLabelWidth = lblPicNowLoding->sizeHint().width() * tpp;
     in.twipsPerPixel = tpp;
+    in.detailGrowth = fraFileInfo->ExtraHeight() * tpp;
+    in.statusGrowth = StatusBar->ExtraHeight() * tpp;
+    in.timeLabelGrowth = timeLabelGrowthTwips_;
     const MainLayoutResult r = ComputeMainLayout(in);
 
     overlay->setGeometry(client->geometry());
     Toolbar->setGeometry(0, 0, client->width(), Px(kToolbarHeightTwips));
-    StatusBar->setGeometry(0, client->height() - Px(kStatusBarHeightTwips), client->width(),
-                           Px(kStatusBarHeightTwips));
+    StatusBar->setGeometry(0, client->height() - StatusBar->DesignedHeight(), client->width(),
+                           StatusBar->DesignedHeight());
+    StatusBar->FitPanels(client->width());
     fraFileInfo->setGeometry(Px(r.fraFileInfo));
     fraFileInfo->SetBoxWidth(Px(r.textBoxWidth));
     lvwFiles->setGeometry(Px(r.lvwFiles));
@@ -173,7 +195,8 @@ void frmMain::LayOut() {
     cmdPlay->move(Px(r.cmdPlayLeft), Px(240));
     cmdStop->move(Px(r.cmdStopLeft), Px(240));
     chkRepeat->move(Px(r.chkRepeatLeft), Px(240));
-    sldPosition->resize(Px(r.sldPositionWidth), sldPosition->height());
+    sldPosition->setGeometry(Px(r.sldPositionLeft), sldPosition->y(), Px(r.sldPositionWidth),
+                             sldPosition->height());
     ShowFirstSelected();
 }
 
@@ -208,25 +231,35 @@ void frmMain::KeepOuterSizeThroughFraming() {
 
 std::array<int, 6> frmMain::ColumnWidthsTwips() const {
     std::array<int, 6> widths{};
-    for (int c = 0; c < 6; ++c) widths[static_cast<size_t>(c)] = lvwFiles->columnWidth(c) * TwipsPerPixel();
+    for (size_t c = 0; c < widths.size(); ++c)
+        widths[c] =
+            TwipsAsInt(columnWidths_[c].Twips(lvwFiles->columnWidth(static_cast<int>(c)), TwipsPerPixel()));
     return widths;
 }
 
 void frmMain::SetColumnWidthsTwips(const std::array<int, 6>& widths) {
-    for (int c = 0; c < 6; ++c) lvwFiles->setColumnWidth(c, Px(widths[static_cast<size_t>(c)]));
+    for (size_t c = 0; c < widths.size(); ++c) {
+        columnWidths_[c].Request(widths[c]);
+        lvwFiles->setColumnWidth(static_cast<int>(c), Px(widths[c]));
+    }
 }
 
 bool frmMain::IsFront() const { return mnuFront && mnuFront->isChecked(); }
 
 void frmMain::SetTopmost(bool on) {
-    const bool wasVisible = isVisible();
-    const QRect frame = frameGeometry();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (wasVisible) {
-        // Changing the flag re-creates the native window; put it back where it stood.
-        move(frame.topLeft());
-        show();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (flags == windowFlags()) return;
+    QWindow* native = windowHandle();
+    if (!native) {
+        setWindowFlags(flags);
+        return;
     }
+    // A widget's new flags re-create its native window, which a window manager then unframes and
+    // frames anew, and places where it likes. The stacking state of the window that exists is
+    // changed instead, in place, and the widget told what its window now is.
+    overrideWindowFlags(flags);
+    native->setFlags(flags);
 }
 
 void frmMain::SetFront(bool on) {
@@ -310,12 +343,42 @@ QString frmMain::ChooseFileToOpen(const QString& title, const std::vector<FileFi
                            QString(filter.patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
                            QLatin1Char(')');
     QFileDialog dialog(this, title, initialPath);
+    dialog.setObjectName(QStringLiteral("dlgOpenFile"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(nameFilters);
     if (!nameFilters.isEmpty()) dialog.selectNameFilter(nameFilters.front());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    dialog.resize(openDialogPx_);
+    FitDetailColumns(dialog);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    // Kept for the next opening and for the settings, however the dialog was left.
+    openDialogPx_ = dialog.size();
+    return chosen ? dialog.selectedFiles().front() : QString();
+}
+
+void frmMain::FitDetailColumns(QFileDialog& dialog) {
+    // Qt's own dialog gives its size, type and date columns a fixed width that cuts sizes and dates
+    // in the middle; each folder it shows widens them to their texts. A dialog of the desktop has no
+    // such view and is left as it is.
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (!details || !files) return;
+    connect(files, &QFileSystemModel::directoryLoaded, &dialog, [details] {
+        for (int column = 1; column < details->model()->columnCount(); ++column)
+            details->resizeColumnToContents(column);
+    });
+}
+
+QSize frmMain::OpenDialogSizeTwips() const {
+    const int tpp = TwipsPerPixel();
+    return QSize(TwipsAsInt(openDialogWidth_.Twips(openDialogPx_.width(), tpp)),
+                 TwipsAsInt(openDialogHeight_.Twips(openDialogPx_.height(), tpp)));
+}
+
+void frmMain::SetOpenDialogSizeTwips(int width, int height) {
+    openDialogWidth_.Request(width);
+    openDialogHeight_.Request(height);
+    openDialogPx_ = QSize(Px(width), Px(height));
 }
 
 void frmMain::EnsureVisible(int index) { lvwFiles->EnsureItemVisible(index); }

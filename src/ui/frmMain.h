@@ -12,11 +12,13 @@
 #include "core/MainView.h"
 #include "core/MessageBoxReporter.h"
 #include "core/Session.h"
+#include "ui/KeptTwips.h"
 #include "ui/QtInteraction.h"
 #include "ui/WindowPlacement.h"
 
 class QAction;
 class QCheckBox;
+class QFileDialog;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -62,6 +64,9 @@ class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, 
     void SetOuterSizeTwips(int width, int height);
     std::array<int, 6> ColumnWidthsTwips() const;
     void SetColumnWidthsTwips(const std::array<int, 6>& widths);
+    // The size the open-file dialog opens at and was last left at, in twips.
+    QSize OpenDialogSizeTwips() const;
+    void SetOpenDialogSizeTwips(int width, int height);
 
     bool IsFront() const;
     // The always-on-top switch: moves and resizes nothing, leaves the window shown.
@@ -188,6 +193,7 @@ class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, 
     QRect Px(const QRect& twips) const;
     int Px(int twips) const;
     void KeepOuterSizeThroughFraming();
+    void FitDetailColumns(QFileDialog& dialog);
 
     Session& session_;
     QtInteraction& ui_;
@@ -205,6 +211,11 @@ class frmMain : public QMainWindow, public MainSurface, public ProgressWindows, 
     QPointer<frmModify> modifyDialog_;
     QPointer<QWidget> focusBeforeDisabling_;
     WindowPlacement placement_;
+    std::array<KeptTwips, 6> columnWidths_{};
+    KeptTwips openDialogWidth_, openDialogHeight_;
+    QSize openDialogPx_;
+    // How much further right the slider starts, in twips, for a time label wider than designed.
+    int timeLabelGrowthTwips_ = 0;
 };
 
 }  // namespace saffrel

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
 #include "ui/FileListView.h"
@@ -28,8 +29,7 @@ void frmMain::ShowHelp() {
     // A page that exists but that nothing can show (no browser, no desktop to ask for one) leaves
     // the user where a missing page does.
     if (help.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-        ui_.MessageBox(QStringLiteral("ヘルプファイルが開けませんでした"), MsgButtons::Ok, MsgIcon::Critical,
-                       QStringLiteral("ヘルプの表示"));
+        ShowMessage(ui_, NoticeMessage(WindowNotice::HelpUnavailable));
 }
 
 void frmMain::RestoreDefaultsAndExit() {

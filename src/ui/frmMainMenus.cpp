@@ -130,6 +130,9 @@ void frmMain::BuildToolbar() {
             connect(button, &QToolButton::clicked, this, [this, row] { ToolbarClicked(*row); });
         Toolbar->addWidget(button);
     }
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto* more = Toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("その他のボタン"));
 }
 
 void frmMain::RunRow(const CommandRow& row) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,20 +17,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 
 namespace saffrel {
 
 namespace {
-
-const QString kSettingsTitle = QStringLiteral("設定");
-const QString kLineBreak = QStringLiteral("\r\n");
-
-const QString kEmptySearchPrompt = QStringLiteral("検索する文字列を指定してください") + kLineBreak +
-                                   QStringLiteral("左のチェックを外すとこの項目は無効になります");
-const QString kInvalidReplacementPrompt = QStringLiteral("置換する文字列に不正な文字が含まれています") +
-                                          kLineBreak +
-                                          QStringLiteral("不正な文字には置換することが出来ません");
 
 qint16 Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
@@ -67,6 +60,17 @@ void KeepBelowCaption(QGroupBox* frame) {
     for (QWidget* child : children) child->move(child->x(), child->y() + shift);
 }
 
+// The dialog's twips place its many captions close together for the font of a standard desktop
+// (9 points); a larger font would pile them onto each other. The whole layout grows with the font
+// instead, as a dialog laid out in dialog units does, keeping every proportion of the design.
+double FontScale(const QFont& font) {
+    QFont standard = font;
+    standard.setPointSizeF(9.0);
+    const int designed = QFontMetrics(standard).height();
+    const int now = QFontMetrics(font).height();
+    return designed > 0 && now > designed ? static_cast<double>(now) / designed : 1.0;
+}
+
 }  // namespace
 
 void ShowEntryState(QLineEdit* box, bool enabled) {
@@ -84,6 +88,7 @@ void ShowEntryState(QLineEdit* box, bool enabled) {
 frmModify::frmModify(ModifyDialogPort port, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), port_(std::move(port)) {
     if (!(port_.ownerTwipsPerPixel > 0.0)) port_.ownerTwipsPerPixel = 15.0;
+    fontScale_ = FontScale(font());
     setObjectName(QStringLiteral("frmModify"));
     setModal(false);
     setWindowTitle(QStringLiteral("リネーム名を編集 - 設定"));
@@ -104,7 +109,7 @@ frmModify* frmModify::Open(ModifyDialogPort port, QWidget* owner) {
 }
 
 int frmModify::Px(int twips) const {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / port_.ownerTwipsPerPixel));
+    return static_cast<int>(std::lround(static_cast<double>(twips) * fontScale_ / port_.ownerTwipsPerPixel));
 }
 
 QRect frmModify::Px(int left, int top, int width, int height) const {
@@ -138,6 +143,7 @@ void frmModify::BuildControls() {
     chkInjustice = checkBox(Frame1, "chkInjustice", QStringLiteral("不正な文字はすべて置換する(&I)"),
                             Px(240, 360, 3135, 255));
     txtRevice = lineEdit(Frame1, QStringLiteral("txtRevice"), Px(3420, 360, 2535, 270));
+    txtRevice->setAccessibleName(QStringLiteral("不正な文字を置換する文字列"));
 
     Frame2 = groupBox(this, "Frame2", QStringLiteral("任意文字列の置換"), Px(120, 1140, 6255, 3315));
     Frame5 = groupBox(Frame2, "Frame5", QStringLiteral("検索方法"), Px(240, 300, 5835, 735));
@@ -168,6 +174,12 @@ void frmModify::BuildControls() {
         lblRight[i]->setObjectName(QStringLiteral("lblRight_") + index);
         lblRight[i]->setGeometry(Px(3060, top + 15, 255, 255));
         txtReplace[i] = lineEdit(Frame4, QStringLiteral("txtReplace_") + index, Px(3300, top, 2595, 270));
+        // The row's boxes stand under the two column captions; a screen reader hears those and
+        // the row's number.
+        const QString row = QString::number(i + 1);
+        chkReplace[i]->setAccessibleName(QStringLiteral("置換 ") + row);
+        txtObject[i]->setAccessibleName(Label2->text() + QLatin1Char(' ') + row);
+        txtReplace[i]->setAccessibleName(Label3->text() + QLatin1Char(' ') + row);
         txtObject[i]->installEventFilter(this);
         txtReplace[i]->installEventFilter(this);
         connect(chkReplace[i], &QCheckBox::toggled, this, [this, i](bool on) {
@@ -245,31 +257,31 @@ void frmModify::ShowSettings() {
     }
 }
 
-void frmModify::Refuse(QLineEdit* box, int position, const QString& prompt) {
+void frmModify::Refuse(QLineEdit* box, int position, WindowNotice notice) {
     // A disabled box cannot take the focus; the message then stands without moving it.
     if (box->isEnabled()) box->setFocus(Qt::OtherFocusReason);
     if (position > 0) box->setSelection(position - 1, 1);
     // The box is this dialog's: owned by the disabled main window, it would leave the keyboard
     // nowhere once it closed.
-    port_.ui.MessageBoxOver(this, prompt, MsgButtons::Ok, MsgIcon::Exclamation, kSettingsTitle);
+    ShowMessage(port_.ui, NoticeMessage(notice), this);
 }
 
 bool frmModify::EntriesAccepted() {
     for (int i = 0; i < kRows; ++i) {
         if (chkReplace[i]->isChecked() && txtObject[i]->text().isEmpty()) {
-            Refuse(txtObject[i], 0, kEmptySearchPrompt);
+            Refuse(txtObject[i], 0, WindowNotice::EmptySearchText);
             return false;
         }
         // Checked or not: a stored replacement must never bring an invalid character into a name.
         if (const int bad = FirstInvalidChar(txtReplace[i]->text()); bad != 0) {
-            Refuse(txtReplace[i], bad, kInvalidReplacementPrompt);
+            Refuse(txtReplace[i], bad, WindowNotice::InvalidReplacement);
             return false;
         }
     }
     // The same goes for the text that replaces invalid characters, which would otherwise put back
     // what it is meant to remove.
     if (const int bad = FirstInvalidChar(txtRevice->text()); bad != 0) {
-        Refuse(txtRevice, bad, kInvalidReplacementPrompt);
+        Refuse(txtRevice, bad, WindowNotice::InvalidReplacement);
         return false;
     }
     return true;

@@ -17,6 +17,8 @@ class QRadioButton;
 
 namespace saffrel {
 
+enum class WindowNotice;
+
 // What the modify dialog needs from whoever opens it.
 struct ModifyDialogPort {
     Settings& settings;
@@ -97,14 +99,16 @@ class frmModify : public QDialog {
     void ShowSettings();
     bool EntriesAccepted();
     void StoreSettings();
-    void Refuse(QLineEdit* box, int position, const QString& prompt);
+    void Refuse(QLineEdit* box, int position, WindowNotice notice);
     // Running its own batch or waiting for the opener's operation.
     bool Held() const { return running_ || ownerBusy_; }
     void ShowHeldState();
+    // Twips at the owner's scale, grown with a font larger than the standard one.
     int Px(int twips) const;
     QRect Px(int left, int top, int width, int height) const;
 
     ModifyDialogPort port_;
+    double fontScale_ = 1.0;
     bool closed_ = false;
     bool running_ = false;
     bool ownerBusy_ = false;

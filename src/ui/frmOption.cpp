@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -272,6 +273,9 @@ QWidget* frmOption::BuildSearchPage() {
         grid->addWidget(*row.text, r, 2);
         QCheckBox* box = *row.box;
         QLineEdit* text = *row.text;
+        // The extensions of a group are read out with the group's caption, its access key left out.
+        text->setAccessibleName(QString(row.caption).remove(QRegularExpression(QStringLiteral("\\(&.\\)"))) +
+                                QStringLiteral("の拡張子"));
         connect(box, &QCheckBox::toggled, this, [this, box, text] { ApplyCategoryRule(box, text); });
         ++r;
     }

@@ -105,6 +105,7 @@ frmVerInfo::frmVerInfo(frmVerInfoPorts ports, QWidget* owner)
     txtInfo = new QPlainTextEdit;
     txtInfo->setObjectName(QStringLiteral("txtInfo"));
     txtInfo->setReadOnly(true);
+    txtInfo->setAccessibleName(QStringLiteral("プログラムの説明と状態"));
     txtInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const QString info = VersionInfoText(ports_.regexLibraryFile, ports_.regexAvailable);
     txtInfo->setPlainText(info);
@@ -127,6 +128,8 @@ frmVerInfo::frmVerInfo(frmVerInfoPorts ports, QWidget* owner)
     txtURL->setPalette(link);
     txtURL->installEventFilter(this);
     txtCopyright = BorderlessText(ports_.copyright, "txtCopyright");
+    txtURL->setAccessibleName(QStringLiteral("ホームページ"));
+    txtCopyright->setAccessibleName(QStringLiteral("著作権"));
 
     auto* title = new QHBoxLayout;
     title->addWidget(lblAppName, 0, Qt::AlignBottom);

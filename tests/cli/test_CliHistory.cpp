@@ -179,7 +179,7 @@ TEST_F(CliHistory, ADamagedHistoryIsStillListedButNothingIsUndoneFromItAndItStay
         QFile history(history_);
         ASSERT_TRUE(history.open(QIODevice::ReadWrite));
         ASSERT_GT(history.size(), 12 * 4096);
-        history.seek(8 * 4096);
+        history.seek(qint64{8} * 4096);
         history.write(QByteArray(4096, '\xff'));
     }
 
@@ -218,7 +218,7 @@ TEST_F(CliHistory, AHistoryOnAReadOnlyFileSystemIsListed) {
 
 TEST_F(CliHistory, UndoReachesPastChangesThatWentUnrecordedOnlyToABatchNamed) {
     ScratchMount mount;
-    if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, 256 * 1024); !why.isEmpty())
+    if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, qint64{256} * 1024); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     history_ = QFile::decodeName(mount.Folder()) + QStringLiteral("history.sqlite");
     ASSERT_EQ(Apply().exitCode, 0);

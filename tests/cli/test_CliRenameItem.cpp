@@ -33,7 +33,8 @@ TEST_F(CliRenameItem, AFileLeftUnderATemporaryNameIsNamed) {
         HookedFileSystem hooked;
         TakeTheNameDuringACaseChange(hooked, PathOf(name + QStringLiteral(".MP3")),
                                      PathOf(name + QStringLiteral(".mp3")));
-        const RenamedItem item = RenameItem(session, i, true, json, hooked);
+        fs.below = &hooked;
+        const RenamedItem item = RenameItem(session, i, true, json);
         const QString stranded = TemporaryName();
         ASSERT_TRUE(stranded.startsWith(name)) << Names().join(u' ').toStdString();
         EXPECT_TRUE(item.failed);
@@ -72,7 +73,8 @@ TEST_F(CliRenameItem, AnotherProgramsSaveKeptBesideIsNamed) {
         }
         return 0;
     };
-    const RenamedItem item = RenameItem(session, i, true, true, hooked);
+    fs.below = &hooked;
+    const RenamedItem item = RenameItem(session, i, true, true);
     EXPECT_TRUE(item.failed);
     const QJsonObject object = Object(item);
     EXPECT_EQ(object[QStringLiteral("result")].toInt(), 3);
@@ -102,7 +104,7 @@ TEST_F(CliRenameItem, OtherOutcomesNameNoTemporaryPath) {
             const QString file = QStringLiteral("a%1.mp3").arg(n);
             const QString renameName = c.renameName + QString::number(n++);
             const ItemIndex i = AddFile(file, renameName);
-            const RenamedItem item = RenameItem(session, i, true, json, fs);
+            const RenamedItem item = RenameItem(session, i, true, json);
             EXPECT_EQ(item.failed, !c.reason.isEmpty());
             EXPECT_TRUE(TemporaryName().isEmpty());
             if (json) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
+#include <memory>
 
 #include "core/MessageBoxReporter.h"
 #include "core/Session.h"
@@ -19,44 +20,48 @@
 namespace saffrel::test {
 
 // The real file system, except that a test may dictate the answer of every call that changes a
-// name, or the longest name a folder takes.
+// name, or the longest name a folder takes. The session of a fixture runs on it.
 class AnsweringFileSystem : public FileSystemOps {
   public:
     int RenameNoReplace(const QByteArray& from, const QByteArray& to) override {
         ++changes;
         if (onChange) onChange();
-        return answer ? answer : real.RenameNoReplace(from, to);
+        return answer ? answer : below->RenameNoReplace(from, to);
     }
     int Rename(const QByteArray& from, const QByteArray& to) override {
         ++changes;
-        return answer ? answer : real.Rename(from, to);
+        return answer ? answer : below->Rename(from, to);
     }
     int Link(const QByteArray& from, const QByteArray& to) override {
         ++changes;
-        return answer ? answer : real.Link(from, to);
+        return answer ? answer : below->Link(from, to);
     }
-    int Unlink(const QByteArray& path) override { return real.Unlink(path); }
-    bool LinksKeepIdentity(const QByteArray& folder) override { return real.LinksKeepIdentity(folder); }
+    int Unlink(const QByteArray& path) override { return below->Unlink(path); }
+    bool LinksKeepIdentity(const QByteArray& folder) override { return below->LinksKeepIdentity(folder); }
     using FileSystemOps::Identify;
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
-        return real.Identify(path, identity, version);
+        return below->Identify(path, identity, version);
     }
-    long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : real.NameMax(folder); }
+    long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : below->NameMax(folder); }
     int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
                         std::unique_ptr<HeldFile>& held) override {
-        return real.CreateExclusive(path, identity, version, held);
+        return below->CreateExclusive(path, identity, version, held);
     }
     int ListFolder(const QByteArray& folder, QByteArrayList& names) override {
-        return real.ListFolder(folder, names);
+        return below->ListFolder(folder, names);
     }
     int CopyInto(const QByteArray& from, const QByteArray& to, FileIdentity& source,
                  FileVersion& sourceVersion, FileIdentity& copy) override {
-        return real.CopyInto(from, to, source, sourceVersion, copy);
+        return below->CopyInto(from, to, source, sourceVersion, copy);
     }
-    int SyncFolder(const QByteArray& folder) override { return real.SyncFolder(folder); }
-    int OpenElsewhere(const QByteArray& path, bool& open) override { return real.OpenElsewhere(path, open); }
+    int SyncFolder(const QByteArray& folder) override { return below->SyncFolder(folder); }
+    int OpenElsewhere(const QByteArray& path, bool& open) override {
+        return below->OpenElsewhere(path, open);
+    }
 
-    FileSystemOps& real = PosixFileSystem();
+    // Where the calls go unless answered: the system's, or another file system a test puts there.
+    std::unique_ptr<FileSystemOps> system = NewPosixFileSystem();
+    FileSystemOps* below = system.get();
     int answer = 0;
     long nameMax = 0;
     int changes = 0;
@@ -115,8 +120,8 @@ class RenameFixture : public testing::Test {
         ApplyResult result;
         bool told;
     };
-    Applied Apply(ItemIndex i, FileSystemOps& ops = PosixFileSystem()) {
-        const ApplyOutcome outcome = ApplyOne(session, i, ops);
+    Applied Apply(ItemIndex i) {
+        const ApplyOutcome outcome = ApplyOne(session, i);
         const AfterApply after =
             TellApplyOutcome(session, outcome, ApplyPolicy::FromSettings(session.settings), reporter);
         return {outcome.result, after == AfterApply::Stop};
@@ -142,9 +147,9 @@ class RenameFixture : public testing::Test {
     QTemporaryDir dir;
     ScriptedInteraction ui;
     FakeMainView view;
-    Session session{ui, view};
-    MessageBoxReporter reporter{ui};
     AnsweringFileSystem fs;
+    Session session{ui, view, fs};
+    MessageBoxReporter reporter{ui};
 };
 
 inline QString Lines(const QString& first, const QString& second) {

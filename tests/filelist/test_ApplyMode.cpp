@@ -3,13 +3,15 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
+#include "core/MessageBoxReporter.h"
 #include "filelist/ApplyMode.h"
+#include "platform/FileSystemOps.h"
 #include "settings/SettingsStore.h"
 #include "support/FakeMainView.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 
 namespace saffrel {
 namespace {
@@ -51,7 +53,8 @@ class ApplyModeTest : public ::testing::Test {
     QTemporaryDir dir_;
     test::ScriptedInteraction ui_;
     test::FakeMainView view_;
-    Session session_{ui_, view_};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session_{ui_, view_, *fs};
     MessageBoxReporter reporter{ui_};
 };
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "RenameFixture.h"
-#include "filelist/ListCommands.h"
 #include "core/MessageTexts.h"
+#include "filelist/ListCommands.h"
 
 namespace saffrel::test {
 namespace {
@@ -125,7 +125,7 @@ TEST_F(ApplyOneTest, UnchangedPathIsDoneWithoutTouchingTheDisk) {
     const ItemIndex lineFeed = AddFile("x\ny.mp3", "x\ny");
     QFile::remove(PathOf("gone.mp3"));
     for (ItemIndex i : {odd, gone, dot, hidden, lineFeed}) {
-        EXPECT_EQ(Apply(i, fs).result, ApplyResult::Applied);
+        EXPECT_EQ(Apply(i).result, ApplyResult::Applied);
         EXPECT_FALSE(Item(i).Checked) << "counts as applied";
     }
     EXPECT_EQ(fs.changes, 0);
@@ -138,8 +138,8 @@ TEST_F(ApplyOneTest, FolderLimitOnNameLengthIsAsked) {
     session.settings.ErrSkip = 1;
     const ItemIndex fits = AddFile("a.mp3", "123456");      // 10 bytes with ".mp3"
     const ItemIndex tooLong = AddFile("b.mp3", "1234567");  // 11
-    EXPECT_EQ(Apply(fits, fs).result, ApplyResult::Applied);
-    EXPECT_EQ(Apply(tooLong, fs).result, ApplyResult::BadName);
+    EXPECT_EQ(Apply(fits).result, ApplyResult::Applied);
+    EXPECT_EQ(Apply(tooLong).result, ApplyResult::BadName);
 }
 
 TEST_F(ApplyOneTest, ErrorKindsOfTheSystem) {
@@ -158,11 +158,11 @@ TEST_F(ApplyOneTest, ErrorKindsOfTheSystem) {
     for (const auto& c : cases) {
         fs.answer = c.error;
         session.settings.ErrSkip = 1;
-        EXPECT_EQ(Apply(i, fs).result, c.result) << std::strerror(c.error);
+        EXPECT_EQ(Apply(i).result, c.result) << std::strerror(c.error);
         EXPECT_TRUE(ui.boxes.empty());
 
         session.settings.ErrSkip = 0;
-        EXPECT_TRUE(Apply(i, fs).told);
+        EXPECT_TRUE(Apply(i).told);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].prompt, Lines(ApplyReasonLine(c.result), kFailedToApply));
         ui.boxes.clear();
@@ -174,7 +174,7 @@ TEST_F(ApplyOneTest, UnexpectedErrorIsReportedEvenWhenErrorsAreSkipped) {
     session.settings.ErrSkip = 1;
     const ItemIndex i = AddFile("a.mp3", "b");
     fs.answer = EIO;
-    EXPECT_TRUE(Apply(i, fs).told);
+    EXPECT_TRUE(Apply(i).told);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].prompt,
               Lines(QString::number(EIO) + " " + QString::fromLocal8Bit(std::strerror(EIO)),
@@ -327,7 +327,7 @@ TEST_F(ApplyItemsTest, ReportedErrorStopsTheBatch) {
     bool disabledDuringBatch = false;
     fs.onChange = [&] { disabledDuringBatch = !view.mainEnabled && ui.busyDepth > 0; };
     const ApplyCounts counts =
-        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, fs);
+        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
     EXPECT_TRUE(disabledDuringBatch);
     EXPECT_TRUE(counts.aborted);
     EXPECT_EQ(counts.applied, 1);
@@ -352,8 +352,9 @@ TEST_F(ApplyItemsTest, AStrandedFileIsToldEvenWhenErrorsAreSkipped) {
     AddFile("2.mp3", "two");
     HookedFileSystem hooked;
     TakeTheNameDuringACaseChange(hooked, PathOf("SONG.MP3"), PathOf("SONG.mp3"));
+    fs.below = &hooked;
     const ApplyCounts counts =
-        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter, hooked);
+        ApplyItems(session, false, ApplyPolicy::FromSettings(session.settings), reporter);
     const QString stranded = TemporaryName();
     ASSERT_FALSE(stranded.isEmpty()) << Names().join(u' ').toStdString();
     EXPECT_EQ(Names(), (QStringList{"2.mp3", stranded}));
@@ -440,7 +441,7 @@ using ApplyCommandTest = RenameFixture;
 TEST_F(ApplyCommandTest, ConfirmationsOfTheBatches) {
     const QString lastLine = QStringLiteral("この操作は元に戻せません。実行しますか");
     const struct {
-        void (*command)(Session&, Reporter&, FileSystemOps&);
+        void (*command)(Session&, Reporter&);
         QString firstLine;
         QStringList renamedWhenYes;
     } commands[] = {
@@ -461,7 +462,7 @@ TEST_F(ApplyCommandTest, ConfirmationsOfTheBatches) {
                 AddFile("2.mp3", "two", false);
                 if (msgbox == 0) ui.Answer(answer);
 
-                cmd.command(session, reporter, PosixFileSystem());
+                cmd.command(session, reporter);
                 if (msgbox == 0) {
                     ASSERT_GE(ui.boxes.size(), 1u);
                     EXPECT_EQ(ui.boxes[0].prompt, Lines(cmd.firstLine, lastLine));

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <memory>
 
+#include "core/basFileControl.h"
 #include "filelist/DetailText.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
-#include "core/basFileControl.h"
 #include "mediainfo/basMediaInfo.h"
+#include "platform/FileSystemOps.h"
 #include "support/AudioFileBuilder.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
@@ -26,7 +28,8 @@ class DetailTextTest : public ::testing::Test {
     QTemporaryDir tmp;
     ScriptedInteraction ui;
     FakeMainView view;
-    Session session{ui, view};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session{ui, view, *fs};
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());

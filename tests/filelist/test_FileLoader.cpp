@@ -5,15 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
+#include "core/MessageBoxReporter.h"
+#include "core/basFileControl.h"
 #include "filelist/FileLoader.h"
 #include "filelist/ListCommands.h"
-#include "core/basFileControl.h"
+#include "platform/FileSystemOps.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 
 using namespace saffrel;
 namespace t = saffrel::test;
@@ -46,7 +48,8 @@ class FileLoaderTest : public ::testing::Test {
     QTemporaryDir tmp;
     t::ScriptedInteraction ui;
     t::FakeMainView view;
-    Session session{ui, view};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session{ui, view, *fs};
     MessageBoxReporter reporter{ui};
 };
 

@@ -6,15 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
-#include "filelist/FolderLoader.h"
+#include "core/MessageBoxReporter.h"
 #include "core/MessageTexts.h"
+#include "filelist/FolderLoader.h"
+#include "platform/FileSystemOps.h"
 #include "support/FakeMainView.h"
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMainView;
@@ -39,7 +41,8 @@ class FolderLoaderTest : public ::testing::Test {
     QTemporaryDir tmp;
     ScriptedInteraction ui;
     FakeMainView view;
-    Session session{ui, view};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session{ui, view, *fs};
     MessageBoxReporter reporter{ui};
 
     void SetUp() override {

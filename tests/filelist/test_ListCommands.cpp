@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
+#include "core/MessageBoxReporter.h"
 #include "filelist/ListCommands.h"
+#include "platform/FileSystemOps.h"
 #include "support/FakeMainView.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMainView;
@@ -27,7 +29,8 @@ class ListCommandsTest : public ::testing::Test {
   protected:
     ScriptedInteraction ui;
     FakeMainView view;
-    Session session{ui, view};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session{ui, view, *fs};
     MessageBoxReporter reporter{ui};
 
     void Fill() {

@@ -30,7 +30,7 @@ class ModifyItemsTest : public RenameFixture {
 
     ModifyItemsResult Run(bool all, int pumpIntervalMs = 0) {
         fs.onChange = [this] { SeeTheWindowBusy(); };
-        return ModifyItems(session, all, reporter, fs, pumpIntervalMs);
+        return ModifyItems(session, all, reporter, pumpIntervalMs);
     }
 
     void SeeTheWindowBusy() {
@@ -217,7 +217,7 @@ TEST_F(ModifyItemsTest, AFailureIsToldWithTheFailingItemInTheProgressWindow) {
     QFile taken(PathOf(QStringLiteral("new4.mp3")));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
-    const ModifyItemsResult result = ModifyItems(session, false, seeing, fs, 60'000);
+    const ModifyItemsResult result = ModifyItems(session, false, seeing, 60'000);
     EXPECT_EQ(result.failedItem, 4);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(seeing.shownValue, 4);

@@ -9,6 +9,7 @@
 #include "RenameFixture.h"
 #include "core/MessageTexts.h"
 #include "core/basFileControl.h"
+#include "filelist/ListCommands.h"
 #include "filelist/MoveAndDelete.h"
 #include "platform/DesktopTrash.h"
 #include "platform/SystemError.h"
@@ -294,7 +295,7 @@ TEST_F(DeleteTest, TrashTakesOrdinaryFilesAndRefusesHiddenOnes) {
     EXPECT_EQ(Names(), QStringList{".hidden.mp3"});
     EXPECT_EQ(session.list.Count(), 0);
     EXPECT_TRUE(QFile::exists(trashHome.filePath(QStringLiteral("Trash/files/a.mp3"))));
-    EXPECT_EQ(RecycleFile(PathOf("missing.mp3")).code, 1026);
+    EXPECT_EQ(RecycleFile(PathOf("missing.mp3"), session.fs).code, 1026);
 }
 
 int ModeOf(const QString& path) {

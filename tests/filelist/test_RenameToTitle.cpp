@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenameFixture.h"
+#include "filelist/RenameToTitle.h"
 
 namespace saffrel::test {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(RenameToTitleTest, AReportedFailureLeavesTheItemShownWithTheNameItKept) {
 
 TEST_F(RenameToTitleTest, ConfirmationsOfTheBatches) {
     const struct {
-        void (*command)(Session&, Reporter&, FileSystemOps&);
+        void (*command)(Session&, Reporter&);
         QString prompt;
         std::vector<QString> namesWhenOk;
     } commands[] = {
@@ -158,7 +159,7 @@ TEST_F(RenameToTitleTest, ConfirmationsOfTheBatches) {
                 AddFile("1.mp3", "old1", true, "One");
                 AddFile("2.mp3", "old2", false, "Two");
                 if (msgbox == 0) ui.Answer(answer);
-                cmd.command(session, reporter, PosixFileSystem());
+                cmd.command(session, reporter);
 
                 ASSERT_EQ(ui.boxes.size(), msgbox == 0 ? 1u : 0u);
                 if (msgbox == 0) {

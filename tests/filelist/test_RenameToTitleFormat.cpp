@@ -5,6 +5,7 @@
 #include "filelist/FolderLoader.h"
 #include "filelist/ItemFormatValues.h"
 #include "filelist/ListCommands.h"
+#include "filelist/RenameToTitle.h"
 #include "support/AudioFileBuilder.h"
 #include "support/Id3Builder.h"
 #include "support/MidiBuilder.h"

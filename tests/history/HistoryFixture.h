@@ -40,9 +40,11 @@ class HistoryFixture : public RenameFixture {
         OpenJournal();
     }
     QString JournalPath() const { return state.filePath(QStringLiteral("history.sqlite")); }
+    // The journal looks at the real disk, also where a test points the commands at a model: a
+    // fingerprint reads the first bytes of a file from the disk itself.
     SqliteChangeJournal& OpenJournal(const JournalOptions& options = {}) {
         session.journal.reset();
-        auto journal = SqliteChangeJournal::Open(JournalPath(), options);
+        auto journal = SqliteChangeJournal::Open(JournalPath(), *fs.system, options);
         SqliteChangeJournal& opened = *journal;
         session.journal = std::move(journal);
         return opened;

@@ -5,17 +5,21 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <memory>
 
 #include "HistoryFixture.h"
 #include "core/MessageTexts.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/DetailText.h"
+#include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
 #include "filelist/MoveAndDelete.h"
 #include "filelist/RenameNameBox.h"
+#include "filelist/RenameToTitle.h"
 #include "history/ChangeSettlement.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalFile.h"
+#include "platform/FileSystemOps.h"
 #include "platform/ProcessTag.h"
 #include "platform/SystemError.h"
 #include "support/ScratchMount.h"
@@ -117,12 +121,12 @@ TEST_F(JournalTest, TheIntentIsOnDiskBeforeTheFileIsTouched) {
                         PathOf(name) + QLatin1Char('\''));
         };
         if (planned)
-            ApplyItems(session, true, ApplyPolicy{true}, reporter, fs);
+            ApplyItems(session, true, ApplyPolicy{true}, reporter);
         else {
             TitleRenamePolicy policy;
             policy.autoApply = true;
             policy.apply = ApplyPolicy{true};
-            RenameToTitle(session, true, policy, reporter, fs);
+            RenameToTitle(session, true, policy, reporter);
         }
         fs.onChange = nullptr;
         ASSERT_EQ(seen.size(), 1u);
@@ -439,7 +443,7 @@ TEST_F(JournalTest, ADamagedFileIsPutAsideNotDeleted) {
 }
 
 TEST_F(JournalTest, ALockedFileStopsTheHistoryAfterItsWaitButNotTheRename) {
-    OpenJournal(JournalOptions{50, nullptr});
+    OpenJournal(JournalOptions{50});
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
     other.setDatabaseName(JournalPath());
     ASSERT_TRUE(other.open());
@@ -463,10 +467,10 @@ TEST_F(JournalTest, ALockedFileStopsTheHistoryAfterItsWaitButNotTheRename) {
 
 TEST_F(JournalTest, AFullDiskStopsTheHistoryNotTheRenames) {
     ScratchMount mount;
-    if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, 256 * 1024); !why.isEmpty())
+    if (const QString why = mount.Mount(ScratchMount::Type::Tmpfs, qint64{256} * 1024); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString path = QFile::decodeName(mount.Folder()) + QStringLiteral("history.sqlite");
-    session.journal = SqliteChangeJournal::Open(path);
+    session.journal = SqliteChangeJournal::Open(path, *fs.system);
     ASSERT_TRUE(Journal().Recording());
     {
         QFile filler(QFile::decodeName(mount.Folder()) + QStringLiteral("filler"));
@@ -493,11 +497,12 @@ TEST(HistorySwitch, SwitchedOffNothingOfTheHistoryExists) {
     qputenv("SAFFREL_HISTORY", QFile::encodeName(path));
     ScriptedInteraction ui;
     FakeMainView view;
-    Session session(ui, view);
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session(ui, view, *fs);
     MessageBoxReporter reporter(ui);
     BindChangeJournal(session, false, reporter);
     EXPECT_FALSE(session.journal);
-    session.journal = OpenChangeJournal(false);
+    session.journal = OpenChangeJournal(false, session.fs);
     qunsetenv("SAFFREL_HISTORY");
 
     QTemporaryDir files;
@@ -554,7 +559,7 @@ TEST(HistoryFile, TheEnvironmentNamesIt) {
 }
 
 TEST_F(JournalTest, BatchesBeyondTheNewestThousandAreDroppedWhenAlsoOlderThanNinetyDays) {
-    const qint64 day = 24 * 3600 * 1000;
+    const qint64 day = qint64{24} * 3600 * 1000;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const qint64 age : {100 * day, 30 * day}) {
         SCOPED_TRACE(age / day);

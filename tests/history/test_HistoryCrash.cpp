@@ -84,7 +84,8 @@ TEST_F(CrashTest, AfterAKillTheHistoryAgreesWithTheDiskAndUndoGivesEveryNameBack
         killedMidBatch += ApplyAndKill(killAfter) ? 1 : 0;
         {
             // This opening is the next start: it settles what the killed run left open.
-            auto journal = SqliteChangeJournal::Open(HistoryPath());
+            const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+            auto journal = SqliteChangeJournal::Open(HistoryPath(), *fs);
             ASSERT_TRUE(journal->Recording());
             const std::vector<BatchRecord> batches = journal->Batches();
             ASSERT_FALSE(batches.empty());

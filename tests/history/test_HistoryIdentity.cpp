@@ -46,7 +46,7 @@ class IdentityTest : public HistoryFixture {
                           value(file.inode), value(file.size), value(file.modifiedNs), value(file.head))});
         OpenJournal();
     }
-    FileFingerprint Print(const QString& name) { return TakeFingerprint(PosixFileSystem(), PathOf(name)); }
+    FileFingerprint Print(const QString& name) { return TakeFingerprint(*fs.system, PathOf(name)); }
     ChangeRecord OnlyChange() {
         const std::vector<ChangeRecord> changes = Journal().Changes(Newest().id);
         EXPECT_EQ(changes.size(), 1u);
@@ -175,7 +175,8 @@ TEST_F(IdentityTest, ATwoStepRenameNotesItsTemporaryNameBeforeTheFileGoesThere) 
             notedWhenMoved = Rows(QStringLiteral("SELECT temp_path FROM changes")).at(0).at(0).toString();
         return 0;
     };
-    const ApplyOutcome outcome = ApplyOne(session, 1, model);
+    fs.below = &model;
+    const ApplyOutcome outcome = ApplyOne(session, 1);
     model.onCall = nullptr;
     ASSERT_EQ(outcome.result, ApplyResult::Applied);
     EXPECT_TRUE(notedWhenMoved.startsWith(QStringLiteral("/a/song.saffrel-tmp-")))
@@ -209,7 +210,7 @@ TEST_F(IdentityTest, AHistoryOfTheFirstFormatOpensAndIsReadWithUnknownFiles) {
         // A reader leaves it in its format.
         JournalOptions readOnly;
         readOnly.readOnly = true;
-        auto reader = SqliteChangeJournal::Open(JournalPath(), readOnly);
+        auto reader = SqliteChangeJournal::Open(JournalPath(), *fs.system, readOnly);
         ASSERT_EQ(reader->Batches().size(), 1u);
         const std::vector<ChangeRecord> changes = reader->Changes(1);
         ASSERT_EQ(changes.size(), 1u);
@@ -230,7 +231,7 @@ TEST_F(IdentityTest, AHistoryOfTheFirstFormatOpensAndIsReadWithUnknownFiles) {
 }
 
 TEST_F(IdentityTest, TheFingerprintFollowsTheFileNotTheName) {
-    Write(QStringLiteral("x.mp3"), QByteArray(100 * 1024, 'x'));
+    Write(QStringLiteral("x.mp3"), QByteArray(qsizetype{100} * 1024, 'x'));
     const FileFingerprint before = Print(QStringLiteral("x.mp3"));
     ASSERT_TRUE(before.known && before.hasHead);
     ASSERT_TRUE(QFile::rename(PathOf("x.mp3"), PathOf("y.mp3")));

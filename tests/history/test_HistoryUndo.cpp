@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "HistoryFixture.h"
+#include "core/MessageTexts.h"
 #include "filelist/DetailText.h"
-#include "history/HistoryUndo.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
-#include "core/MessageTexts.h"
 #include "filelist/MoveAndDelete.h"
+#include "history/HistoryUndo.h"
 #include "support/ModelFileSystem.h"
 #include "support/ScratchMount.h"
 
@@ -43,7 +43,7 @@ TEST_F(UndoTest, TheLastChangeGoesBackFirstAndTheListedItemGetsItsOldName) {
     const BatchId batch = Newest().id;
 
     ui.Answer(MsgAnswer::No);
-    CmdUndoBatch(session, batch, reporter, fs);
+    CmdUndoBatch(session, batch, reporter);
     EXPECT_EQ(ui.boxes.back().prompt, Lines("選択された変更を元に戻します", "実行しますか"));
     EXPECT_EQ(ui.boxes.back().title, kHistoryTitle);
     EXPECT_EQ(Names(), QStringList{"y.mp3"}) << "answered No";
@@ -55,7 +55,7 @@ TEST_F(UndoTest, TheLastChangeGoesBackFirstAndTheListedItemGetsItsOldName) {
         for (const auto& row : Rows(QStringLiteral("SELECT state FROM changes ORDER BY id")))
             statesSeen.back().push_back(row[0].toInt());
     };
-    CmdUndoBatch(session, batch, reporter, fs);
+    CmdUndoBatch(session, batch, reporter);
     fs.onChange = nullptr;
     EXPECT_EQ(Names(), QStringList{"a.mp3"});
     EXPECT_EQ(ContentOf("a.mp3"), QByteArray("a.mp3"));
@@ -123,13 +123,14 @@ TEST_F(UndoTest, AMoveAcrossFileSystemsComesBackByCopy) {
     item.Checked = true;
     session.list.Append(item);
     view.folderAnswers.push_back(QStringLiteral("/b"));
-    MoveItemFiles(session, false, reporter, model);
+    fs.below = &model;
+    MoveItemFiles(session, false, reporter);
     ASSERT_EQ(model.Entries().count("/b/x.mp3"), 1u);
     const BatchId batch = Newest().id;
     EXPECT_EQ(Journal().Changes(batch).at(0).kind, ChangeKind::Move);
 
     model.calls.clear();
-    const UndoRun run = UndoBatch(session, batch, false, model);
+    const UndoRun run = UndoBatch(session, batch, false);
     EXPECT_EQ(run.summary.undone, 1);
     const auto entries = model.Entries();
     EXPECT_EQ(entries.count("/a/x.mp3"), 1u);

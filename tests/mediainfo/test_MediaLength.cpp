@@ -37,6 +37,7 @@ std::vector<int> Constant(int kbps, int count) {
 std::vector<int> Variable(int count) {
     static const int pattern[] = {32, 64, 128, 256, 320, 192, 96, 160, 224, 112, 48};
     std::vector<int> rates;
+    rates.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) rates.push_back(pattern[i % 11]);
     return rates;
 }
@@ -167,7 +168,7 @@ TEST(MediaLength, WaveByBlocksOrTheFactChunk) {
          101700 * 1000.0 / 22050},
         {"IMA ADPCM without samples per block", test::WaveFile(imaBare, Bytes(51200)), MediaFormat::Wave,
          101700 * 1000.0 / 22050},
-        {"MS ADPCM by blocks", test::WaveFile(msadpcm, Bytes(50 * 2048)), MediaFormat::Wave,
+        {"MS ADPCM by blocks", test::WaveFile(msadpcm, Bytes(std::size_t{50} * 2048)), MediaFormat::Wave,
          50 * 2036 * 1000.0 / 44100},
         {"MPEG audio inside", test::WaveFile(mp3, test::Mp3Frames(Variable(200))), MediaFormat::Wave,
          FramesMs(200)},

@@ -186,7 +186,7 @@ TEST(RIFFInfo, CraftedHugeListIsWalkedOnceAndOnlyAtItsStart) {
     const RIFFInfo got = ReadRIFFInfo(reader);
     EXPECT_EQ(got.Title, u"Song");
     EXPECT_EQ(got.Artist, u"");
-    EXPECT_LE(reader.BytesRead(), kReaderByteLimit + 64 * 1024);
+    EXPECT_LE(reader.BytesRead(), kReaderByteLimit + std::size_t{64} * 1024);
 }
 
 // Sparse files whose texts lie at or across the limit: what starts beyond it is not seen, and a text
@@ -238,7 +238,7 @@ TEST(RIFFInfo, NothingPastTheLimitIsRead) {
         const RIFFInfo got = ReadRIFFInfo(reader);
         EXPECT_EQ(got.Title, QString::fromLatin1(c.title));
         EXPECT_EQ(got.Artist, u"");
-        EXPECT_LE(reader.BytesRead(), limit + 64 * 1024);
+        EXPECT_LE(reader.BytesRead(), limit + std::size_t{64} * 1024);
     }
 }
 

@@ -94,7 +94,7 @@ Bytes HeaderPromising(std::uint16_t count, bool metadata) {
 TEST(TagLibMemory, AttributeCountsCostNoMoreThanTheBytesThatHoldThem) {
     // A tag of this size holds a few dozen attributes; a reading of it must stay in a few
     // megabytes, not in the tens that 65,535 promised attributes would take.
-    constexpr std::size_t kBound = 4u * 1024 * 1024;
+    constexpr std::size_t kBound = std::size_t{4} * 1024 * 1024;
     for (const bool metadata : {false, true}) {
         const Bytes lying = HeaderPromising(0xFFFF, metadata);
         EXPECT_LT(PeakOfReading(lying), kBound) << (metadata ? "metadata library" : "extended content");

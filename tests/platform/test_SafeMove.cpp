@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "platform/FileSystemOps.h"
 #include "support/HookedFileSystem.h"
 #include "support/ModelFileSystem.h"
 #include "support/ScratchMount.h"
@@ -260,6 +262,10 @@ TEST_F(SafeMoveOnDisk, MissingSourceOrFolder) {
 // Two real file systems, mounted for the test where this machine allows it.
 class SafeMoveAcrossMounts : public testing::Test {
   protected:
+    // The system's calls, as the program makes them.
+    const std::unique_ptr<FileSystemOps> system = NewPosixFileSystem();
+
+  protected:
     // Skips the test when the file system cannot be mounted here.
     bool Mounted(ScratchMount& mount, ScratchMount::Type type, qint64 bytes) {
         const QString why = mount.Mount(type, bytes);
@@ -276,7 +282,7 @@ TEST_F(SafeMoveAcrossMounts, MovesBetweenTwoTmpfs) {
     if (!Mounted(source, ScratchMount::Type::Tmpfs, 16 << 20) ||
         !Mounted(target, ScratchMount::Type::Tmpfs, 16 << 20))
         return;
-    ExpectMovedWhole(source.Folder(), target.Folder(), PosixFileSystem(), true);
+    ExpectMovedWhole(source.Folder(), target.Folder(), *system, true);
 }
 
 TEST_F(SafeMoveAcrossMounts, FullDestinationLeavesTheSourceUntouched) {
@@ -285,7 +291,7 @@ TEST_F(SafeMoveAcrossMounts, FullDestinationLeavesTheSourceUntouched) {
         return;
     const QByteArray content = RandomBytes(3 << 20);
     WriteFile(source.Folder() + "big.mp3", content, 0644, 1'000'000'000);
-    EXPECT_EQ(SafeMove(source.Folder() + "big.mp3", target.Folder() + "big.mp3").error, ENOSPC);
+    EXPECT_EQ(SafeMove(source.Folder() + "big.mp3", target.Folder() + "big.mp3", *system).error, ENOSPC);
     EXPECT_TRUE(ReadFile(source.Folder() + "big.mp3") == content);
     EXPECT_EQ(Names(target.Folder()), QStringList{});
 }
@@ -294,10 +300,10 @@ TEST_F(SafeMoveAcrossMounts, IntoExFatKeepsWhatItCanAndRefusesACaseVariant) {
     if (!Mounted(source, ScratchMount::Type::Tmpfs, 16 << 20) ||
         !Mounted(target, ScratchMount::Type::ExFat, 32 << 20))
         return;
-    ExpectMovedWhole(source.Folder(), target.Folder(), PosixFileSystem(), false);
+    ExpectMovedWhole(source.Folder(), target.Folder(), *system, false);
 
     WriteFile(source.Folder() + "SONG.mp3", "ours", 0644, 1'000'000'000);
-    EXPECT_EQ(SafeMove(source.Folder() + "SONG.mp3", target.Folder() + "song.MP3").error, EEXIST);
+    EXPECT_EQ(SafeMove(source.Folder() + "SONG.mp3", target.Folder() + "song.MP3", *system).error, EEXIST);
     EXPECT_EQ(ReadFile(source.Folder() + "SONG.mp3"), "ours");
     EXPECT_EQ(Names(target.Folder()), QStringList{QStringLiteral("Song.mp3")});
 }
@@ -314,6 +320,10 @@ struct MountPair {
 };
 
 class SafeMoveWhileTheSourceIsWritten : public testing::TestWithParam<MountPair> {
+  protected:
+    // The system's calls, as the program makes them.
+    const std::unique_ptr<FileSystemOps> system = NewPosixFileSystem();
+
   protected:
     void SetUp() override {
         for (auto [mount, type] :
@@ -340,10 +350,10 @@ class SafeMoveWhileTheSourceIsWritten : public testing::TestWithParam<MountPair>
 TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTheCopyGoes) {
     const QByteArray source = from + "a.mp3";
     const QByteArray target = to + "a.mp3";
-    const QByteArray content = RandomBytes(200 * 1024);
+    const QByteArray content = RandomBytes(qsizetype{200} * 1024);
     const QByteArray written = content + "+theirs";
     WriteFile(source, content, 0644, 1'000'000'000);
-    ASSERT_EQ(SafeMove(source, target), RenameResult{}) << "without another program";
+    ASSERT_EQ(SafeMove(source, target, *system), RenameResult{}) << "without another program";
     EXPECT_TRUE(ReadFile(target) == content);
 
     bool ranOut = false;
@@ -390,7 +400,7 @@ TEST_P(SafeMoveWhileTheSourceIsWritten, SourceWrittenAfterTheCopyStaysWholeAndTh
 TEST_P(SafeMoveWhileTheSourceIsWritten, WriterHoldingTheSourceOpenKeepsWhatItWrites) {
     const QByteArray source = from + "a.mp3";
     const QByteArray target = to + "a.mp3";
-    const QByteArray content = RandomBytes(64 * 1024);
+    const QByteArray content = RandomBytes(qsizetype{64} * 1024);
     WriteFile(source, content, 0644, 1'000'000'000);
     test::HookedFileSystem fs;
     bool copied = false;

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystemOps.h"
 #include "support/ModelFileSystem.h"
 
 namespace saffrel {
@@ -418,7 +420,8 @@ TEST(SafeRename, TemporaryNameOfALongNameFitsTheFolder) {
     for (int i = 0; i < 83; ++i) stem += "\xE3\x81\x82";
     for (const std::string extension : {".MP3", ""}) {
         ModelFileSystem fs({"", 0, 0, true});
-        const std::string from = "/m/" + stem + "A" + extension;
+        std::string from = "/m/" + stem;
+        from += "A" + extension;
         const std::string to = "/m/" + stem + "a" + (extension.empty() ? "" : ".mp3");
         fs.Add(from, 5);
         std::string temporary;
@@ -600,6 +603,10 @@ TEST(SafeRename, AnotherProgramActingBeforeAnyCallLosesNothing) {
 // The same rules on the real file system of this machine.
 class SafeRenameOnDisk : public testing::Test {
   protected:
+    // The system's calls, as the program makes them.
+    const std::unique_ptr<FileSystemOps> system = NewPosixFileSystem();
+
+  protected:
     QByteArray Path(const char* name) const {
         return QFile::encodeName(dir.filePath(QString::fromUtf8(name)));
     }
@@ -621,27 +628,27 @@ class SafeRenameOnDisk : public testing::Test {
 TEST_F(SafeRenameOnDisk, RenamesAndRefusesToReplace) {
     Write("a.MP3", "first");
     Write("b.mp3", "second");
-    EXPECT_EQ(SafeRename(Path("a.MP3"), Path("b.mp3")).error, EEXIST);
+    EXPECT_EQ(SafeRename(Path("a.MP3"), Path("b.mp3"), *system).error, EEXIST);
     EXPECT_EQ(Read("a.MP3"), "first");
     EXPECT_EQ(Read("b.mp3"), "second");
 
-    EXPECT_EQ(SafeRename(Path("a.MP3"), Path("a.mp3")), RenameResult{});
+    EXPECT_EQ(SafeRename(Path("a.MP3"), Path("a.mp3"), *system), RenameResult{});
     EXPECT_EQ(Read("a.mp3"), "first");
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
 }
 
 TEST_F(SafeRenameOnDisk, ReportsTheSystemsAnswers) {
     Write("a", "x");
-    EXPECT_EQ(SafeRename(Path("gone"), Path("b")).error, ENOENT);
-    EXPECT_EQ(SafeRename(Path("a"), Path("no-such-folder/b")).error, ENOENT);
-    EXPECT_EQ(SafeRename(Path("a"), Path(std::string(256, 'n').c_str())).error, ENAMETOOLONG);
-    EXPECT_EQ(SafeRename(Path("a"), Path("a")), RenameResult{});
+    EXPECT_EQ(SafeRename(Path("gone"), Path("b"), *system).error, ENOENT);
+    EXPECT_EQ(SafeRename(Path("a"), Path("no-such-folder/b"), *system).error, ENOENT);
+    EXPECT_EQ(SafeRename(Path("a"), Path(std::string(256, 'n').c_str()), *system).error, ENAMETOOLONG);
+    EXPECT_EQ(SafeRename(Path("a"), Path("a"), *system), RenameResult{});
     EXPECT_EQ(Read("a"), "x");
-    EXPECT_EQ(PosixFileSystem().NameMax(QFile::encodeName(dir.path())), 255);
+    EXPECT_EQ(system->NameMax(QFile::encodeName(dir.path())), 255);
 }
 
 TEST_F(SafeRenameOnDisk, TheSystemsCallsAnswerAsTheRenameExpects) {
-    FileSystemOps& fs = PosixFileSystem();
+    FileSystemOps& fs = *system;
     FileIdentity made, found;
     FileVersion version;
     std::unique_ptr<HeldFile> held, none;

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/FileSystemOps.h"
 #include "platform/SafeRename.h"
 #include "support/HookedFileSystem.h"
 #include "support/ScratchMount.h"
@@ -26,6 +28,10 @@ namespace {
 using test::ScratchMount;
 
 class SafeRenameOnFuse : public testing::TestWithParam<ScratchMount::Type> {
+  protected:
+    // The system's calls, as the program makes them.
+    const std::unique_ptr<FileSystemOps> system = NewPosixFileSystem();
+
   protected:
     void SetUp() override {
         const QString why = mount_.Mount(GetParam(), 32 << 20);
@@ -48,7 +54,7 @@ class SafeRenameOnFuse : public testing::TestWithParam<ScratchMount::Type> {
     }
     QByteArrayList Names() const {
         QByteArrayList names;
-        EXPECT_EQ(PosixFileSystem().ListFolder(folder_, names), 0);
+        EXPECT_EQ(system->ListFolder(folder_, names), 0);
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -59,7 +65,7 @@ class SafeRenameOnFuse : public testing::TestWithParam<ScratchMount::Type> {
 
 TEST_P(SafeRenameOnFuse, ChangesOnlyTheLetterCase) {
     Write("SONG.MP3", "song");
-    EXPECT_EQ(SafeRename(Path("SONG.MP3"), Path("SONG.mp3")), RenameResult{});
+    EXPECT_EQ(SafeRename(Path("SONG.MP3"), Path("SONG.mp3"), *system), RenameResult{});
     EXPECT_EQ(Names(), QByteArrayList{"SONG.mp3"});
     EXPECT_EQ(Read("SONG.mp3"), "song");
 }
@@ -67,19 +73,19 @@ TEST_P(SafeRenameOnFuse, ChangesOnlyTheLetterCase) {
 TEST_P(SafeRenameOnFuse, RenamesWithoutReplacingOrLeavingAnythingBehind) {
     Write("a.mp3", "first");
     Write("b.mp3", "second");
-    EXPECT_EQ(SafeRename(Path("a.mp3"), Path("b.mp3")).error, EEXIST);
-    EXPECT_EQ(SafeRename(Path("a.mp3"), Path("c.mp3")), RenameResult{});
+    EXPECT_EQ(SafeRename(Path("a.mp3"), Path("b.mp3"), *system).error, EEXIST);
+    EXPECT_EQ(SafeRename(Path("a.mp3"), Path("c.mp3"), *system), RenameResult{});
     EXPECT_EQ(Names(), (QByteArrayList{"b.mp3", "c.mp3"}));
     EXPECT_EQ(Read("b.mp3"), "second");
     EXPECT_EQ(Read("c.mp3"), "first");
-    EXPECT_EQ(SafeRename(Path("gone.mp3"), Path("x.mp3")).error, ENOENT);
+    EXPECT_EQ(SafeRename(Path("gone.mp3"), Path("x.mp3"), *system).error, ENOENT);
     EXPECT_EQ(Names(), (QByteArrayList{"b.mp3", "c.mp3"}));
 }
 
 TEST_P(SafeRenameOnFuse, LetterCaseOfAnotherFile) {
     Write("a.mp3", "first");
     Write("B.mp3", "second");
-    const RenameResult result = SafeRename(Path("a.mp3"), Path("b.mp3"));
+    const RenameResult result = SafeRename(Path("a.mp3"), Path("b.mp3"), *system);
     if (CaseInsensitive()) {
         EXPECT_EQ(result.error, EEXIST);
         EXPECT_EQ(Names(), (QByteArrayList{"B.mp3", "a.mp3"}));

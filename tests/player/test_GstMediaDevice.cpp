@@ -18,6 +18,7 @@
 #include <QThread>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "mediainfo/MediaLength.h"
 #include "player/MediaService.h"
@@ -127,7 +128,7 @@ std::optional<double> DecodedMs(const QString& path) {
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     if (!ok || count.bytesPerSecond == 0) return std::nullopt;
-    return count.bytes * 1000.0 / count.bytesPerSecond;
+    return static_cast<double>(count.bytes) * 1000.0 / static_cast<double>(count.bytesPerSecond);
 }
 
 // Descriptors of this process that lead to path.
@@ -256,10 +257,10 @@ class GstMediaDeviceTest : public ::testing::Test {
     std::unique_ptr<MciService> mci = MakeMediaService({});
 };
 
-#define REQUIRE_FILE(var, name)                                                             \
-    const std::optional<QString> var##Path = File(name);                                    \
-    if (!var##Path) GTEST_SKIP() << "no " << name << ": " << gMissingEncoder.toStdString(); \
-    const QString var = *var##Path
+#define REQUIRE_FILE(var, name)                                                               \
+    std::optional<QString> var##Path = File(name);                                            \
+    if (!var##Path) GTEST_SKIP() << "no " << (name) << ": " << gMissingEncoder.toStdString(); \
+    const QString var = std::move(*var##Path)
 
 // Play, pause, seek, the end of the stream and close, for one file of each kind.
 class Playback : public GstMediaDeviceTest, public ::testing::WithParamInterface<const char*> {};

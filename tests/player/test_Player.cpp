@@ -3,13 +3,13 @@
 #include <QTemporaryDir>
 
 #include "core/FileItemList.h"
+#include "core/MessageBoxReporter.h"
 #include "player/Player.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMciService.h"
 #include "support/FakePlayerView.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 
 using namespace saffrel;
 using saffrel::test::FakeMciService;

@@ -541,7 +541,8 @@ Bytes Extended(std::uint64_t rate) {
         --exponent;
     }
     Bytes out;
-    PutBE(out, static_cast<std::uint64_t>(16383 + exponent), 2);
+    const int biasedExponent = 16383 + exponent;
+    PutBE(out, static_cast<std::uint64_t>(biasedExponent), 2);
     PutBE(out, rate, 8);
     return out;
 }

@@ -43,6 +43,7 @@ CliRun RunCliBytes(const QString& program, const std::vector<QByteArray>& args,
     for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(envBytes.size() + 1);
     for (const QByteArray& e : envBytes) envp.push_back(const_cast<char*>(e.constData()));
     envp.push_back(nullptr);
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/FileSystemOps.h"
@@ -35,7 +36,9 @@ class HookedFileSystem : public FileSystemOps {
     }
 
     std::function<int(const std::string& call, const QByteArray& path)> before;
-    FileSystemOps& real = PosixFileSystem();
+    // The system's calls, which every call reaches that before did not answer.
+    const std::unique_ptr<FileSystemOps> system = NewPosixFileSystem();
+    FileSystemOps& real = *system;
 
   private:
     int Before(const char* call, const QByteArray& path) { return before ? before(call, path) : 0; }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -74,9 +75,10 @@ bool AppendDuringMove(const QString& folder, const QString& destination, int cou
         }
     });
     long moved = 0, refused = 0, otherErrors = 0;
+    const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
     for (int i = 0; i < count; ++i) {
         const RenameResult result =
-            SafeMove(sources[static_cast<size_t>(i)], targets[static_cast<size_t>(i)]);
+            SafeMove(sources[static_cast<size_t>(i)], targets[static_cast<size_t>(i)], *fs);
         if (result.error == 0)
             ++moved;
         else if (result.error == EBUSY)

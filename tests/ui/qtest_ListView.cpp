@@ -56,7 +56,22 @@ class TestListView : public QObject {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
+        QHeaderView* header = Control<QTreeView>(w, "lvwFiles")->header();
+        // Nothing sorted yet, nothing shown.
+        QVERIFY(!header->isSortIndicatorShown());
         ClickHeader(w, FileItemList::ColRenameName);
+        QCOMPARE(RenameNames(s), (QStringList{"c", "b", "a"}));
+        // The arrow tells the order the rows are in, whatever order the view would sort in itself.
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), int{FileItemList::ColRenameName});
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        ClickHeader(w, FileItemList::ColRenameName);
+        QCOMPARE(RenameNames(s), (QStringList{"a", "b", "c"}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Every click flips the order, whichever column it is on.
+        ClickHeader(w, FileItemList::ColLocation);
+        QCOMPARE(header->sortIndicatorSection(), int{FileItemList::ColLocation});
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(RenameNames(s), (QStringList{"c", "b", "a"}));
         ClickHeader(w, FileItemList::ColRenameName);
         QCOMPARE(RenameNames(s), (QStringList{"a", "b", "c"}));
@@ -74,6 +89,7 @@ class TestListView : public QObject {
         const int beeps = ui.scripted.beeps;
         ClickHeader(w, FileItemList::ColRenameName);
         QCOMPARE(RenameNames(s), (QStringList{"a", "b", "c"}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         QCOMPARE(ui.scripted.beeps, beeps + 1);
         QCOMPARE(box->text(), QStringLiteral("a"));
         QCOMPARE(s.list.FirstSelectedIndex(), 1);
@@ -88,6 +104,13 @@ class TestListView : public QObject {
         QCOMPARE(ui.scripted.beeps, beeps + 2);
         QCOMPARE(s.list.FirstSelectedIndex(), 1);
         QCOMPARE(box->text(), QStringLiteral("a"));
+
+        // A row added after the sort stands at the end, out of order: the arrow goes.
+        QVERIFY(header->isSortIndicatorShown());
+        s.settings.AutoUpdate = 0;
+        LoadFile(s, Write(QStringLiteral("0.mp3")), false, w.reporter());
+        QCOMPARE(RenameNames(s), (QStringList{"a", "b", "c", "0"}));
+        QVERIFY(!header->isSortIndicatorShown());
     }
 
     void dropAddsFilesAndFoldersWithoutClearing() {

@@ -11,6 +11,7 @@
 
 #include "Controls.h"
 #include "RecordingQtInteraction.h"
+#include "SettingsFileText.h"
 #include "app/Application.h"
 #include "app/MainLifecycle.h"
 #include "app/SingleInstance.h"
@@ -21,55 +22,6 @@ namespace saffrel {
 
 using test::RecordingQtInteraction;
 using namespace test;
-
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-struct Entry {
-    QString section, key, value;
-};
-
-// The "key=value" lines of a settings file with their sections, in file order.
-std::vector<Entry> Entries(const QByteArray& file) {
-    std::vector<Entry> entries;
-    QString section;
-    for (const QByteArray& raw : file.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            section = line.mid(1, line.size() - 2);
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0) entries.push_back({section, line.left(eq), line.mid(eq + 1)});
-    }
-    return entries;
-}
-
-QStringList KeysOf(const QByteArray& file, const QString& section) {
-    QStringList keys;
-    for (const Entry& e : Entries(file))
-        if (e.section == section) keys << e.key;
-    return keys;
-}
-
-QString ValueOf(const QByteArray& file, const QString& section, const QString& key) {
-    for (const Entry& e : Entries(file))
-        if (e.section == section && e.key == key) return e.value;
-    return QStringLiteral("<missing>");
-}
-
-}  // namespace
 
 class TestMainLifecycle : public QObject {
     Q_OBJECT
@@ -245,16 +197,20 @@ class TestMainLifecycle : public QObject {
         QVERIFY(ValueOf(ReadAll(ini_), QStringLiteral("Window"), QStringLiteral("WindowWidth")).toInt() > 0);
     }
 
-    // Pixels cannot hold most twip values; a window nobody moved or resized writes back exactly
-    // what it read, start after start, and a start without settings stores the built-in size.
+    // Pixels cannot hold most twip values; a window nobody moved or resized, with columns nobody
+    // widened, writes back exactly what it read, start after start, and a start without settings
+    // stores the built-in sizes.
     void geometryRoundTripsExactlyThroughTheSettings() {
         const struct {
             const char* seed;
             const char* height;
             const char* width;
+            const char* columns;
         } cases[] = {
-            {"", "6655", "9520"},
-            {"[Window]\nTop=2003\nLeft=1507\nWindowHeight=7001\nWindowWidth=10003\n", "7001", "10003"},
+            {"", "6655", "9520", "1800 1800 1800 660 900 2300"},
+            {"[Window]\nTop=2003\nLeft=1507\nWindowHeight=7001\nWindowWidth=10003\nCol1_Width=1801\n"
+             "Col2_Width=1507\nCol3_Width=1\nCol4_Width=667\nCol5_Width=0\nCol6_Width=2300\n",
+             "7001", "10003", "1801 1507 1 667 0 2300"},
         };
         for (const auto& c : cases) {
             QFile::remove(ini_);
@@ -275,11 +231,31 @@ class TestMainLifecycle : public QObject {
                 const QString place = ValueOf(file, QStringLiteral("Window"), QStringLiteral("Top")) +
                                       QLatin1Char(' ') +
                                       ValueOf(file, QStringLiteral("Window"), QStringLiteral("Left"));
+                QStringList columns;
+                for (int column = 1; column <= 6; ++column)
+                    columns << ValueOf(file, QStringLiteral("Window"),
+                                       QStringLiteral("Col%1_Width").arg(column));
+                QCOMPARE(columns.join(QLatin1Char(' ')), QLatin1String(c.columns));
                 if (*c.seed) QCOMPARE(place, QStringLiteral("2003 1507"));
                 if (start == 1) first = place;
                 QCOMPARE(place, first);
             }
         }
+    }
+
+    void aColumnTheUserWidenedStoresItsPixels() {
+        WriteAll(ini_, "[Window]\nCol1_Width=1801\nCol2_Width=1801\n");
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        QVERIFY(RunStartupSequence(app, QStringLiteral("/opt/saffrel/bin/saffrel"), {}));
+        Control<QTreeView>(w, "lvwFiles")->setColumnWidth(0, 200);
+        w.close();
+        const QByteArray file = ReadAll(ini_);
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col1_Width")),
+                 QString::number(200 * w.TwipsPerPixel()));
+        QCOMPARE(ValueOf(file, QStringLiteral("Window"), QStringLiteral("Col2_Width")),
+                 QStringLiteral("1801"));
     }
 
     void columnsReadBeforeABrokenWidthKeepTheirValues() {

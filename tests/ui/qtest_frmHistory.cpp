@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+#include <memory>
 
 #include "Controls.h"
 #include "NamedFiles.h"
@@ -37,12 +38,14 @@ struct Fixture {
     QTemporaryDir state;
     ScriptedInteraction ui;
     FakeMainView view;
-    Session session{ui, view};
+    std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+    Session session{ui, view, *fs};
     MessageBoxReporter reporter{ui};
 
     Fixture() {
         session.settings.Msgbox = 1;
-        session.journal = SqliteChangeJournal::Open(state.filePath(QStringLiteral("history.sqlite")));
+        session.journal =
+            SqliteChangeJournal::Open(state.filePath(QStringLiteral("history.sqlite")), session.fs);
     }
     QString Path(const QString& name) const { return files.filePath(name); }
     void Add(const QString& name) {
@@ -243,4 +246,5 @@ class TestFrmHistory : public QObject {
 }  // namespace saffrel
 
 QTEST_MAIN(saffrel::TestFrmHistory)
+#include "platform/FileSystemOps.h"
 #include "qtest_frmHistory.moc"

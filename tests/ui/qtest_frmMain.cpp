@@ -29,6 +29,23 @@ namespace saffrel {
 using test::RecordingQtInteraction;
 using namespace test;
 
+namespace {
+
+// The window's outer rectangle once the window system has stopped moving it.
+QRect SettledFrame(const QWidget& window) {
+    QRect last = window.frameGeometry();
+    int unchanged = 0;
+    for (int i = 0; i < 100 && unchanged < 6; ++i) {
+        QTest::qWait(50);
+        const QRect now = window.frameGeometry();
+        unchanged = now == last && window.isVisible() ? unchanged + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+}  // namespace
+
 class TestFrmMain : public QObject {
     Q_OBJECT
   private slots:
@@ -496,6 +513,28 @@ class TestFrmMain : public QObject {
         w.ToggleFront();
         QVERIFY(!Action(w, "mnuFront")->isChecked());
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    // Under a window manager (the window-manager round trip runs this on X with openbox) the frame
+    // comes and goes with the native window; the window must stay where it stood, switch after switch.
+    void alwaysOnTopKeepsThePlaceAndTheSize() {
+        RecordingQtInteraction ui;
+        Application app(ui);
+        frmMain& w = app.window();
+        w.SetOuterLeftTwips(3000);
+        w.SetOuterTopTwips(1500);
+        w.SetOuterSizeTwips(9520, 6655);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect shown = SettledFrame(w);
+        const QRect twips = w.OuterGeometryTwips();
+        for (int i = 0; i < 4; ++i) {
+            w.ToggleFront();
+            QCOMPARE(w.IsFront(), i % 2 == 0);
+            QCOMPARE(SettledFrame(w), shown);
+            QVERIFY(w.isVisible());
+        }
+        QCOMPARE(w.OuterGeometryTwips(), twips);
     }
 };
 

@@ -19,6 +19,7 @@ bool Enabled(const char* name, const MenuState& s) {
 
 std::vector<bool> EnabledAll(const std::vector<const char*>& names, const MenuState& s) {
     std::vector<bool> result;
+    result.reserve(names.size());
     for (const char* name : names) result.push_back(Enabled(name, s));
     return result;
 }

@@ -8,12 +8,12 @@
 #include <QtTest>
 
 #include "core/FileItemList.h"
+#include "core/MessageBoxReporter.h"
 #include "player/Player.h"
 #include "settings/Settings.h"
 #include "support/ByteFiles.h"
 #include "support/FakeMciService.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 #include "ui/PlayerPanel.h"
 #include "ui/frmMoviePlayer.h"
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/FileItemList.h"
+#include "core/MessageBoxReporter.h"
 #include "player/Player.h"
 #include "player/PlayerTime.h"
 #include "settings/Settings.h"
@@ -19,7 +20,6 @@
 #include "support/FakeMciService.h"
 #include "support/FakePlayerView.h"
 #include "support/ScriptedInteraction.h"
-#include "core/MessageBoxReporter.h"
 #include "ui/frmMoviePlayer.h"
 
 using namespace saffrel;
