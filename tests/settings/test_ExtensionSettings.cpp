@@ -58,6 +58,7 @@ TEST_F(ExtensionSettingsFile, ChangedValuesAddTheSectionAtTheEnd) {
         {"RenameFormat", [](Settings& s) { s.RenameFormat = U("[%track% ]%title%"); }},
         {"History", [](Settings& s) { s.History = 1; }},
         {"ForwardPaths", [](Settings& s) { s.ForwardPaths = 1; }},
+        {"TextEncoding", [](Settings& s) { s.TextEncoding = U("auto"); }},
     };
     ASSERT_TRUE(WriteAllSettings(path_, Settings{}, WindowState{}));
     const QByteArray defaults = ReadAll(path_);
@@ -74,12 +75,14 @@ TEST_F(ExtensionSettingsFile, ChangedValuesAddTheSectionAtTheEnd) {
         QByteArray section = "[Extension]\nExtraFormats=" + QByteArray::number(expected.ExtraFormats) +
                              "\nRenameFormat=" + expected.RenameFormat.toUtf8() +
                              "\nHistory=" + QByteArray::number(expected.History) +
-                             "\nForwardPaths=" + QByteArray::number(expected.ForwardPaths) + "\n";
+                             "\nForwardPaths=" + QByteArray::number(expected.ForwardPaths) +
+                             "\nTextEncoding=" + expected.TextEncoding.toUtf8() + "\n";
         EXPECT_EQ(bytes.mid(defaults.size()), section);
         const Settings r = ReadBack(path_);
         EXPECT_EQ(r.ExtraFormats, expected.ExtraFormats);
         EXPECT_EQ(r.RenameFormat, expected.RenameFormat);
         EXPECT_EQ(r.History, expected.History);
+        EXPECT_EQ(r.TextEncoding, expected.TextEncoding);
         EXPECT_EQ(r.ForwardPaths, expected.ForwardPaths);
     }
 }
