@@ -49,6 +49,17 @@ TEST_F(ExtensionSettingsFile, DefaultsLeaveTheFileAsItAlwaysWas) {
     EXPECT_EQ(ReadAll(path_), edited);
 }
 
+TEST_F(ExtensionSettingsFile, AnUnknownTextEncodingReadsAsTheDefault) {
+    for (const char* stored : {"latin1", "CP1252", "", "utf8"}) {
+        ASSERT_TRUE(WriteAll(path_, QByteArray("[Extension]\nTextEncoding=") + stored + "\n"));
+        EXPECT_EQ(ReadBack(path_).TextEncoding, U("cp932")) << stored;
+    }
+    ASSERT_TRUE(WriteAll(path_, "[Extension]\nTextEncoding=euc-jp\n"));
+    const Settings s = ReadBack(path_);
+    EXPECT_EQ(s.TextEncoding, U("euc-jp"));
+    EXPECT_EQ(TextEncodingOf(s), TextEncoding::EucJp);
+}
+
 TEST_F(ExtensionSettingsFile, ChangedValuesAddTheSectionAtTheEnd) {
     const struct {
         const char* what;
