@@ -254,7 +254,15 @@ class GstMediaDeviceTest : public ::testing::Test {
         return true;
     }
 
-    std::unique_ptr<MciService> mci = MakeMediaService({});
+    // The program gives an open 3 s; a sanitizer build on a machine busy with the other tests can
+    // need longer to preroll a file that plays, and a late success is no failure of the device.
+    static MediaPlatformOptions PatientOptions() {
+        MediaPlatformOptions options;
+        options.openTimeoutMs = 30'000;
+        return options;
+    }
+
+    std::unique_ptr<MciService> mci = MakeMediaService(PatientOptions());
 };
 
 #define REQUIRE_FILE(var, name)                                                               \
@@ -463,6 +471,7 @@ TEST_F(GstMediaDeviceTest, AFileDeletedWhilePlayingPlaysOnOrStops) {
 // Cut, damaged and odd files either play as far as they go or fail the open; none hangs or
 // crashes, and each is released when closed.
 TEST_F(GstMediaDeviceTest, DamagedFilesNeverHangOrCrash) {
+    mci = MakeMediaService({});  // the program's own bound on an open is what is under test
     std::vector<QString> paths{*File("empty tracks.mid")};
     QTemporaryDir dir;
     auto derive = [&](const char* from, const char* name, const std::function<Bytes(Bytes)>& change) {
