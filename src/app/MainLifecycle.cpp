@@ -60,7 +60,8 @@ void ApplyWindowSettings(frmMain& window, const StartupSettings& read) {
     for (size_t c = 0; c < widths.size(); ++c)
         if (readBefore(QStringLiteral("Col%1_Width").arg(c + 1))) widths[c] = ws.ColWidth[c];
     window.SetColumnWidthsTwips(widths);
-    if (read.Complete(StartupStep::Window)) window.SetOpenDialogSizeTwips(ws.OpenDialogWidth, ws.OpenDialogHeight);
+    if (read.Complete(StartupStep::Window))
+        window.SetOpenDialogSizeTwips(ws.OpenDialogWidth, ws.OpenDialogHeight);
 }
 
 void ShowInitialisationError(Application& program) {

@@ -48,11 +48,11 @@ bool IsRefusedName(const QString& fileName) {
 
 // The file system would take a name with a NUL as a shorter one, and a name it cannot store may come
 // back cut; text that does not survive the trip to bytes would end up as some other name.
-bool FileSystemTakesName(const QString& newPath, FileSystemOps& fs) {
+bool FileSystemTakesName(const QString& newPath, FolderNameLimits& limits) {
     const QString name = FileName(newPath);
     const QByteArray bytes = QFile::encodeName(name);
     if (bytes.contains('\0') || QFile::decodeName(bytes) != name) return false;
-    return bytes.size() <= fs.NameMax(QFile::encodeName(FolderPart(newPath)));
+    return bytes.size() <= limits.Of(QFile::encodeName(FolderPart(newPath)));
 }
 
 void Succeed(Session& session, ItemIndex index, const QString& newPath) {
@@ -75,7 +75,9 @@ QString NewPath(const FileItem& item) {
     return path;
 }
 
-ApplyOutcome ApplyOne(Session& session, ItemIndex index) {
+ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limits) {
+    FolderNameLimits ownLimits(session.fs);
+    if (limits == nullptr) limits = &ownLimits;
     ApplyOutcome outcome;
     outcome.index = index;
     outcome.location = session.list.Item(index).Location;
@@ -94,8 +96,7 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index) {
         outcome.result = ApplyResult::MissingName;
     } else if (FirstInvalidChar(renameName) != 0) {
         outcome.result = ApplyResult::InvalidChar;
-    } else if (IsRefusedName(FileName(outcome.newPath)) ||
-               !FileSystemTakesName(outcome.newPath, session.fs)) {
+    } else if (IsRefusedName(FileName(outcome.newPath)) || !FileSystemTakesName(outcome.newPath, *limits)) {
         outcome.result = ApplyResult::BadName;
     }
     if (outcome.result != ApplyResult::Applied) {
@@ -147,8 +148,9 @@ AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const
     return reply == Reply::GoOn ? AfterApply::Skipped : AfterApply::Stop;
 }
 
-AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter) {
-    return TellApplyOutcome(session, ApplyOne(session, index), policy, reporter);
+AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter,
+                           FolderNameLimits* limits) {
+    return TellApplyOutcome(session, ApplyOne(session, index, limits), policy, reporter);
 }
 
 void ReportApplyError(Session& session, ItemIndex index) {
@@ -181,9 +183,10 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
         }
         batch.Plan(plan);
     }
+    FolderNameLimits limits(session.fs);
     for (ItemIndex i = 1; i <= itemCount; ++i) {
         if (!all && !session.list.Item(i).Checked) continue;
-        const AfterApply after = ApplyOneAndTell(session, i, policy, reporter);
+        const AfterApply after = ApplyOneAndTell(session, i, policy, reporter, &limits);
         if (after == AfterApply::Applied) {
             ++counts.applied;
         } else if (after == AfterApply::Stop) {

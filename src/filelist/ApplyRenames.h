@@ -21,8 +21,9 @@ struct ApplyPolicy {
     static ApplyPolicy FromSettings(const Settings& settings) { return {settings.ErrSkip == 0}; }
 };
 
-// Applies the rename name of one item to its file and says what happened; it tells nobody.
-ApplyOutcome ApplyOne(Session& session, ItemIndex index);
+// Applies the rename name of one item to its file and says what happened; it tells nobody. A run
+// of renames hands in its own limits, so each folder's name length is asked once.
+ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limits = nullptr);
 
 // What a batch does after one item.
 enum class AfterApply { Applied, Skipped, Stop };
@@ -34,7 +35,8 @@ AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const
                             Reporter& reporter);
 
 // ApplyOne followed by TellApplyOutcome.
-AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter);
+AfterApply ApplyOneAndTell(Session& session, ItemIndex index, const ApplyPolicy& policy, Reporter& reporter,
+                           FolderNameLimits* limits = nullptr);
 
 // After a told error: the window takes input again and shows the failing item.
 void ReportApplyError(Session& session, ItemIndex index);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FolderLoader.h"
-#include "settings/ExtensionSettings.h"
 
 #include <sys/stat.h>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -17,6 +17,7 @@
 #include "filelist/FolderSearch.h"
 #include "filelist/ListCommands.h"
 #include "platform/SystemError.h"
+#include "settings/ExtensionSettings.h"
 
 namespace saffrel {
 
@@ -68,16 +69,21 @@ FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
     // A file whose text cannot be read gets empty texts, whichever reader it has: one unreadable
     // page must not end the load of a whole folder.
     const ListInfoResult info = ReadListInfo(path, item.Kind, TextEncodingOf(settings));
-    struct stat st {};
-    if (::stat(path.toUtf8().constData(), &st) != 0) {
-        const int code = errno;
-        out.error = ReadError{code, SystemErrorText(code)};
-        return out;
+    // The reader's open has told the size already; only a file no reader opened is looked at again.
+    std::optional<std::uint64_t> size = info.size;
+    if (!size) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+            const int code = errno;
+            out.error = ReadError{code, SystemErrorText(code)};
+            return out;
+        }
+        size = static_cast<std::uint64_t>(st.st_size);
     }
     item.RenameName = BaseName(path);
     item.Title = info.info.Title;
     item.Artist = info.info.Artist;
-    item.SizeText = FormatSize(static_cast<qint64>(st.st_size));
+    item.SizeText = FormatSize(static_cast<qint64>(*size));
     item.Location = path;
     item.Checked = settings.LoadChk == 1;
     out.item = std::move(item);

@@ -84,7 +84,7 @@ class BatchEdit {
     // The progress window stands behind a failure's message, so it shows the failing item first:
     // paced as it is, it may still show an item long done.
     AfterApply ApplyAndTell(ItemIndex i, int count, const ApplyPolicy& policy) {
-        const ApplyOutcome outcome = ApplyOne(s_, i);
+        const ApplyOutcome outcome = ApplyOne(s_, i, &limits_);
         if (!outcome.Applied()) ShowProgress(i, count);
         return TellApplyOutcome(s_, outcome, policy, reporter_);
     }
@@ -120,6 +120,8 @@ class BatchEdit {
     std::optional<BusyPointer> busy_;
     std::unique_ptr<ProgressView> progress_;
     ModifyItemsResult result_;
+    // A run asks each folder's longest name once.
+    FolderNameLimits limits_{s_.fs};
     bool finished_ = false;
 };
 

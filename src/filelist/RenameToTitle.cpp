@@ -28,6 +28,7 @@ void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, 
                        all ? HistoryCommand::RenameToTitleAll : HistoryCommand::RenameToTitleChecked);
 
     const int itemCount = session.list.Count();
+    FolderNameLimits limits(session.fs);
     for (ItemIndex i = 1; i <= itemCount; ++i) {
         if (!all && !session.list.Item(i).Checked) continue;
         const QString previousName = session.list.Item(i).RenameName;
@@ -43,7 +44,7 @@ void RenameToTitle(Session& session, bool all, const TitleRenamePolicy& policy, 
         session.list.SetRenameName(i, name);
 
         if (policy.autoApply) {
-            if (ApplyOneAndTell(session, i, policy.apply, reporter) != AfterApply::Applied) {
+            if (ApplyOneAndTell(session, i, policy.apply, reporter, &limits) != AfterApply::Applied) {
                 GiveBackRenameName(session, i, previousName);
                 if (settings.UpdateErrChk == 1) session.list.SetChecked(i, true);
                 UpdateStatusCounts(session);

@@ -179,6 +179,10 @@ QString ParseHTMLTitle(std::span<const std::byte> bytes, TextEncoding encoding) 
 
 HTMLTitleResult ReadHTMLTitle(const QString& path, TextEncoding encoding) {
     ReaderFile file(path);
+    return ReadHTMLTitle(file, encoding);
+}
+
+HTMLTitleResult ReadHTMLTitle(ReaderFile& file, TextEncoding encoding) {
     if (!file.IsOpen()) {
         const int code = file.OpenError();
         return {{}, ReadError{code, SystemErrorText(code)}};

@@ -11,6 +11,8 @@
 
 namespace saffrel {
 
+class ReaderFile;
+
 struct HTMLTitleResult {
     QString title;
     std::optional<ReadError> error;  // the page could not be opened or read
@@ -24,5 +26,7 @@ QString ParseHTMLTitle(std::span<const std::byte> bytes, TextEncoding encoding =
 
 // ParseHTMLTitle over at most the first kReaderByteLimit bytes of the file at path.
 HTMLTitleResult ReadHTMLTitle(const QString& path, TextEncoding encoding = TextEncoding::Cp932);
+// The same over a file the caller opened.
+HTMLTitleResult ReadHTMLTitle(ReaderFile& file, TextEncoding encoding = TextEncoding::Cp932);
 
 }  // namespace saffrel

@@ -80,6 +80,10 @@ MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes, TextEncoding encoding) 
 
 MIDIInfo ReadMIDIInfo(const QString& path, TextEncoding encoding) {
     ReaderFile file(path);
+    return ReadMIDIInfo(file, encoding);
+}
+
+MIDIInfo ReadMIDIInfo(ReaderFile& file, TextEncoding encoding) {
     if (!file.IsOpen()) return {};
     int error = 0;
     const std::vector<std::byte> bytes = file.ReadHead(kReaderByteLimit, &error);

@@ -10,6 +10,8 @@
 
 namespace saffrel {
 
+class ReaderFile;
+
 // What the list and the detail text show of a Standard MIDI File. The empty result has zeros and
 // empty texts.
 struct MIDIInfo {
@@ -26,5 +28,7 @@ MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes, TextEncoding encoding =
 
 // Reads at most the first kReaderByteLimit bytes; never reports an error.
 MIDIInfo ReadMIDIInfo(const QString& path, TextEncoding encoding = TextEncoding::Cp932);
+// The same over a file the caller opened.
+MIDIInfo ReadMIDIInfo(ReaderFile& file, TextEncoding encoding = TextEncoding::Cp932);
 
 }  // namespace saffrel

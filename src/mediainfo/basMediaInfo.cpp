@@ -3,6 +3,7 @@
 
 #include "platform/SimpleCase.h"
 
+#include "mediainfo/ReaderFile.h"
 #include "mediainfo/TagLibInfo.h"
 #include "mediainfo/basHTMLFile.h"
 #include "mediainfo/basMediaInfoRecord.h"
@@ -11,10 +12,16 @@
 namespace saffrel {
 namespace {
 
-MediaRecord ReadMP3Record(const QString& path, TextEncoding encoding) {
+// The size a reader found when it opened the file, so that a load needs no second look at it.
+void NoteSize(const ReaderFile& file, std::optional<std::uint64_t>& size) {
+    if (file.IsOpen()) size = file.Size();
+}
+
+MediaRecord ReadMP3Record(const QString& path, TextEncoding encoding, std::optional<std::uint64_t>& size) {
     // One open serves the probe and whichever reader follows it: the probe's first window already
     // holds the tag header and usually every text frame, or the first chunks of a RIFF file.
     TagByteSource source(path);
+    NoteSize(source.File(), size);
     switch (DetectID3Tag(source)) {
         case ID3TagKind::V2:
             return ReadID3v2Tag(source, encoding);
@@ -36,6 +43,17 @@ MediaInfo InfoOf(const MediaRecord& record) {
         MediaInfo operator()(const TagLibDetails& tag) const { return {tag.Title, tag.Artist}; }
     };
     return std::visit(Visitor{}, record);
+}
+
+MediaRecord ReadRecord(const QString& path, const QString& kind, TextEncoding encoding,
+                       std::optional<std::uint64_t>& size) {
+    if (kind == QLatin1StringView("MIDI")) {
+        ReaderFile file(path);
+        NoteSize(file, size);
+        return ReadMIDIInfo(file, encoding);
+    }
+    if (kind == QLatin1StringView("MP3")) return ReadMP3Record(path, encoding, size);
+    return std::monostate{};
 }
 
 void TrimInfo(MediaInfo& info) {
@@ -97,9 +115,8 @@ const QStringList& MediaKinds(bool extraFormats) {
 bool IsMediaKind(const QString& kind) { return MediaKinds().contains(kind, Qt::CaseSensitive); }
 
 MediaRecord ReadMediaRecord(const QString& path, const QString& kind, TextEncoding encoding) {
-    if (kind == QLatin1StringView("MIDI")) return ReadMIDIInfo(path, encoding);
-    if (kind == QLatin1StringView("MP3")) return ReadMP3Record(path, encoding);
-    return std::monostate{};
+    std::optional<std::uint64_t> unused;
+    return ReadRecord(path, kind, encoding, unused);
 }
 
 bool IsMediaKind(const QString& kind, bool extraFormats) {
@@ -111,7 +128,9 @@ bool IsExtraFormatKind(const QString& kind) { return ExtraFormatKinds().contains
 ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind, TextEncoding encoding) {
     ListInfoWithRecord out;
     if (kind == QLatin1StringView("HTML")) {
-        HTMLTitleResult page = ReadHTMLTitle(path, encoding);
+        ReaderFile file(path);
+        NoteSize(file, out.result.size);
+        HTMLTitleResult page = ReadHTMLTitle(file, encoding);
         out.result.info = {page.title, kNoReaderText};
         out.result.error = std::move(page.error);
     } else if (IsExtraFormatKind(kind)) {
@@ -119,7 +138,7 @@ ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& ki
         out.result.info = {details.Title, details.Artist};
         out.record = std::move(details);
     } else {
-        out.record = ReadMediaRecord(path, kind, encoding);
+        out.record = ReadRecord(path, kind, encoding, out.result.size);
         out.result.info = InfoOf(out.record);
     }
     TrimInfo(out.result.info);
@@ -129,7 +148,7 @@ ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& ki
 ListInfoResult ReadListInfo(const QString& path, const QString& kind, TextEncoding encoding) {
     // A load needs no play time, so TagLib's audio properties stay unread.
     if (IsExtraFormatKind(kind)) {
-        ListInfoResult out{ReadTagLibInfo(path, kind), std::nullopt};
+        ListInfoResult out{ReadTagLibInfo(path, kind), std::nullopt, std::nullopt};
         TrimInfo(out.info);
         return out;
     }

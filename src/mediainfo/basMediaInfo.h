@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 #include "platform/CodePage.h"
@@ -25,6 +26,9 @@ struct ReadError {
 struct ListInfoResult {
     MediaInfo info;
     std::optional<ReadError> error;  // set only by readers that pass failures on (HTML)
+    // The file's size as the reader found it when it opened the file; empty when no reader opened
+    // it (kinds without a reader, TagLib's, a failed open).
+    std::optional<std::uint64_t> size;
 };
 
 inline const QString kNoReaderText = QStringLiteral("---");

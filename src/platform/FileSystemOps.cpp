@@ -321,4 +321,12 @@ QByteArray FolderOfPath(const QByteArray& path) {
     return slash < 0 ? QByteArray() : path.left(slash + 1);
 }
 
+long FolderNameLimits::Of(const QByteArray& folder) {
+    const auto known = known_.constFind(folder);
+    if (known != known_.constEnd()) return *known;
+    const long limit = fs_.NameMax(folder);
+    known_.insert(folder, limit);
+    return limit;
+}
+
 }  // namespace saffrel

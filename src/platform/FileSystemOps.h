@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
 #include <cstdint>
 #include <memory>
 
@@ -89,6 +90,18 @@ class FileSystemOps {
 // The calls of the running system. Each entry point (the window, the command-line tool, a benchmark,
 // a test) makes the one its session uses; no call falls back on it unasked.
 std::unique_ptr<FileSystemOps> NewPosixFileSystem();
+
+// The longest name each folder takes, asked of the file system once per folder for one run of
+// renames: the answer costs a statfs, and a run renames many files of few folders.
+class FolderNameLimits {
+  public:
+    explicit FolderNameLimits(FileSystemOps& fs) : fs_(fs) {}
+    long Of(const QByteArray& folder);
+
+  private:
+    FileSystemOps& fs_;
+    QHash<QByteArray, long> known_;
+};
 
 // Removes path only while it still leads to the file of that identity: a name that another program
 // has taken over in the meantime stays its own. Answers 0 when removed.

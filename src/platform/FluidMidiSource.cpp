@@ -118,6 +118,9 @@ void FluidMidiSource::Restart(std::uint64_t frame) {
     fluid_synth_system_reset(engine->synth);
     frame_ = frame;
     ended_ = false;
+    // The sequencer parses the file only as the first samples render, and drops one it cannot read
+    // without a word: that first render tells.
+    loadPending_ = true;
     player_ = new_fluid_player(engine->synth);
     if (!player_) return;
     fluid_player_add_mem(player_, sequence_.smf.data(), sequence_.smf.size());
@@ -153,9 +156,13 @@ void FluidMidiSource::NeedData(GstAppSrc* appsrc, guint, gpointer self) {
     if (source->ended_) return;
     const std::uint64_t left = source->endFrame_ > source->frame_ ? source->endFrame_ - source->frame_ : 0;
     // The file ends at its last end of track; fluidsynth's sequencer would go on for seconds.
-    if (left == 0 || !source->player_ || fluid_player_get_status(source->player_) == FLUID_PLAYER_DONE) {
+    if (left == 0 || !source->player_) {
         source->ended_ = true;
         gst_app_src_end_of_stream(appsrc);
+        return;
+    }
+    if (fluid_player_get_status(source->player_) == FLUID_PLAYER_DONE) {
+        source->Finish(appsrc);
         return;
     }
     const std::uint64_t frames = std::min(kChunkFrames, left);
@@ -167,11 +174,30 @@ void FluidMidiSource::NeedData(GstAppSrc* appsrc, guint, gpointer self) {
     }
     fluid_synth_write_float(LoadEngine()->synth, static_cast<int>(frames), map.data, 0, 2, map.data, 1, 2);
     gst_buffer_unmap(buffer, &map);
+    if (frames < left && source->loadPending_ &&
+        fluid_player_get_status(source->player_) == FLUID_PLAYER_DONE) {
+        gst_buffer_unref(buffer);
+        source->Finish(appsrc);
+        return;
+    }
+    source->loadPending_ = false;
     const GstClockTime start = gst_util_uint64_scale(source->frame_, GST_SECOND, kRate);
     source->frame_ += frames;
     GST_BUFFER_PTS(buffer) = start;
     GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(source->frame_, GST_SECOND, kRate) - start;
     gst_app_src_push_buffer(appsrc, buffer);
+}
+
+void FluidMidiSource::Finish(GstAppSrc* appsrc) {
+    ended_ = true;
+    if (!loadPending_) {
+        gst_app_src_end_of_stream(appsrc);
+        return;
+    }
+    // Done before a single sample of a file that our own reading finds more in: the sequencer
+    // refused the file (it drops such a file without a word), so it fails as a file that cannot be
+    // played rather than ending as one that played.
+    GST_ELEMENT_ERROR(appsrc, STREAM, DECODE, ("The synthesizer cannot read this MIDI file."), (nullptr));
 }
 
 gboolean FluidMidiSource::SeekData(GstAppSrc*, guint64 offsetNs, gpointer self) {

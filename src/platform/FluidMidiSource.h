@@ -45,6 +45,9 @@ class FluidMidiSource {
     static gboolean SeekData(GstAppSrc* appsrc, guint64 offsetNs, gpointer self);
     // A fresh sequencer positioned at frame; with the lock held.
     void Restart(std::uint64_t frame);
+    // The sequencer is done: the end of the stream, or an error when it refused the file; with the
+    // lock held.
+    void Finish(GstAppSrc* appsrc);
 
     std::mutex mutex_;
     MidiSequence sequence_;
@@ -52,6 +55,7 @@ class FluidMidiSource {
     std::uint64_t frame_ = 0;     // the next frame to render
     std::uint64_t endFrame_ = 0;  // the frame of the last end of track
     bool ended_ = false;
+    bool loadPending_ = false;  // the sequencer has not yet rendered since its restart
 };
 
 }  // namespace saffrel::gst

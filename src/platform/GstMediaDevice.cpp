@@ -78,7 +78,7 @@ class GstMediaDevice final : public MediaDevice {
             return DeviceError::None;
         }
         atEnd_ = false;
-        if (!pipeline_->Seek(targetMs, kSettleMs)) return DeviceError::DeviceFailed;
+        if (!pipeline_->Seek(targetMs + startMs_, kSettleMs)) return DeviceError::DeviceFailed;
         // An end of stream posted just before the seek belongs to the old position.
         if (pipeline_->Drain() == DeviceEvent::Error) failed_ = true;
         lastPositionMs_ = targetMs;
@@ -89,7 +89,8 @@ class GstMediaDevice final : public MediaDevice {
         if (!pipeline_) return lastPositionMs_;
         const std::optional<qint64> length = LengthMs();
         if (atEnd_) return length.value_or(lastPositionMs_);
-        if (const std::optional<qint64> position = pipeline_->PositionMs()) lastPositionMs_ = *position;
+        if (const std::optional<qint64> position = pipeline_->PositionMs())
+            lastPositionMs_ = std::max<qint64>(0, *position - startMs_);
         if (length) lastPositionMs_ = std::min(lastPositionMs_, *length);
         return lastPositionMs_;
     }
@@ -217,7 +218,7 @@ class GstMediaDevice final : public MediaDevice {
         g_free(uri);
 
         pipeline_ = std::make_unique<gst::PipelineControl>(playbin);
-        if (video_) video_->Watch(pipeline_->Bus());
+        if (video_) video_->Watch(pipeline_->Element(), pipeline_->Bus());
         if (pipeline_->PrerollPaused(options_.openTimeoutMs) != gst::PipelineControl::Preroll::Ready) {
             pipeline_.reset();
             video_.reset();
@@ -231,6 +232,9 @@ class GstMediaDevice final : public MediaDevice {
             video_.reset();
             return DeviceError::InvalidFile;
         }
+        // A stream whose clock starts later than 0 (MPEG program streams) is ready at its first
+        // picture or sound: the place it starts from is the 0 of every position and seek.
+        startMs_ = std::max<qint64>(0, pipeline_->PositionMs().value_or(0));
         return DeviceError::None;
     }
 
@@ -247,6 +251,7 @@ class GstMediaDevice final : public MediaDevice {
     bool lengthKnown_ = false;
     std::optional<qint64> length_;
     qint64 lastPositionMs_ = 0;
+    qint64 startMs_ = 0;  // the stream's own time at its first picture or sound
     bool atEnd_ = false;
     bool endPending_ = false;
     bool failed_ = false;

@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 
 #include "platform/GstPipelineControl.h"
@@ -14,19 +15,54 @@ namespace {
 
 // Lives as long as the pipeline (which may outlive the call when it hangs).
 struct PassState {
+    std::atomic<gint64> startNs{-1};
     std::atomic<gint64> endNs{-1};
 };
 
-GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)) {
-        gint64 end = static_cast<gint64>(GST_BUFFER_PTS(buffer));
-        if (GST_BUFFER_DURATION_IS_VALID(buffer)) end += static_cast<gint64>(GST_BUFFER_DURATION(buffer));
-        auto& state = *static_cast<PassState*>(data);
-        gint64 seen = state.endNs.load();
-        while (end > seen && !state.endNs.compare_exchange_weak(seen, end)) {
-        }
+// Raises (or, with lower, lowers) seen to value; starts from -1, nothing seen.
+void Stretch(std::atomic<gint64>& seen, gint64 value, bool lower) {
+    gint64 now = seen.load();
+    while ((now < 0 || (lower ? value < now : value > now)) && !seen.compare_exchange_weak(now, value)) {
     }
+}
+
+// What one stream's sink has seen: its segment, which says what part of each buffer is shown.
+struct StreamState {
+    PassState* pass;
+    GstSegment segment;
+    bool haveSegment = false;
+};
+
+void FreeStream(gpointer data) { delete static_cast<StreamState*>(data); }
+
+GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto& stream = *static_cast<StreamState*>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+            gst_event_copy_segment(event, &stream.segment);
+            stream.haveSegment = stream.segment.format == GST_FORMAT_TIME;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer)) return GST_PAD_PROBE_OK;
+    guint64 start = GST_BUFFER_PTS(buffer);
+    guint64 end = start;
+    if (GST_BUFFER_DURATION_IS_VALID(buffer)) end += GST_BUFFER_DURATION(buffer);
+    if (stream.haveSegment) {
+        // A player shows only what lies inside the segment (a muxer may start its clock after the
+        // first pictures), and counts it in stream time, as its positions are.
+        guint64 shownStart = 0;
+        guint64 shownEnd = 0;
+        if (!gst_segment_clip(&stream.segment, GST_FORMAT_TIME, start, end, &shownStart, &shownEnd))
+            return GST_PAD_PROBE_OK;
+        start = gst_segment_to_stream_time(&stream.segment, GST_FORMAT_TIME, shownStart);
+        end = gst_segment_to_stream_time(&stream.segment, GST_FORMAT_TIME, shownEnd);
+        if (start == GST_CLOCK_TIME_NONE || end == GST_CLOCK_TIME_NONE) return GST_PAD_PROBE_OK;
+    }
+    Stretch(stream.pass->startNs, static_cast<gint64>(start), true);
+    Stretch(stream.pass->endNs, static_cast<gint64>(end), false);
     return GST_PAD_PROBE_OK;
 }
 
@@ -45,7 +81,12 @@ void OnPadAdded(GstElement* parser, GstPad* pad, gpointer data) {
         gst_bin_add_many(GST_BIN(pipeline), queue, sink, nullptr);
         gst_element_link(queue, sink);
         GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
-        gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_BUFFER, OnBuffer, data, nullptr);
+        auto* stream = new StreamState{static_cast<PassState*>(data), {}, false};
+        gst_segment_init(&stream->segment, GST_FORMAT_UNDEFINED);
+        gst_pad_add_probe(
+            sinkPad,
+            static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+            OnData, stream, FreeStream);
         gst_object_unref(sinkPad);
         GstPad* queuePad = gst_element_get_static_pad(queue, "sink");
         gst_pad_link(pad, queuePad);
@@ -97,8 +138,11 @@ std::optional<qint64> ParsePassLengthMs(const QString& path, int timeoutMs) {
     const bool ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
     gst_message_unref(message);
     const gint64 end = state->endNs.load();
-    if (!ended || end <= 0) return estimate;
-    return ToMs(end);
+    // Streams that do not start at 0 (MPEG program streams start where their clock did) are as long
+    // as they play: from their first picture or sound on.
+    const gint64 start = std::max<gint64>(0, state->startNs.load());
+    if (!ended || end <= start) return estimate;
+    return ToMs(end - start);
 }
 
 }  // namespace saffrel::gst

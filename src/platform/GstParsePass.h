@@ -7,8 +7,9 @@
 namespace saffrel::gst {
 
 // Milliseconds of a file our own parsers do not know (MPEG program streams among them), from a
-// pipeline that demuxes and parses but never decodes: the end of the last buffer of a pass through
-// the whole file, or, when the pass fails or takes longer than timeoutMs, the demuxer's estimate.
+// pipeline that demuxes and parses but never decodes: from the first buffer to the end of the last
+// of a pass through the whole file (a stream that starts later than 0 counts from its start), or,
+// when the pass fails or takes longer than timeoutMs, the demuxer's estimate.
 // Empty when the framework cannot read the file at all.
 std::optional<qint64> ParsePassLengthMs(const QString& path, int timeoutMs);
 

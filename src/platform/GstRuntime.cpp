@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/GstRuntime.h"
 
+#include <QByteArrayList>
+
 namespace saffrel::gst {
 
 bool EnsureInitialised() {
@@ -39,8 +41,12 @@ bool ShowsPictures(const QString& platformName, bool haveParkingWindow) {
 
 QString ScreenVideoSinkName() {
     static const QString name = [] {
-        for (const char* candidate : {"ximagesink", "glimagesink"}) {
-            GstElement* sink = gst_element_factory_make(candidate, nullptr);
+        QByteArrayList candidates{"ximagesink", "glimagesink"};
+        // One of the two by name, so that each can be tried on a machine that has both.
+        const QByteArray chosen = qgetenv("SAFFREL_VIDEO_SINK").trimmed();
+        if (candidates.contains(chosen)) candidates = {chosen};
+        for (const QByteArray& candidate : candidates) {
+            GstElement* sink = gst_element_factory_make(candidate.constData(), nullptr);
             if (!sink) continue;
             gst_object_ref_sink(sink);
             // Reaching READY means the sink opened its connection to the display.

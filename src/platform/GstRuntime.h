@@ -25,7 +25,8 @@ GstElement* MakeAudioSink(DeviceUse use);
 bool ShowsPictures(const QString& platformName, bool haveParkingWindow);
 
 // The video sink that draws into native X11 windows: ximagesink, else glimagesink, the first that
-// can reach the display; empty when neither can. Checked once for the process.
+// can reach the display (only the one SAFFREL_VIDEO_SINK names, when it names one of them); empty
+// when none can. Checked once for the process.
 QString ScreenVideoSinkName();
 
 // A fakesink for what nobody sees or hears: it keeps real time while playing, so a film without

@@ -47,7 +47,57 @@ struct VideoTarget {
 
 namespace {
 
+// The GL display the first OpenGL picture output opened, kept for the program's life and handed to
+// every later one. Each output would otherwise open a display of its own, and the GL driver keeps
+// what every display it saw allocated (some 17 MB for each start of a video) until the process ends.
+constexpr const char* kGlDisplayContext = "gst.gl.GLDisplay";
+
+std::mutex& SharedDisplayMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+GstContext*& SharedDisplaySlot() {
+    static GstContext* context = nullptr;
+    return context;
+}
+
+// A new reference to the kept display, or null before the first output made one.
+GstContext* SharedDisplay() {
+    std::lock_guard lock(SharedDisplayMutex());
+    GstContext* context = SharedDisplaySlot();
+    return context ? gst_context_ref(context) : nullptr;
+}
+
+void KeepDisplayOf(GstMessage* message) {
+    GstContext* context = nullptr;
+    gst_message_parse_have_context(message, &context);
+    if (!context) return;
+    std::lock_guard lock(SharedDisplayMutex());
+    if (!SharedDisplaySlot() && g_strcmp0(gst_context_get_context_type(context), kGlDisplayContext) == 0)
+        SharedDisplaySlot() = context;
+    else
+        gst_context_unref(context);
+}
+
+void OfferDisplayTo(GstMessage* message) {
+    const gchar* type = nullptr;
+    if (!gst_message_parse_context_type(message, &type) || g_strcmp0(type, kGlDisplayContext) != 0) return;
+    if (GstContext* context = SharedDisplay()) {
+        gst_element_set_context(GST_ELEMENT(GST_MESSAGE_SRC(message)), context);
+        gst_context_unref(context);
+    }
+}
+
 GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer data) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_HAVE_CONTEXT) {
+        KeepDisplayOf(message);
+        return GST_BUS_PASS;
+    }
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_NEED_CONTEXT) {
+        OfferDisplayTo(message);
+        return GST_BUS_PASS;
+    }
     if (!gst_is_video_overlay_prepare_window_handle_message(message)) return GST_BUS_PASS;
     auto& target = **static_cast<std::shared_ptr<VideoTarget>*>(data);
     target.Apply(GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(message)), false);
@@ -109,8 +159,12 @@ GstElement* VideoOutput::TakeSink() {
     return sink;
 }
 
-void VideoOutput::Watch(GstBus* bus) {
+void VideoOutput::Watch(GstElement* pipeline, GstBus* bus) {
     gst_bus_set_sync_handler(bus, OnSyncMessage, new std::shared_ptr<VideoTarget>(target_), ForgetTarget);
+    if (GstContext* display = SharedDisplay()) {
+        gst_element_set_context(pipeline, display);
+        gst_context_unref(display);
+    }
 }
 
 void VideoOutput::SetWindow(quintptr handle) {

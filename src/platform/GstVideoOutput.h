@@ -27,8 +27,9 @@ class VideoOutput {
 
     // The sink to give to playbin (a floating reference, or null when it could not be made).
     GstElement* TakeSink();
-    // Answers the sink's request for a window; install before the pipeline leaves NULL.
-    void Watch(GstBus* bus);
+    // Answers the sink's request for a window, and hands an OpenGL sink the one display the program
+    // keeps; install before the pipeline leaves NULL.
+    void Watch(GstElement* pipeline, GstBus* bus);
 
     // 0 goes back to the parking window.
     void SetWindow(quintptr handle);

@@ -35,6 +35,17 @@ TwipSize MovieWindowSize(const TwipSize& base, int scale, const TwipSize& availa
             Capped(base.height * scale + kMovieExtraHeight, available.height)};
 }
 
+QPoint PlaceInside(const QRect& outer, const QRect& available) {
+    if (available.isEmpty()) return outer.topLeft();
+    // In wide integers: a rectangle near the ends of int would wrap.
+    auto place = [](qint64 at, qint64 size, qint64 lowest, qint64 extent) {
+        at = std::min(at, lowest + extent - size);
+        return static_cast<int>(std::max(at, lowest));
+    };
+    return {place(outer.x(), outer.width(), available.x(), available.width()),
+            place(outer.y(), outer.height(), available.y(), available.height())};
+}
+
 MovieLayoutResult ComputeMovieLayout(const TwipSize& window, int twipsPerPixelX, int twipsPerPixelY) {
     MovieLayoutResult r;
     r.windowHeight = window.height <= kMovieMinHeight ? kMovieMinHeight : window.height;

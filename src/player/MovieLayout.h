@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -26,6 +28,12 @@ TwipSize MovieBaseSize(const QString& whereAnswer, int twipsPerPixelX, int twips
 // The window size that shows the video at `scale` times its size, held inside `available` (the
 // screen's work area) when that is given (non-zero).
 TwipSize MovieWindowSize(const TwipSize& base, int scale, const TwipSize& available);
+
+// Where a window whose outer rectangle is `outer` goes so that it stays inside `available` (the
+// screen's work area) as far as its size allows: it moves left and up just enough for its right and
+// bottom edges to come inside, never past the area's left and top edges, where its caption is. A
+// window that fits stays where it is.
+QPoint PlaceInside(const QRect& outer, const QRect& available);
 
 struct MovieLayoutResult {
     qint64 windowHeight = 0;  // after the minimum height

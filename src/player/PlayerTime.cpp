@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/PlayerTime.h"
 
+#include <algorithm>
+
 #include "mediainfo/basMediaInfo.h"
 #include "player/basMCIControl.h"
 
@@ -22,6 +24,8 @@ QString PositionText(qint64 ms) {
 QString TimeLabelText(qint64 positionMs, qint64 lengthMs) {
     return PositionText(positionMs) + QStringLiteral(" / ") + PositionText(lengthMs);
 }
+
+int SliderPageStepMs(int lengthMs) { return std::max(10 * kSliderArrowStepMs, lengthMs / 10); }
 
 QString MediaPlayTime(basMCIControl& mci, const QString& kind, qint16 loadTime) {
     if (loadTime != 1 || !IsMediaKind(kind)) return {};

@@ -19,6 +19,12 @@ QString PositionText(qint64 ms);
 // "mm:ss / mm:ss": the time label.
 QString TimeLabelText(qint64 positionMs, qint64 lengthMs);
 
+// How far the position slider's keys move the place, in milliseconds: an arrow a second; Page Up
+// and Page Down ten seconds, or a tenth of the length when that is more, so a long file is crossed
+// in ten pages.
+inline constexpr int kSliderArrowStepMs = 1000;
+int SliderPageStepMs(int lengthMs);
+
 // The play time part of the size line for a file of this kind: measured through the media layer
 // (the file at its SelectedMediaPath) when loadTime is 1 and the kind is one the player plays,
 // empty otherwise.

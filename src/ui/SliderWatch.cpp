@@ -35,8 +35,16 @@ bool MovesThumb(int key) {
 SliderWatch::SliderWatch(QSlider* slider, std::function<void()> pressed, std::function<void()> released)
     : QObject(slider), slider_(slider), pressed_(std::move(pressed)), released_(std::move(released)) {
     slider_->installEventFilter(this);
+    // The slider counts milliseconds: its own steps of 1 and 10 would move nothing one can see.
+    FollowLength(slider_->maximum());
+    connect(slider_, &QSlider::rangeChanged, this, [this](int, int maximum) { FollowLength(maximum); });
     connect(slider_, &QSlider::sliderMoved, this, [this] { ShowPopUpText(); });
     connect(slider_, &QSlider::actionTriggered, this, [this] { ShowPopUpText(); });
+}
+
+void SliderWatch::FollowLength(int lengthMs) {
+    slider_->setSingleStep(kSliderArrowStepMs);
+    slider_->setPageStep(SliderPageStepMs(lengthMs));
 }
 
 void SliderWatch::ShowPopUpText() {

@@ -10,7 +10,7 @@ namespace saffrel {
 
 // The player's way of holding a position slider: a mouse press or a key that moves the thumb holds
 // it, the matching release lets go (the caller seeks then), and while the thumb moves its pop-up
-// text shows the place as minutes and seconds.
+// text shows the place as minutes and seconds. Its keys step by seconds, whatever the length.
 class SliderWatch : public QObject {
     Q_OBJECT
   public:
@@ -20,6 +20,7 @@ class SliderWatch : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void FollowLength(int lengthMs);
     void ShowPopUpText();
 
     QSlider* slider_;

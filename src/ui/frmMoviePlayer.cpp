@@ -155,6 +155,18 @@ void frmMoviePlayer::ApplySize() {
     applyingSize_ = true;
     resize(client);
     applyingSize_ = false;
+    KeepOnScreen();
+}
+
+void frmMoviePlayer::KeepOnScreen() {
+    // Only a shown window has a place; the size rules alone would let a larger scale grow past
+    // the screen's right or bottom edge.
+    if (!isVisible() || isMinimized() || isMaximized() || isFullScreen()) return;
+    const QScreen* s = screen();
+    if (s == nullptr) return;
+    const QRect outer(frameGeometry().topLeft(), size().grownBy(WindowFrameMargins(*this)));
+    const QPoint place = PlaceInside(outer, s->availableGeometry());
+    if (place != outer.topLeft()) move(place);
 }
 
 bool frmMoviePlayer::KeepOuterSizeThroughFraming() {

@@ -76,6 +76,8 @@ class frmMoviePlayer : public QWidget {
     // The outer size the rules ask for, in pixels.
     QSize OuterSizePixels() const;
     void ApplySize();
+    // Moves the window so it stays on its screen as far as its size allows.
+    void KeepOnScreen();
     // A window manager frames the window after it was shown; the client then gets what the frame
     // leaves of the outer size. True when that changed the client size.
     bool KeepOuterSizeThroughFraming();

@@ -42,7 +42,10 @@ class AnsweringFileSystem : public FileSystemOps {
     int Identify(const QByteArray& path, FileIdentity& identity, FileVersion* version) override {
         return below->Identify(path, identity, version);
     }
-    long NameMax(const QByteArray& folder) override { return nameMax ? nameMax : below->NameMax(folder); }
+    long NameMax(const QByteArray& folder) override {
+        nameMaxAsked.push_back(folder);
+        return nameMax ? nameMax : below->NameMax(folder);
+    }
     int CreateExclusive(const QByteArray& path, FileIdentity& identity, FileVersion& version,
                         std::unique_ptr<HeldFile>& held) override {
         return below->CreateExclusive(path, identity, version, held);
@@ -65,6 +68,7 @@ class AnsweringFileSystem : public FileSystemOps {
     int answer = 0;
     long nameMax = 0;
     int changes = 0;
+    QByteArrayList nameMaxAsked;     // the folders whose limit was asked, in order
     std::function<void()> onChange;  // runs as each rename starts
 };
 

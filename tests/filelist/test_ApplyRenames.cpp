@@ -142,6 +142,28 @@ TEST_F(ApplyOneTest, FolderLimitOnNameLengthIsAsked) {
     EXPECT_EQ(Apply(tooLong).result, ApplyResult::BadName);
 }
 
+// A run asks each folder's limit once, and still holds every name of the run to it.
+TEST_F(ApplyOneTest, ARunAsksEachFoldersNameLimitOnce) {
+    fs.nameMax = 10;
+    session.settings.ErrSkip = 1;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    for (const char* name : {"a.mp3", "b.mp3", "sub/c.mp3", "d.mp3", "sub/e.mp3"})
+        AddFile(QString::fromUtf8(name), QStringLiteral("r") + QString::fromUtf8(name).right(5).left(1));
+    const ItemIndex tooLong = AddFile("f.mp3", "1234567");
+    const ApplyCounts counts =
+        ApplyItems(session, true, ApplyPolicy::FromSettings(session.settings), reporter);
+    EXPECT_EQ(counts.applied, 5);
+    EXPECT_EQ(counts.skipped, 1);
+    EXPECT_EQ(Item(tooLong).Location, PathOf("f.mp3"));
+    EXPECT_EQ(fs.nameMaxAsked, (QByteArrayList{QFile::encodeName(dir.path() + QLatin1Char('/')),
+                                               QFile::encodeName(dir.path() + QStringLiteral("/sub/"))}));
+    // A single apply outside a run asks again, as a folder's file system may have changed.
+    fs.nameMaxAsked.clear();
+    session.list.SetRenameName(tooLong, QStringLiteral("g"));
+    EXPECT_EQ(Apply(tooLong).result, ApplyResult::Applied);
+    EXPECT_EQ(fs.nameMaxAsked.size(), 1);
+}
+
 TEST_F(ApplyOneTest, ErrorKindsOfTheSystem) {
     const struct {
         int error;

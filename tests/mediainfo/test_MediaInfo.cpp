@@ -178,9 +178,15 @@ TEST_F(ListInfo, EachKindGoesToItsReader) {
         {"lower.midi", midi, "midi", "---", "---"},
     };
     for (const auto& c : cases) {
-        const MediaInfo got = Read(Write(c.name, c.bytes), c.kind);
+        const QString path = Write(c.name, c.bytes);
+        const MediaInfo got = Read(path, c.kind);
         EXPECT_EQ(got.Title, U(c.title)) << c.name;
         EXPECT_EQ(got.Artist, U(c.artist)) << c.name;
+        // A reader that opened the file tells its size, so the load need not look at it again.
+        const bool opened = QStringList{U("MP3"), U("MIDI"), U("HTML")}.contains(U(c.kind));
+        EXPECT_EQ(ReadListInfo(path, U(c.kind)).size,
+                  opened ? std::optional<std::uint64_t>(c.bytes.size()) : std::nullopt)
+            << c.name;
     }
 }
 
@@ -227,6 +233,7 @@ TEST_F(ListInfo, NonFilesWithMediaNames) {
     for (const auto& c : cases) {
         const ListInfoResult got = ReadListInfo(Path(c.name), U(c.kind));
         EXPECT_EQ(got.info.Title, QString()) << c.name;
+        EXPECT_FALSE(got.size.has_value()) << c.name;
         if (QLatin1StringView(c.kind) == QLatin1StringView("HTML")) {
             EXPECT_TRUE(got.error.has_value()) << c.name;
             EXPECT_EQ(got.info.Artist, U("---")) << c.name;

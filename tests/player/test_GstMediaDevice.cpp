@@ -198,6 +198,10 @@ class GstMediaDeviceTest : public ::testing::Test {
         Encode("clip.mpg", QStringLiteral("videotestsrc num-buffers=100 ! "
                                           "video/x-raw,width=160,height=128,framerate=25/1,format=I420 ! "
                                           "mpeg2enc ! mpegvideoparse ! mpegpsmux ! filesink location=%1"));
+        // The same pictures on a clock that starts half a second late, as other muxers write them.
+        Encode("late.mpg", QStringLiteral("videotestsrc num-buffers=100 timestamp-offset=529000000 ! "
+                                          "video/x-raw,width=160,height=128,framerate=25/1,format=I420 ! "
+                                          "mpeg2enc ! mpegvideoparse ! mpegpsmux ! filesink location=%1"));
         // Derived files: the CBR stream's Xing header renamed Info, as LAME writes it for CBR; a VBRI
         // header in front of the headerless VBR stream; the CBR stream inside RIFF.
         if (gFiles.count("cbr-xing.mp3")) {
@@ -355,7 +359,9 @@ TEST_F(GstMediaDeviceTest, LengthsAreWithinOnePercentOfTheTruth) {
         {"tone.wav", 2500},
         {"song.mid", 4500},
         {"clip.avi", 3000},
-        {"clip.mpg", 4000},
+        // 100 pictures, but mpegpsmux starts its clock 18 pictures (720 ms) after the first one, so
+        // the pictures before it are never shown: the stream plays for 3280 ms.
+        {"clip.mpg", 3280},
     };
     int checked = 0;
     for (const LengthCase& c : cases) {
@@ -379,6 +385,33 @@ TEST_F(GstMediaDeviceTest, LengthsAreWithinOnePercentOfTheTruth) {
     }
     if (checked < static_cast<int>(std::size(cases)))
         GTEST_SKIP() << "only WAVE and MIDI: " << gMissingEncoder.toStdString();
+}
+
+// A stream whose clock starts late has the length it plays for, and its positions and seeks count
+// from its first picture, not from the clock's start.
+TEST_F(GstMediaDeviceTest, AStreamThatStartsLateCountsFromItsFirstPicture) {
+    REQUIRE_FILE(clip, "clip.mpg");
+    REQUIRE_FILE(late, "late.mpg");
+    ASSERT_EQ(Open(clip, "MCILENGTH"), 0);
+    const qint64 length = Ask(QStringLiteral("status MCILENGTH length")).toLongLong();
+    Ask(QStringLiteral("close MCILENGTH"));
+    ASSERT_GT(length, 2000);
+    ASSERT_EQ(Open(late, "MCILENGTH"), 0);
+    EXPECT_NEAR(Ask(QStringLiteral("status MCILENGTH length")).toLongLong(), length, 40);
+    Ask(QStringLiteral("close MCILENGTH"));
+
+    ASSERT_EQ(Open(late), 0);
+    EXPECT_NEAR(Ask(QStringLiteral("status MCI length")).toLongLong(), length, 40);
+    EXPECT_LT(Position(), 40);
+    ASSERT_EQ(Ask(QStringLiteral("play MCI")), QString());
+    EXPECT_TRUE(WaitFor([&] { return Position() >= 300; }, 5000));
+    Ask(QStringLiteral("pause MCI"));
+    EXPECT_LT(Position(), 1000);
+    ASSERT_EQ(Ask(QStringLiteral("seek MCI to 1000")), QString());
+    EXPECT_NEAR(Position(), 1000, 50);
+    ASSERT_EQ(Ask(QStringLiteral("play MCI")), QString());
+    EXPECT_TRUE(WaitFor([&] { return Mode() == QStringLiteral("stopped"); }, 5000));
+    EXPECT_EQ(Position(), length);
 }
 
 TEST_F(GstMediaDeviceTest, WhereSourceAnswersOnlyForAPicture) {
@@ -416,6 +449,31 @@ TEST_F(GstMediaDeviceTest, OneSynthesizerPlaysForOneDeviceAtATime) {
     EXPECT_EQ(Ask(QStringLiteral("play second")), QString());
     EXPECT_TRUE(WaitFor(
         [&] { return Ask(QStringLiteral("status second mode")) == QStringLiteral("stopped"); }, 5000));
+}
+
+// A file our reader measures but the synthesizer will not load (running status carried across a
+// meta event, which the standard forbids and many writers do): its open fails, so the player tells
+// the user, instead of a device that ends at once in silence.
+TEST_F(GstMediaDeviceTest, AMidiFileTheSynthesizerRefusesFailsItsOpen) {
+    // A note, a text event, a second note by running status, both let go 5 s later.
+    const Bytes events =
+        Cat({test::MidiEvent(0, Hex({0x90, 60, 90})), test::MidiEvent(0, Hex({0xFF, 0x01, 1, 'x'})),
+             test::MidiEvent(0, Hex({64, 90})), test::MidiEvent(4800, Hex({0x80, 60, 0})),
+             test::MidiEvent(0, Hex({64, 0})), test::EndOfTrackAfter(0)});
+    Write("running after meta.mid", test::MidiFile(0, 480, {events}));
+    const QString path = *File("running after meta.mid");
+    ASSERT_EQ(Open(path, "MCILENGTH"), 0);
+    EXPECT_EQ(Ask(QStringLiteral("status MCILENGTH length")), QStringLiteral("5000"));
+    Ask(QStringLiteral("close MCILENGTH"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_NE(Open(path), 0);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(DescriptorsOf(path), 0);
+    // The synthesizer is free for the next file.
+    ASSERT_EQ(Open(*File("short.mid")), 0);
+    EXPECT_EQ(Ask(QStringLiteral("play MCI")), QString());
+    EXPECT_TRUE(WaitFor([&] { return Position() >= 200; }, 5000));
 }
 
 TEST_F(GstMediaDeviceTest, FilesThatCannotPlayFailTheOpenAtOnceAndHoldNothing) {

@@ -73,4 +73,24 @@ TEST(MovieLayout, HeightNeverBelowTheMinimum) {
     EXPECT_EQ(narrow.sliderWidth, 0);
 }
 
+TEST(MovieLayout, AWindowIsPlacedInsideTheWorkAreaAsFarAsItFits) {
+    const QRect area(0, 30, 1600, 970);  // a panel above
+    struct Case {
+        QRect outer;
+        QPoint place;
+    };
+    const Case cases[] = {
+        {{100, 100, 800, 600}, {100, 100}},   // fits: stays
+        {{1200, 700, 800, 600}, {800, 400}},  // past the right and bottom edges: back inside
+        {{-50, 0, 800, 600}, {0, 30}},        // past the left and top edges
+        {{300, 200, 2600, 600}, {0, 200}},    // wider than the area: its left edge shows
+        {{300, 200, 800, 1500}, {300, 30}},   // taller: its caption shows
+        {{900, 500, 1600, 970}, {0, 30}},     // exactly the area's size
+        {{2147483000, 2147483000, 800, 600}, {800, 400}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceInside(c.outer, area), c.place) << c.outer.x() << "," << c.outer.y();
+    EXPECT_EQ(PlaceInside({1200, 700, 800, 600}, QRect()), QPoint(1200, 700));
+}
+
 }  // namespace

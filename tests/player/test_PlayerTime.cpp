@@ -33,6 +33,14 @@ TEST(PlayerTime, TimeLabelTable) {
     EXPECT_EQ(TimeLabelText(0, 0), kIdleTimeText);
 }
 
+TEST(PlayerTime, APageIsTenSecondsOrATenthOfTheLength) {
+    const std::pair<int, int> cases[] = {
+        {0, 10000},      {5000, 10000},     {100000, 10000},        {100009, 10000},
+        {250000, 25000}, {7500000, 750000}, {2147483647, 214748364}};
+    for (const auto& [length, page] : cases) EXPECT_EQ(SliderPageStepMs(length), page) << length;
+    EXPECT_EQ(kSliderArrowStepMs, 1000);
+}
+
 TEST(PlayerTime, PopUpTextIsThePositionPartOnly) {
     EXPECT_EQ(PositionText(83500), QStringLiteral("01:24"));
     EXPECT_EQ(PositionText(0), QStringLiteral("00:00"));

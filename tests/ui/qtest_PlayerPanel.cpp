@@ -161,6 +161,32 @@ class PlayerPanelTest : public QObject {
         QCOMPARE(f.service.Find(QStringLiteral("MCI"))->position, place);
     }
 
+    // Both position sliders step by seconds: an arrow one, a page ten or a tenth of the length.
+    void theSlidersKeysStepBySeconds() {
+        struct Case {
+            qint32 length;
+            int page;
+        };
+        for (const Case c : {Case{90000, 10000}, Case{600000, 60000}, Case{5000, 10000}}) {
+            Fixture f;
+            f.Click(f.Add(QStringLiteral("clip.avi"), QStringLiteral("AVI"), c.length,
+                          QStringLiteral("0 0 320 240")));
+            f.cmdPlay->click();
+            QVERIFY(f.panel->MovieWindow());
+            for (QSlider* slider : {f.sldPosition, f.panel->MovieWindow()->sldPosition}) {
+                slider->setValue(0);
+                slider->setFocus();
+                QTest::keyClick(slider, Qt::Key_Right);
+                QCOMPARE(slider->value(), std::min(1000, static_cast<int>(c.length)));
+                slider->setValue(0);
+                QTest::keyClick(slider, Qt::Key_PageUp);
+                QCOMPARE(slider->value(), std::min(c.page, static_cast<int>(c.length)));
+                QTest::keyClick(slider, Qt::Key_PageDown);
+                QCOMPARE(slider->value(), 0);
+            }
+        }
+    }
+
     void aFileWithAPictureGetsTheMovieWindowUntilItStops() {
         Fixture f;
         f.front = true;

@@ -195,6 +195,31 @@ class MoviePlayerTest : public QObject {
         QCOMPARE(w.picMovie->width(), (available.width() * 15 - 140) / 15);
     }
 
+    // A larger scale grows the window to the right and down; it moves back onto the screen.
+    void aLargerScaleKeepsTheWindowOnTheScreen() {
+        Fixture f;
+        frmMoviePlayer& w = *f.window;
+        const QRect available = w.screen()->availableGeometry();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.move(available.right() - w.frameGeometry().width() - 10,
+               available.bottom() - w.frameGeometry().height() - 10);
+        QTRY_VERIFY(available.contains(w.frameGeometry()));
+        for (QAction* scale : {w.mnu2X, w.mnu4X}) {
+            scale->trigger();
+            QTRY_VERIFY2(available.contains(w.frameGeometry()),
+                         qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                        .arg(w.frameGeometry().x())
+                                        .arg(w.frameGeometry().y())
+                                        .arg(w.frameGeometry().width())
+                                        .arg(w.frameGeometry().height())));
+        }
+        // Back at 1×, it stays where the larger size put it.
+        const QPoint placed = w.frameGeometry().topLeft();
+        w.mnu1X->trigger();
+        QCOMPARE(w.frameGeometry().topLeft(), placed);
+    }
+
     void aLowWindowSnapsBackToTheMinimumHeight() {
         Fixture f;
         frmMoviePlayer& w = *f.window;
