@@ -8,15 +8,29 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <ftw.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
 #include "filelist/ListCommands.h"
 #include "filelist/ListViewRules.h"
+#include "filelist/ReadAhead.h"
 #include "headless/HeadlessWindow.h"
 #include "platform/FileSystemOps.h"
+
+extern char** environ;
 
 using namespace saffrel;
 
@@ -181,6 +195,168 @@ void LoadFolderTree(benchmark::State& state) {
     state.counters["files/s"] = benchmark::Counter(
         static_cast<double>(total) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// The least I/O a title and artist loader does for a file: open, the first 4 KiB, the last 128
+// bytes, close. One thread walks the tree and reads as it goes; with more, the walk lists the files
+// and the threads share the list.
+std::vector<std::pair<std::string, off_t>>* walked = nullptr;
+int CollectFile(const char* path, const struct stat* st, int type, struct FTW*) {
+    if (type == FTW_F) walked->emplace_back(path, st->st_size);
+    return 0;
+}
+
+void ReadLikeTheFloor(const char* path, off_t size, std::atomic<long>& bytes) {
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0) return;
+    char buffer[4096];
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (size >= 128) got += ::pread(fd, buffer, 128, size - 128);
+    ::close(fd);
+    bytes += got;
+}
+
+std::atomic<long>* floorBytes = nullptr;
+int ReadFloorFile(const char* path, const struct stat* st, int type, struct FTW*) {
+    if (type == FTW_F) ReadLikeTheFloor(path, st->st_size, *floorBytes);
+    return 0;
+}
+
+long IoFloor(const QString& root, int threads) {
+    std::atomic<long> bytes{0};
+    const QByteArray native = QFile::encodeName(root);
+    if (threads <= 1) {
+        floorBytes = &bytes;
+        ::nftw(native.constData(), ReadFloorFile, 64, FTW_PHYS);
+        return bytes;
+    }
+    std::vector<std::pair<std::string, off_t>> files;
+    walked = &files;
+    ::nftw(native.constData(), CollectFile, 64, FTW_PHYS);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < files.size(); i = next++)
+                ReadLikeTheFloor(files[i].first.c_str(), files[i].second, bytes);
+        });
+    for (std::thread& worker : workers) worker.join();
+    return bytes;
+}
+
+// Takes the collection's own files out of the page cache, so that no root is needed: the folders
+// and the inodes stay cached, the file data must come from the disk again.
+int EvictFile(const char* path, const struct stat*, int type, struct FTW*) {
+    if (type != FTW_F) return 0;
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0) return 0;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    return 0;
+}
+void EvictCollection(const QString& root) {
+    ::nftw(QFile::encodeName(root).constData(), EvictFile, 64, FTW_PHYS);
+}
+
+// saffrel-cli info over the tree, its report thrown away.
+int RunInfo(const QString& root, int threads) {
+    const std::string threadVariable = "SAFFREL_READ_THREADS=" + std::to_string(threads);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("SAFFREL_READ_THREADS=", 0) != 0) env.push_back(*e);
+    env.push_back(const_cast<char*>(threadVariable.c_str()));
+    env.push_back(nullptr);
+    const QByteArray native = QFile::encodeName(root);
+    char program[] = SAFFREL_CLI;
+    char info[] = "info";
+    char recursive[] = "-r";
+    char* argv[] = {program, info, recursive, const_cast<char*>(native.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+enum class Way { Floor1, Floor8, Window1, Window, Info1, Info };
+const char* const kWayNames[] = {"floor_1_thread", "floor_8_threads", "window_1_thread",
+                                 "window",         "info_1_thread",   "info"};
+
+// One load of the whole collection, warm or cold, by one of the ways above. "window" and "info"
+// use the reader threads the machine gives them by default.
+void LoadWays(benchmark::State& state) {
+    App();
+    const int total = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
+    const auto way = static_cast<Way>(state.range(2));
+    state.SetLabel(std::string(cold ? "cold " : "warm ") + kWayNames[state.range(2)]);
+    const QString root = SharedCollection(total).dir.path();
+    const int threads = way == Way::Floor1 || way == Way::Window1 || way == Way::Info1 ? 1
+                        : way == Way::Floor8                                           ? 8
+                                                                                       : 0;
+    if (threads == 0) {
+        qunsetenv("SAFFREL_READ_THREADS");
+    } else {
+        qputenv("SAFFREL_READ_THREADS", QByteArray::number(threads));
+    }
+    if (!cold) IoFloor(root, 8);
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            EvictCollection(root);
+            state.ResumeTiming();
+        }
+        switch (way) {
+            case Way::Floor1:
+            case Way::Floor8:
+                benchmark::DoNotOptimize(IoFloor(root, threads));
+                break;
+            case Way::Window1:
+            case Way::Window: {
+                HeadlessInteraction ui;
+                HeadlessView view;
+                const std::unique_ptr<FileSystemOps> fs = NewPosixFileSystem();
+                Session session(ui, view, *fs);
+                CollectingReporter reporter;
+                session.settings.SubFolder = 1;
+                LoadFolderFromArgument(session, root, reporter);
+                if (session.list.Count() != total) state.SkipWithError("not every file was loaded");
+                state.PauseTiming();
+                session.list.RemoveAll();
+                state.ResumeTiming();
+                break;
+            }
+            case Way::Info1:
+            case Way::Info:
+                if (RunInfo(root, threads == 0 ? static_cast<int>(ReadThreadCount()) : threads) != 0)
+                    state.SkipWithError("saffrel-cli info failed");
+                break;
+        }
+    }
+    qunsetenv("SAFFREL_READ_THREADS");
+    state.counters["files"] = total;
+}
+
+// 30,000 and 100,000 files always; a million (about 4 GB of disk) when SAFFREL_BENCH_MILLION is set.
+void RegisterLoadWays() {
+    std::vector<int> sizes{30000, 100000};
+    if (qEnvironmentVariableIsSet("SAFFREL_BENCH_MILLION")) sizes.push_back(1000000);
+    for (const int files : sizes)
+        for (const int cold : {0, 1})
+            for (int way = 0; way < 6; ++way)
+                benchmark::RegisterBenchmark("LoadWays", LoadWays)
+                    ->Args({files, cold, way})
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(files >= 1000000 ? 1 : 3);
+}
+const bool kLoadWaysRegistered = (RegisterLoadWays(), true);
 
 }  // namespace
 

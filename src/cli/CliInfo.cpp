@@ -16,6 +16,7 @@
 #include "core/EventPacer.h"
 #include "core/basFileControl.h"
 #include "filelist/FolderSearch.h"
+#include "filelist/ReadAhead.h"
 #include "headless/HeadlessWindow.h"
 #include "mediainfo/basMediaInfoRecord.h"
 #include "platform/SystemError.h"
@@ -182,9 +183,26 @@ class Reporter {
 
     bool failed() const { return failed_; }
 
-    void File(const QString& path) {
-        const QString kind = FileKindFromExtension(FileExtension(path), extraFormats_);
-        const ListInfoWithRecord read = ReadListInfoWithRecord(path, kind, encoding_);
+    // What File reports, read on any thread: it touches nothing but the file.
+    struct Reading {
+        QString kind;
+        ListInfoWithRecord read;
+    };
+    static Reading Read(const QString& path, bool extraFormats, TextEncoding encoding) {
+        Reading out;
+        out.kind = FileKindFromExtension(FileExtension(path), extraFormats);
+        out.read = ReadListInfoWithRecord(path, out.kind, encoding);
+        return out;
+    }
+
+    bool extraFormats() const { return extraFormats_; }
+    TextEncoding encoding() const { return encoding_; }
+
+    void File(const QString& path) { File(path, Read(path, extraFormats_, encoding_)); }
+
+    void File(const QString& path, const Reading& reading) {
+        const QString& kind = reading.kind;
+        const ListInfoWithRecord& read = reading.read;
         if (read.result.error) {
             Error(path, read.result.error->text);
             return;
@@ -273,7 +291,13 @@ void ReportFolder(const QString& folder, bool recursive, Reporter& reporter) {
     EventPacer pacer(ui);
     SearchContext context{ui, cancel, pacer, nullptr};
     const SearchOutcome found = SearchFolder(folder, QString(), recursive, context);
-    for (const QString& path : found.files) reporter.File(path);
+    // The files are read ahead on reader threads; the report keeps the order of the search.
+    const bool extraFormats = reporter.extraFormats();
+    const TextEncoding encoding = reporter.encoding();
+    ReadAhead<Reporter::Reading> ahead(found.files.size(), ReadThreadCount(), [&](std::size_t i) {
+        return Reporter::Read(found.files[i], extraFormats, encoding);
+    });
+    for (std::size_t i = 0; i < found.files.size(); ++i) reporter.File(found.files[i], ahead.Take(i));
     for (const PassedOverFolder& skipped : found.unreadableFolders)
         reporter.Error(skipped.path, SystemErrorText(skipped.code));
     if (found.failure) reporter.Error(folder, SystemErrorText(found.failure->code));

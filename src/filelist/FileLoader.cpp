@@ -7,6 +7,7 @@
 #include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/ApplyMode.h"
+#include "filelist/ItemReadAhead.h"
 #include "filelist/ListCommands.h"
 
 namespace saffrel {
@@ -100,6 +101,8 @@ void ReloadAll(Session& session, int pumpIntervalMs, const FileItemMaker& make) 
         Reply Report(const Outcome&) override { return Reply::Ok; }
     } silent;
     EventPacer pacer(session.ui, pumpIntervalMs);
+    std::optional<ItemReadAhead> items;
+    if (!make) items.emplace(registered, session.settings);
     for (qint64 k = 0; k < n; ++k) {
         // The window's texts are only seen when events run, so they are written then.
         if (pacer.Due()) {
@@ -113,7 +116,13 @@ void ReloadAll(Session& session, int pumpIntervalMs, const FileItemMaker& make) 
             pacer.Pump();
         }
         if (session.CancelRequested) break;
-        LoadFile(session, registered[static_cast<size_t>(k)], true, silent, make);
+        const auto index = static_cast<std::size_t>(k);
+        if (make) {
+            LoadFile(session, registered[index], true, silent, make);
+        } else {
+            LoadFile(session, registered[index], true, silent,
+                     [&](const QString&, const Settings&) { return items->Make(index); });
+        }
     }
     session.CancelRequested = false;
     progress.reset();

@@ -31,9 +31,10 @@ std::vector<FileFilter> OpenDialogFilters(const Settings& settings, bool extraFo
 void CmdOpenFile(Session& session, Reporter& reporter);
 
 // Loads every listed file afresh from disk, in list order; the edits are lost and files that are
-// gone drop out. Cancel keeps the items reloaded so far.
+// gone drop out. Cancel keeps the items reloaded so far. Without a maker the items are those of
+// MakeFileItem, the files read ahead on reader threads.
 void ReloadAll(Session& session, int pumpIntervalMs = EventPacer::kDefaultIntervalMs,
-               const FileItemMaker& make = MakeFileItem);
+               const FileItemMaker& make = {});
 
 // The reload command: its confirmation, the reset of the main window, the reload and the pick-up
 // of a pending switch of the apply mode.

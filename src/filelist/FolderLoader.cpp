@@ -15,6 +15,7 @@
 #include "core/MessageTexts.h"
 #include "core/basFileControl.h"
 #include "filelist/FolderSearch.h"
+#include "filelist/ItemReadAhead.h"
 #include "filelist/ListCommands.h"
 #include "platform/SystemError.h"
 #include "settings/ExtensionSettings.h"
@@ -61,33 +62,76 @@ bool IsTrashPath(const QString& path) {
     return !dataHomeTrash.isEmpty() && lower.startsWith(dataHomeTrash);
 }
 
-FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
+namespace {
+
+StatSeen IdentityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev),        static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint32_t>(st.st_mode),       static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int64_t>(st.st_mtim.tv_nsec),
+            static_cast<std::int64_t>(st.st_ctim.tv_sec), static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+// errno of the stat, 0 when it succeeded.
+int StatFile(const QString& path, StatSeen& identity) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno;
+    identity = IdentityOf(st);
+    return 0;
+}
+
+FileItemResult ItemFromReading(const QString& path, const Settings& settings, const FileReading& reading) {
     FileItemResult out;
+    if (reading.statError != 0) {
+        out.error = ReadError{reading.statError, SystemErrorText(reading.statError)};
+        return out;
+    }
     FileItem item;
     item.IconKey = IconKeyForFile(path);
-    item.Kind = FileKindFromExtension(FileExtension(path), settings.ExtraFormats == 1);
-    // A file whose text cannot be read gets empty texts, whichever reader it has: one unreadable
-    // page must not end the load of a whole folder.
-    const ListInfoResult info = ReadListInfo(path, item.Kind, TextEncodingOf(settings));
-    // The reader's open has told the size already; only a file no reader opened is looked at again.
-    std::optional<std::uint64_t> size = info.size;
-    if (!size) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-            const int code = errno;
-            out.error = ReadError{code, SystemErrorText(code)};
-            return out;
-        }
-        size = static_cast<std::uint64_t>(st.st_size);
-    }
+    item.Kind = reading.kind;
     item.RenameName = BaseName(path);
-    item.Title = info.info.Title;
-    item.Artist = info.info.Artist;
-    item.SizeText = FormatSize(static_cast<qint64>(*size));
+    item.Title = reading.info.info.Title;
+    item.Artist = reading.info.info.Artist;
+    item.SizeText = FormatSize(static_cast<qint64>(reading.seen.size));
     item.Location = path;
     item.Checked = settings.LoadChk == 1;
     out.item = std::move(item);
     return out;
+}
+
+}  // namespace
+
+FileReading ReadForItem(const QString& path, bool extraFormats, TextEncoding encoding) {
+    FileReading reading;
+    reading.kind = FileKindFromExtension(FileExtension(path), extraFormats);
+    // A file whose text cannot be read gets empty texts, whichever reader it has: one unreadable
+    // page must not end the load of a whole folder.
+    reading.info = ReadListInfo(path, reading.kind, encoding);
+    reading.statError = StatFile(path, reading.seen);
+    return reading;
+}
+
+FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
+    FileReading reading;
+    reading.kind = FileKindFromExtension(FileExtension(path), settings.ExtraFormats == 1);
+    reading.info = ReadListInfo(path, reading.kind, TextEncodingOf(settings));
+    // The reader's open has told the size already; only a file no reader opened is looked at again.
+    // Reading ahead needs the whole identity to see a later change, so it always asks (ReadForItem).
+    if (reading.info.size)
+        reading.seen.size = static_cast<std::int64_t>(*reading.info.size);
+    else
+        reading.statError = StatFile(path, reading.seen);
+    return ItemFromReading(path, settings, reading);
+}
+
+FileItemResult MakeFileItemFromReading(const QString& path, const Settings& settings,
+                                       const FileReading& earlier) {
+    // A file removed, replaced, written or made unreadable since it was read is read again, so that
+    // reading ahead never shows what a read at this point would not.
+    StatSeen now;
+    if (StatFile(path, now) != 0 || earlier.statError != 0 || !(now == earlier.seen) ||
+        earlier.kind != FileKindFromExtension(FileExtension(path), settings.ExtraFormats == 1))
+        return MakeFileItem(path, settings);
+    return ItemFromReading(path, settings, earlier);
 }
 
 std::optional<ReadError> AddFile(Session& session, const QString& path) {
@@ -189,6 +233,7 @@ class FolderLoad {
         progress_->SetRange(static_cast<int>(std::min<qint64>(range, INT_MAX)));
         progress_->SetCaption(ProgressStartCaption(ProgressTask::ReadingFileInfo));
 
+        ItemReadAhead items(files, s_.settings);
         std::vector<FileItem> batch;
         const auto flush = [&] {
             if (!batch.empty()) list.Append(std::move(batch));
@@ -206,7 +251,7 @@ class FolderLoad {
                 pacer_.Pump();
             }
             if (IsTrashPath(path) || list.ContainsLocation(path)) continue;
-            FileItemResult made = MakeFileItem(path, s_.settings);
+            FileItemResult made = items.Make(static_cast<std::size_t>(i - 1));
             // Gone since the search listed it (a download's temporary file, a sync): passed over
             // like a dangling link, so that a folder others write into can still be loaded.
             if (!made.item && (made.error.code == ENOENT || made.error.code == ENOTDIR)) continue;

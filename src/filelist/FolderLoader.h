@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 #include "core/EventPacer.h"
@@ -9,6 +10,7 @@
 #include "core/Outcome.h"
 #include "core/Session.h"
 #include "mediainfo/basMediaInfo.h"
+#include "platform/CodePage.h"
 
 namespace saffrel {
 
@@ -26,6 +28,35 @@ struct FileItemResult {
     ReadError error;
 };
 FileItemResult MakeFileItem(const QString& path, const Settings& settings);
+
+// A file as a stat saw it: any write, rename over it, change of its rights or of its size shows.
+struct StatSeen {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t mode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    bool operator==(const StatSeen&) const = default;
+};
+
+// What a reader thread learns of one file for its item, touching nothing but the file: its kind,
+// its texts, and the file as the stat after the reading saw it (statError is its errno, 0 when it
+// succeeded).
+struct FileReading {
+    QString kind;
+    ListInfoResult info;
+    int statError = 0;
+    StatSeen seen;
+};
+FileReading ReadForItem(const QString& path, bool extraFormats, TextEncoding encoding = TextEncoding::Cp932);
+
+// The item from a reading taken earlier, exactly as MakeFileItem would build it now: a file that
+// is not the one that was read any more is read again.
+FileItemResult MakeFileItemFromReading(const QString& path, const Settings& settings,
+                                       const FileReading& earlier);
 
 // Appends the item of one path to the list; the error when it could not be built.
 std::optional<ReadError> AddFile(Session& session, const QString& path);

@@ -9,6 +9,7 @@
 #include "filelist/ApplyRenames.h"
 #include "filelist/FileLoader.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/ItemReadAhead.h"
 #include "filelist/ListCommands.h"
 #include "history/JournalBatch.h"
 
@@ -70,7 +71,11 @@ bool EndInPlaceEdit(Session& session, ItemIndex index, const QString& newText, R
 }
 
 void DropPaths(Session& session, const QStringList& paths, Reporter& reporter) {
-    for (const QString& path : paths) {
+    // The dropped files are read ahead; a dropped folder is loaded by its own folder load.
+    const std::vector<QString> work(paths.begin(), paths.end());
+    ItemReadAhead items(work, session.settings);
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const QString& path = work[i];
         const QByteArray bytes = QFile::encodeName(path);
         // A name the file system cannot even be asked about ends the drop, as a failed read would.
         if (bytes.isEmpty() || bytes.contains('\0') || QFile::decodeName(bytes) != path) {
@@ -78,7 +83,8 @@ void DropPaths(Session& session, const QStringList& paths, Reporter& reporter) {
             return;
         }
         if (IsRegularFile(path)) {
-            LoadFile(session, path, false, reporter);
+            LoadFile(session, path, false, reporter,
+                     [&items, i](const QString&, const Settings&) { return items.Make(i); });
             continue;
         }
         session.settings.DirPath = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');

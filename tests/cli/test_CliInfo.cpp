@@ -420,6 +420,56 @@ TEST_F(CliInfo, RecursiveOrderFollowsTheFolderSearch) {
                                   U("C/c1.mid"), U("C/C2.mid"), U("b/deep/z.mid")}));
 }
 
+// The reader threads change nothing of the report: one thread and eight give the same bytes.
+TEST_F(CliInfo, OneAndEightReadThreadsGiveTheSameReport) {
+    test::AudioTags tags;
+    tags.title = U("夜明けの歌");
+    tags.artist = U("Artist");
+    test::Id3v1Fields v1;
+    v1.title = test::Ascii("v1 title");
+    for (int i = 0; i < 600; ++i) {
+        const QString sub = i % 5 == 0 ? QString() : QStringLiteral("d%1/").arg(i % 5);
+        const QString n = QString::number(i);
+        switch (i % 6) {
+            case 0:
+                Write(sub + U("a") + n + U(".mp3"), Cat({test::FakeAudio(64), test::Id3v1Trailer(v1)}));
+                break;
+            case 1:
+                Write(sub + U("m") + n + U(".mid"),
+                      test::MidiFile(0, 96, {Cat({test::MetaEvent(0x03, B("seq")), test::EndOfTrack()})}));
+                break;
+            case 2:
+                Write(sub + U("f") + n + U(".flac"), test::AudioFile(test::AudioFormat::Flac, tags));
+                break;
+            case 3:
+                Write(sub + U("p") + n + U(".htm"), B("<title>page</title>"));
+                break;
+            case 4:
+                Write(sub + U("e") + n + U(".wav"), Bytes{});
+                break;
+            default:
+                Write(sub + U("x") + n + U(".dat"), B("data"));
+                break;
+        }
+    }
+    const auto run = [&](const char* threads, const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(U("SAFFREL_READ_THREADS"), U(threads));
+        return test::RunCli(QStringLiteral(SAFFREL_CLI), args, env);
+    };
+    for (const QStringList& options :
+         {QStringList{U("-r")}, QStringList{U("--json"), U("-r"), U("--extra-formats")}, QStringList{}}) {
+        const QStringList args = QStringList{U("info")} + options + QStringList{Root()};
+        const CliRun one = run("1", args);
+        const CliRun eight = run("8", args);
+        EXPECT_EQ(one.exitCode, 0) << one.err.toStdString();
+        EXPECT_EQ(eight.exitCode, one.exitCode);
+        EXPECT_FALSE(one.out.isEmpty());
+        EXPECT_EQ(eight.out, one.out) << options.join(U(" ")).toStdString();
+        EXPECT_EQ(eight.err, one.err);
+    }
+}
+
 // A folder that the user may not read is one error entry; the rest of the tree is still listed.
 TEST_F(CliInfo, AnUnreadableSubfolderIsOneErrorAndTheRestIsListed) {
     const Bytes midi = test::MidiFile(0, 96, {test::EndOfTrack()});
