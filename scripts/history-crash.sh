@@ -11,6 +11,9 @@
 #        full   the history on a small tmpfs that is filled up, so that nothing can be recorded: every
 #               file must keep its content, and undo must refuse to reach past what went unrecorded
 #               (needs root)
+#        chain  the files in a temporary folder, renumbered by one ("track 00000" takes "track
+#               00001", which gives it up to "track 00002" and so on) with --resolve-chains, so that
+#               every rename but the last waits for the next one
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -19,7 +22,7 @@ count=${3:-10000}
 place=${4:-disk}
 cli=$build/bin/saffrel-cli
 [[ -x $cli ]] || { echo "no $cli: build first"; exit 2; }
-case $place in disk | exfat | full) ;; *) echo "unknown place '$place'"; exit 2 ;; esac
+case $place in disk | exfat | full | chain) ;; *) echo "unknown place '$place'"; exit 2 ;; esac
 
 work=$(mktemp -d)
 mounts=()
@@ -35,6 +38,14 @@ folder=$work/files
 mkdir "$folder"
 export SAFFREL_SETTINGS=$work/saffrel.ini SAFFREL_HISTORY=$work/history.sqlite
 printf '[Modify]\nUpper=1\n[Extension]\nHistory=1\n' >"$SAFFREL_SETTINGS"
+propose=(--modify)
+apply=(--modify --apply)
+if [[ $place == chain ]]; then
+    # The files have no titles: every one is numbered all the same.
+    printf '[Rename]\nNoTitleSkip=0\n[Extension]\nHistory=1\n' >"$SAFFREL_SETTINGS"
+    propose=(--to-title "--format=track %counter:5%" --counter-start=1)
+    apply=("${propose[@]}" --apply --resolve-chains)
+fi
 
 if [[ $place == exfat ]]; then
     # As root, exfat-fuse mounts block devices only.
@@ -120,6 +131,37 @@ check_agreement() {
     ((done > 0)) && killed_mid=$((killed_mid + 1))
 }
 
+# The same for a chain, where a name given up is taken by the next file: what the history says of
+# each change is read from the content of the file at the path it names.
+check_chain_agreement() {
+    local listing done=0 line re='"old_path":"([^"]*)","new_path":"([^"]*)","state":"([a-z-]*)"'
+    listing=$("$cli" undo --dry-run --json 2>/dev/null)
+    if [[ -z $listing ]]; then
+        check_originals
+        return
+    fi
+    while IFS= read -r line; do
+        [[ $line =~ $re ]] || { fail "unreadable line: $line"; return; }
+        local old=${BASH_REMATCH[1]} new=${BASH_REMATCH[2]} state=${BASH_REMATCH[3]}
+        case $state in
+            done)
+                done=$((done + 1))
+                [[ -e $new && $(<"$new") == "${old##*/}" ]] || fail "done, but the disk disagrees: $old -> $new" ;;
+            not-done)
+                [[ -e $old && $(<"$old") == "${old##*/}" ]] || fail "not done, but the disk disagrees: $old -> $new" ;;
+            *) fail "left $state: $old -> $new" ;;
+        esac
+    done <<<"$listing"
+    local moved=0 n=0 f
+    for f in "$folder"/*; do
+        n=$((n + 1))
+        [[ $(<"$f") == "${f##*/}" ]] || moved=$((moved + 1))
+    done
+    ((n == count)) || fail "$n files instead of $count"
+    ((moved == done)) || fail "$moved files moved on disk, $done done in the history"
+    ((done > 0)) && killed_mid=$((killed_mid + 1))
+}
+
 # With nothing recorded: undo must refuse and touch nothing. Then the script gives the names back.
 check_unrecorded() {
     local before after
@@ -141,10 +183,10 @@ check_unrecorded() {
 round=0
 ms() { echo $((($(date +%s%N) - $1) / 1000000)); }
 start=$(date +%s%N)
-"$cli" rename --modify "$folder" >/dev/null
+"$cli" rename "${propose[@]}" "$folder" >/dev/null
 load_ms=$(ms "$start")
 start=$(date +%s%N)
-"$cli" rename --modify --apply "$folder" >/dev/null
+"$cli" rename "${apply[@]}" "$folder" >/dev/null || fail "the full run"
 full_ms=$(ms "$start")
 "$cli" undo >/dev/null || fail "undo after the full run"
 check_originals
@@ -164,7 +206,7 @@ fi
 killed_mid=0
 refused=0
 for ((round = 1; round <= rounds; round++)); do
-    "$cli" rename --modify --apply "$folder" >/dev/null 2>&1 &
+    "$cli" rename "${apply[@]}" "$folder" >/dev/null 2>&1 &
     pid=$!
     delay=$((RANDOM * 32768 + RANDOM))
     delay=$((from_ms + delay % (full_ms - from_ms + 1)))
@@ -174,7 +216,7 @@ for ((round = 1; round <= rounds; round++)); do
     if [[ $place == full ]]; then
         check_unrecorded
     else
-        check_agreement
+        if [[ $place == chain ]]; then check_chain_agreement; else check_agreement; fi
         if "$cli" undo --dry-run >/dev/null 2>&1; then
             "$cli" undo >/dev/null || fail "undo reported a failure"
         fi

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,9 @@
 #include "core/basFileControl.h"
 #include "filelist/ApplyRenames.h"
 #include "filelist/FolderLoader.h"
+#include "filelist/FormatCounter.h"
 #include "filelist/ModifyRules.h"
+#include "filelist/RenameChains.h"
 #include "filelist/RenameToTitle.h"
 #include "history/HistorySwitch.h"
 #include "history/JournalBatch.h"
@@ -38,8 +41,13 @@ const CommandSpec kRenameSpec{
      {{QStringLiteral("format")},
       "build the titles' names by this format instead of the stored one",
       "FORMAT"},
+     {{QStringLiteral("counter-start")}, "number the titles' names from N instead of the stored start", "N"},
+     {{QStringLiteral("counter-step")}, "count the titles' names by N instead of the stored step", "N"},
+     {{QStringLiteral("counter-per-folder")}, "number the titles' names again from the start in each folder"},
      {{QStringLiteral("modify")}, "pass the proposed names through the modify rules of the settings"},
      {{QStringLiteral("apply")}, "rename the files"},
+     {{QStringLiteral("resolve-chains")},
+      "with --apply, let the files take names that others of the run give up (shifts, swaps)"},
      {{QStringLiteral("json")}, "print one JSON object per item, one per line"},
      {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"},
      TextEncodingOption()},
@@ -50,9 +58,13 @@ struct Options {
     bool toTitle = false;
     bool modify = false;
     bool apply = false;
+    bool resolveChains = false;
     bool json = false;
     bool recursive = false;
     std::optional<QString> format;  // --format: the rename-name format instead of the stored one
+    std::optional<qint32> counterStart;
+    std::optional<qint32> counterStep;
+    bool counterPerFolder = false;
     QStringList paths;
 };
 
@@ -62,6 +74,14 @@ void Print(const QByteArray& bytes, std::FILE* to = stdout) {
 
 void Print(const std::string& bytes, std::FILE* to = stdout) {
     std::fwrite(bytes.data(), 1, bytes.size(), to);
+}
+
+// A refusal the window shows in a box, line for line on stderr.
+void PrintWindowText(const QString& text) {
+    Print((QString::fromLatin1(kProgram) + QStringLiteral(": rename: ") +
+           QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'))
+              .toUtf8(),
+          stderr);
 }
 
 // Adds what the paths name, in order, each file once. A path that cannot be loaded is reported the
@@ -132,6 +152,11 @@ int RunRename(const QStringList& args) {
     options.toTitle = parser.isSet(QStringLiteral("to-title"));
     options.modify = parser.isSet(QStringLiteral("modify"));
     options.apply = parser.isSet(QStringLiteral("apply"));
+    options.resolveChains = parser.isSet(QStringLiteral("resolve-chains"));
+    if (options.resolveChains && !options.apply) {
+        PrintUsageError(kRenameSpec, QStringLiteral("--resolve-chains needs --apply"));
+        return kExitUsage;
+    }
     options.json = parser.isSet(QStringLiteral("json"));
     options.recursive = parser.isSet(QStringLiteral("recursive"));
     options.paths = parser.positionalArguments();
@@ -144,6 +169,28 @@ int RunRename(const QStringList& args) {
             return kExitUsage;
         }
         options.format = parser.value(QStringLiteral("format"));
+    }
+    for (const auto& [name, target] : {std::pair{QStringLiteral("counter-start"), &options.counterStart},
+                                       std::pair{QStringLiteral("counter-step"), &options.counterStep}}) {
+        if (!parser.isSet(name)) continue;
+        if (!options.toTitle) {
+            PrintUsageError(kRenameSpec, QStringLiteral("--") + name + QStringLiteral(" needs --to-title"));
+            return kExitUsage;
+        }
+        *target = ParseCounterNumber(parser.value(name));
+        if (!*target) {
+            PrintUsageError(kRenameSpec,
+                            QStringLiteral("--") + name + QStringLiteral(" takes an integer from ") +
+                                QString::number(std::numeric_limits<qint32>::min()) + QStringLiteral(" to ") +
+                                QString::number(std::numeric_limits<qint32>::max()) +
+                                QStringLiteral(", not '") + parser.value(name) + QLatin1Char('\''));
+            return kExitUsage;
+        }
+    }
+    options.counterPerFolder = parser.isSet(QStringLiteral("counter-per-folder"));
+    if (options.counterPerFolder && !options.toTitle) {
+        PrintUsageError(kRenameSpec, QStringLiteral("--counter-per-folder needs --to-title"));
+        return kExitUsage;
     }
 
     HeadlessSession headless;
@@ -160,15 +207,14 @@ int RunRename(const QStringList& args) {
     if (options.toTitle) {
         ParsedRenameFormat parsed = ParseRenameFormat(options.format.value_or(settings.RenameFormat));
         if (parsed.error) {
-            // The window's refusal, line for line.
-            const QString text = ComposeMessage(RenameFormatRefused{*parsed.error}).prompt;
-            Print((QString::fromLatin1(kProgram) + QStringLiteral(": rename: ") +
-                   QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'))
-                      .toUtf8(),
-                  stderr);
+            PrintWindowText(ComposeMessage(RenameFormatRefused{*parsed.error}).prompt);
             return kExitUsage;
         }
         titlePolicy.format = std::move(parsed.format);
+        titlePolicy.counter = CounterRule::FromSettings(settings);
+        titlePolicy.counter.start = options.counterStart.value_or(titlePolicy.counter.start);
+        titlePolicy.counter.step = options.counterStep.value_or(titlePolicy.counter.step);
+        titlePolicy.counter.perFolder = titlePolicy.counter.perFolder || options.counterPerFolder;
     }
     // With --modify the rules run once over every name, below, so the title run leaves them out.
     const bool modifyTitles = !options.modify && settings.RenameModify == 1;
@@ -176,6 +222,11 @@ int RunRename(const QStringList& args) {
     const bool loaded = LoadPaths(session, headless.reporter, options);
     const int count = session.list.Count();
     if (options.toTitle) {
+        // Numbers that would not fit stop the run before any name is proposed, as in the window.
+        if (const std::optional<CounterRefused> refused = CounterRefusalFor(session, true, titlePolicy)) {
+            PrintWindowText(ComposeMessage(*refused).prompt);
+            return kExitUsage;
+        }
         // Only --apply writes to the disk: the titles are never applied as they are set.
         titlePolicy.modify = modifyTitles;
         RenameToTitle(session, true, titlePolicy, headless.reporter);
@@ -191,12 +242,13 @@ int RunRename(const QStringList& args) {
     }
 
     // The window's change history, when its settings keep one: the whole run is one batch.
+    const bool chained = options.apply && (options.resolveChains || settings.ResolveChains == 1);
     if (options.apply && session.settings.History == 1) session.journal = OpenChangeJournal(true, session.fs);
     CollectingReporter historyReporter;
     std::optional<JournalBatch> batch;
     if (options.apply) {
         batch.emplace(session, historyReporter, HistoryCommand::CliRename);
-        if (batch->Recording()) {
+        if (batch->Recording() && !chained) {
             std::vector<PlannedChange> plan;
             for (ItemIndex i = 1; i <= count; ++i) {
                 const FileItem& item = session.list.Item(i);
@@ -208,10 +260,27 @@ int RunRename(const QStringList& args) {
     }
 
     bool anyFailed = !loaded;
+    // Planned together, the renames run in their own order; the items are still printed in the
+    // list's order.
+    std::vector<FileItem> before;
+    std::vector<std::optional<ApplyOutcome>> outcomes;
+    if (chained) {
+        before.assign(session.list.Items().begin(), session.list.Items().end());
+        outcomes.resize(before.size());
+        std::vector<ItemIndex> items(before.size());
+        for (ItemIndex i = 1; i <= count; ++i) items[static_cast<std::size_t>(i - 1)] = i;
+        ApplyChained(session, items, *batch, [&](const ApplyOutcome& outcome) {
+            outcomes[static_cast<std::size_t>(outcome.index - 1)] = outcome;
+            return true;
+        });
+    }
     QByteArray out;
     for (ItemIndex i = 1; i <= count; ++i) {
         // Every item is tried: a failure is written beside its item and the run goes on.
-        const RenamedItem item = RenameItem(session, i, options.apply, options.json);
+        const RenamedItem item = before.empty()
+                                     ? RenameItem(session, i, options.apply, options.json)
+                                     : DescribeItem(session, i, before[static_cast<std::size_t>(i - 1)],
+                                                    outcomes[static_cast<std::size_t>(i - 1)], options.json);
         anyFailed = anyFailed || item.failed;
         out += item.output;
         if (out.size() > 1 << 16) {

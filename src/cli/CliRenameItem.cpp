@@ -12,6 +12,13 @@ namespace saffrel::cli {
 
 RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json) {
     const FileItem before = session.list.Item(index);
+    std::optional<ApplyOutcome> outcome;
+    if (apply) outcome = ApplyOne(session, index);
+    return DescribeItem(session, index, before, outcome, json);
+}
+
+RenamedItem DescribeItem(const Session& session, ItemIndex index, const FileItem& before,
+                         const std::optional<ApplyOutcome>& outcome, bool json) {
     const QString newPath = NewPath(before);
     JsonMembers object{{QStringLiteral("location"), before.Location},
                        {QStringLiteral("rename_name"), before.RenameName},
@@ -20,18 +27,17 @@ RenamedItem RenameItem(Session& session, ItemIndex index, bool apply, bool json)
     QString reason;
     QString strandedAt;
     QString keptAt;
-    if (apply) {
-        const ApplyOutcome outcome = ApplyOne(session, index);
-        if (!outcome.Applied()) {
+    if (outcome) {
+        if (!outcome->Applied()) {
             item.failed = true;
-            reason = ApplyFailureLine(outcome);
+            reason = ApplyFailureLine(*outcome);
         }
         // The item has followed its file there.
-        if (!outcome.strandedAt.isEmpty()) strandedAt = session.list.Item(index).Location;
-        object.emplace_back(QStringLiteral("result"), JsonValue(static_cast<std::int64_t>(outcome.result)));
+        if (!outcome->strandedAt.isEmpty()) strandedAt = session.list.Item(index).Location;
+        object.emplace_back(QStringLiteral("result"), JsonValue(static_cast<std::int64_t>(outcome->result)));
         object.emplace_back(QStringLiteral("reason"), reason);
         if (!strandedAt.isEmpty()) object.emplace_back(QStringLiteral("stranded_at"), strandedAt);
-        keptAt = outcome.keptAt;
+        keptAt = outcome->keptAt;
         if (!keptAt.isEmpty()) object.emplace_back(QStringLiteral("kept_at"), keptAt);
     }
     if (json) {

@@ -145,6 +145,27 @@ MessageText FormatRefusalText(const RenameFormatError& error) {
     return {prompt, MsgButtons::Ok, MsgIcon::Exclamation, kSettingsTitle};
 }
 
+MessageText CounterRefusalText(const CounterRefused& refused) {
+    QString prompt;
+    switch (refused.fault) {
+        case CounterFault::StartNotANumber:
+            prompt = QStringLiteral("開始番号には -2147483648 から 2147483647 までの整数を指定してください");
+            break;
+        case CounterFault::StepNotANumber:
+            prompt = QStringLiteral("増分には -2147483648 から 2147483647 までの整数を指定してください");
+            break;
+        case CounterFault::Overflow:
+            prompt = Lines(QStringLiteral("連番が -2147483648 から 2147483647 までの範囲を超えます"),
+                           QStringLiteral("開始番号 %1、増分 %2 では %3 個目の番号が %4 になります")
+                               .arg(refused.start)
+                               .arg(refused.step)
+                               .arg(refused.position)
+                               .arg(refused.start + (refused.position - 1) * refused.step));
+            break;
+    }
+    return {prompt, MsgButtons::Ok, MsgIcon::Exclamation, kSettingsTitle};
+}
+
 struct Composer {
     MessageText operator()(const Asked& asked) const { return QuestionText(asked.question); }
     MessageText operator()(const ApplyOutcome& outcome) const { return ApplyFailureText(outcome); }
@@ -289,6 +310,7 @@ struct Composer {
     MessageText operator()(const RenameFormatRefused& refused) const {
         return FormatRefusalText(refused.error);
     }
+    MessageText operator()(const CounterRefused& refused) const { return CounterRefusalText(refused); }
 };
 
 }  // namespace

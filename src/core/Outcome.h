@@ -157,7 +157,7 @@ using Outcome =
                  AutoApplyRefused, DropFailed, PlayerFailed, ApplyModeChanged, FolderAlreadyLoaded,
                  FolderUnreachable, FolderSearchFailed, FoldersPassedOver, FileAlreadyLoaded, FileLoadFailed,
                  MoveFinished, MoveFailed, AskDeleteForGood, NothingToTrash, DeleteFailed,
-                 RenameFormatRefused, HistoryUnavailable, UndoRefused, UndoFinished>;
+                 RenameFormatRefused, CounterRefused, HistoryUnavailable, UndoRefused, UndoFinished>;
 
 // The answer to a reported outcome. A question is answered Ok/Yes or Cancel/No; after a reported
 // failure GoOn lets a batch continue, anything else ends it.

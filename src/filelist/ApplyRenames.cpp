@@ -8,6 +8,7 @@
 #include "core/basFileControl.h"
 #include "filelist/DetailText.h"
 #include "filelist/ListCommands.h"
+#include "filelist/RenameChains.h"
 #include "history/JournalBatch.h"
 #include "platform/SimpleCase.h"
 #include "platform/SpaceTrim.h"
@@ -16,7 +17,11 @@ namespace saffrel {
 
 namespace {
 
-ApplyResult ClassifyError(int error) {
+ApplyResult ClassifyError(int error) { return ApplyResultOfError(error); }
+
+}  // namespace
+
+ApplyResult ApplyResultOfError(int error) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
@@ -36,6 +41,8 @@ ApplyResult ClassifyError(int error) {
             return ApplyResult::Unexpected;
     }
 }
+
+namespace {
 
 // Linux takes control characters into a name, where they break every listing and script that meets
 // them, and a leading dot hides the file from file managers and from our own loads.
@@ -75,7 +82,7 @@ QString NewPath(const FileItem& item) {
     return path;
 }
 
-ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limits) {
+ApplyOutcome CheckBeforeApply(Session& session, ItemIndex index, FolderNameLimits* limits) {
     FolderNameLimits ownLimits(session.fs);
     if (limits == nullptr) limits = &ownLimits;
     ApplyOutcome outcome;
@@ -87,10 +94,7 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limit
     outcome.newPath = NewPath(session.list.Item(index));
     // A file that already carries its name is done, whatever the name holds: on this system names
     // may well contain characters that a new rename name may not.
-    if (outcome.newPath == outcome.location) {
-        Succeed(session, index, outcome.newPath);
-        return outcome;
-    }
+    if (outcome.newPath == outcome.location) return outcome;
 
     if (TrimSpaces(renameName).isEmpty()) {
         outcome.result = ApplyResult::MissingName;
@@ -98,6 +102,19 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limit
         outcome.result = ApplyResult::InvalidChar;
     } else if (IsRefusedName(FileName(outcome.newPath)) || !FileSystemTakesName(outcome.newPath, *limits)) {
         outcome.result = ApplyResult::BadName;
+    }
+    return outcome;
+}
+
+void TakeAppliedPath(Session& session, ItemIndex index, const QString& newPath) {
+    Succeed(session, index, newPath);
+}
+
+ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limits) {
+    ApplyOutcome outcome = CheckBeforeApply(session, index, limits);
+    if (outcome.newPath == outcome.location) {
+        Succeed(session, index, outcome.newPath);
+        return outcome;
     }
     if (outcome.result != ApplyResult::Applied) {
         // A planned change the name refused says why it stayed undone; an unplanned one leaves no
@@ -173,7 +190,8 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
 
     ItemIndex failed = 0;
     const int itemCount = session.list.Count();
-    if (batch.Recording()) {
+    const bool chained = session.settings.ResolveChains == 1;
+    if (batch.Recording() && !chained) {
         std::vector<PlannedChange> plan;
         for (ItemIndex i = 1; i <= itemCount; ++i) {
             const FileItem& item = session.list.Item(i);
@@ -184,17 +202,30 @@ ApplyCounts ApplyItems(Session& session, bool all, const ApplyPolicy& policy, Re
         batch.Plan(plan);
     }
     FolderNameLimits limits(session.fs);
-    for (ItemIndex i = 1; i <= itemCount; ++i) {
-        if (!all && !session.list.Item(i).Checked) continue;
-        const AfterApply after = ApplyOneAndTell(session, i, policy, reporter, &limits);
+    // False when the batch stops at this item.
+    const auto count = [&](ItemIndex i, AfterApply after) {
         if (after == AfterApply::Applied) {
             ++counts.applied;
         } else if (after == AfterApply::Stop) {
             failed = i;
-            break;
+            return false;
         } else {
             ++counts.skipped;
             if (session.settings.UpdateErrChk == 1) session.list.SetChecked(i, true);
+        }
+        return true;
+    };
+    if (chained) {
+        std::vector<ItemIndex> items;
+        for (ItemIndex i = 1; i <= itemCount; ++i)
+            if (all || session.list.Item(i).Checked) items.push_back(i);
+        ApplyChained(session, items, batch, [&](const ApplyOutcome& outcome) {
+            return count(outcome.index, TellApplyOutcome(session, outcome, policy, reporter));
+        });
+    } else {
+        for (ItemIndex i = 1; i <= itemCount; ++i) {
+            if (!all && !session.list.Item(i).Checked) continue;
+            if (!count(i, ApplyOneAndTell(session, i, policy, reporter, &limits))) break;
         }
     }
 

@@ -25,6 +25,17 @@ struct ApplyPolicy {
 // of renames hands in its own limits, so each folder's name length is asked once.
 ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limits = nullptr);
 
+// The checks ApplyOne makes before it touches the disk, the player's hold on the file released:
+// Applied when the rename may go ahead, or when the file already has its new path (location and
+// newPath equal), which is nothing to do.
+ApplyOutcome CheckBeforeApply(Session& session, ItemIndex index, FolderNameLimits* limits = nullptr);
+
+// The item has its new path: it follows its file and loses its check mark as the settings say.
+void TakeAppliedPath(Session& session, ItemIndex index, const QString& newPath);
+
+// What a failed rename's errno means to the user.
+ApplyResult ApplyResultOfError(int error);
+
 // What a batch does after one item.
 enum class AfterApply { Applied, Skipped, Stop };
 

@@ -7,6 +7,19 @@
 
 namespace saffrel {
 
+namespace {
+
+constexpr QLatin1StringView kDatePrefix("date:");
+const QString kDefaultDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString CounterText(qint64 number, int width) {
+    // The sign stands before the padding: -3 in three digits is "-003".
+    const QString digits = QString::number(number < 0 ? -number : number).rightJustified(width, u'0');
+    return number < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+}  // namespace
+
 struct RenameFormatParser {
     using Field = RenameFormat::Field;
     using Piece = RenameFormat::Piece;
@@ -16,7 +29,7 @@ struct RenameFormatParser {
             const char* name;
             Field field;
         };
-        static constexpr std::array<Entry, 9> kFields{{
+        static constexpr std::array<Entry, 12> kFields{{
             {"title", Field::Title},
             {"artist", Field::Artist},
             {"album", Field::Album},
@@ -26,6 +39,9 @@ struct RenameFormatParser {
             {"disc", Field::Disc},
             {"filename", Field::FileName},
             {"kind", Field::Kind},
+            {"counter", Field::Counter},
+            {"parent", Field::Parent},
+            {"date", Field::Date},
         }};
         for (const Entry& entry : kFields)
             if (name.compare(QLatin1StringView(entry.name), Qt::CaseInsensitive) == 0) return entry.field;
@@ -38,6 +54,14 @@ struct RenameFormatParser {
         for (const QChar c : text)
             if (c.isSpace() || c.category() == QChar::Other_Control || c == u'[' || c == u']') return false;
         return true;
+    }
+
+    // "counter:W" with W a single digit from 1 to 9; 0 when the name is no padded counter.
+    static int CounterWidth(QStringView name) {
+        static constexpr QLatin1StringView kPrefix("counter:");
+        if (name.size() != kPrefix.size() + 1 || !name.startsWith(kPrefix, Qt::CaseInsensitive)) return 0;
+        const QChar digit = name.back();
+        return digit >= u'1' && digit <= u'9' ? digit.unicode() - u'0' : 0;
     }
 
     static RenameFormatError Fault(RenameFormatFault fault, QString field = {}) {
@@ -65,17 +89,42 @@ struct RenameFormatParser {
                 if (close < 0) return {RenameFormat(), Fault(RenameFormatFault::Percent)};
                 if (close == i + 1) {
                     addLiteral(u"%");
+                } else if (const QStringView name = QStringView(text).sliced(i + 1, close - i - 1);
+                           name.startsWith(kDatePrefix, Qt::CaseInsensitive)) {
+                    // A date format may hold blanks, brackets and colons: it runs to the next "%".
+                    const QStringView dateFormat = name.sliced(kDatePrefix.size());
+                    format.pieces_.push_back(
+                        {dateFormat.isEmpty() ? kDefaultDateFormat : dateFormat.toString(), Field::Date,
+                         group});
+                    format.needsModified_ = true;
+                } else if (const int width = CounterWidth(name); width > 0) {
+                    format.pieces_.push_back({QString(), Field::Counter, group, width});
+                    format.needsCounter_ = true;
                 } else {
-                    const QStringView name = QStringView(text).sliced(i + 1, close - i - 1);
                     if (!CouldBeName(name)) return {RenameFormat(), Fault(RenameFormatFault::Percent)};
                     const std::optional<Field> field = FieldNamed(name.toString());
                     if (!field)
                         return {RenameFormat(),
                                 Fault(RenameFormatFault::UnknownField, text.sliced(i, close - i + 1))};
-                    format.pieces_.push_back({QString(), field, group});
-                    if (*field != Field::Title && *field != Field::Artist && *field != Field::FileName &&
-                        *field != Field::Kind)
-                        format.needsTags_ = true;
+                    format.pieces_.push_back(
+                        {*field == Field::Date ? kDefaultDateFormat : QString(), field, group});
+                    switch (*field) {
+                        case Field::Album:
+                        case Field::Year:
+                        case Field::Track:
+                        case Field::Track1:
+                        case Field::Disc:
+                            format.needsTags_ = true;
+                            break;
+                        case Field::Counter:
+                            format.needsCounter_ = true;
+                            break;
+                        case Field::Date:
+                            format.needsModified_ = true;
+                            break;
+                        default:
+                            break;
+                    }
                 }
                 i = close + 1;
                 continue;
@@ -105,8 +154,8 @@ struct RenameFormatParser {
 
 RenameFormat::RenameFormat() : pieces_{{QString(), Field::Title, -1}} {}
 
-QString RenameFormat::ValueOf(Field field, const RenameFormatValues& v) {
-    switch (field) {
+QString RenameFormat::ValueOf(const Piece& piece, const RenameFormatValues& v) {
+    switch (*piece.field) {
         case Field::Title:
             return v.Title;
         case Field::Artist:
@@ -125,24 +174,34 @@ QString RenameFormat::ValueOf(Field field, const RenameFormatValues& v) {
             return v.FileName;
         case Field::Kind:
             return v.Kind;
+        case Field::Counter:
+            return CounterText(v.Counter, piece.width);
+        case Field::Parent:
+            return v.Parent;
+        case Field::Date:
+            // Month and day names come out in English whatever the locale, so a name does not
+            // change with the desktop's language.
+            return v.Modified.isValid() ? v.Modified.toLocalTime().toString(piece.literal) : QString();
     }
     return {};
 }
 
-bool RenameFormat::IsEmpty(Field field, const RenameFormatValues& values) {
+bool RenameFormat::IsEmpty(const Piece& piece, const RenameFormatValues& values) {
+    // A number is a value even when it is 0 or below.
+    if (*piece.field == Field::Counter) return false;
     // The test for a missing title: nothing but spaces, or the "---" of a kind without a reader.
-    return NoTitle(ValueOf(field, values));
+    return NoTitle(ValueOf(piece, values));
 }
 
 QString RenameFormat::Apply(const RenameFormatValues& values) const {
     std::vector<bool> dropped(static_cast<std::size_t>(groups_), false);
     for (const Piece& piece : pieces_)
-        if (piece.group >= 0 && piece.field && IsEmpty(*piece.field, values))
+        if (piece.group >= 0 && piece.field && IsEmpty(piece, values))
             dropped[static_cast<std::size_t>(piece.group)] = true;
     QString name;
     for (const Piece& piece : pieces_) {
         if (piece.group >= 0 && dropped[static_cast<std::size_t>(piece.group)]) continue;
-        name += piece.field ? ValueOf(*piece.field, values) : piece.literal;
+        name += piece.field ? ValueOf(piece, values) : piece.literal;
     }
     return name;
 }
@@ -157,7 +216,10 @@ const RenameFormatValues& SampleRenameFormatValues() {
                                            3,
                                            1,
                                            QStringLiteral("track03"),
-                                           QStringLiteral("MP3")};
+                                           QStringLiteral("MP3"),
+                                           QStringLiteral("夏のアルバム"),
+                                           QDateTime(QDate(2001, 8, 1), QTime(12, 30, 15)),
+                                           1};
     return sample;
 }
 

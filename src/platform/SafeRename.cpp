@@ -60,6 +60,15 @@ QByteArray KeptName(const QByteArray& to, long nameMax) {
 
 }  // namespace
 
+QByteArray FreeTemporaryName(const QByteArray& from, FileSystemOps& fs) {
+    const long nameMax = fs.NameMax(FolderOfPath(from));
+    QByteArray name = TemporaryName(from, nameMax);
+    FileIdentity taken;
+    for (int attempt = 0; attempt < 100 && fs.Identify(name, taken) == 0; ++attempt)
+        name = TemporaryName(from, nameMax);
+    return name;
+}
+
 int StepAside(const QByteArray& path, QByteArray& aside, FileSystemOps& fs) {
     const long nameMax = fs.NameMax(FolderOfPath(path));
     int rc = EEXIST;

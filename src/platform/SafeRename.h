@@ -39,6 +39,9 @@ using TemporaryNameHook = std::function<void(const QByteArray& temporary)>;
 RenameResult SafeRename(const QByteArray& from, const QByteArray& to, FileSystemOps& fs,
                         const TemporaryNameHook& beforeTemporary = {});
 
+// A temporary name beside from, "NAME.saffrel-tmp-N.EXT", that no file holds at this moment.
+QByteArray FreeTemporaryName(const QByteArray& from, FileSystemOps& fs);
+
 // Moves path to "NAME.saffrel-aside-PID-N.EXT" beside it, a name of this process alone that no
 // other program opens or saves into, and tells that name; a name in use is passed over. Whatever
 // held path at that moment is at aside then. Answers 0 or the rename's errno.

@@ -77,6 +77,10 @@ struct Settings {
     QString RenameFormat = QStringLiteral("%title%");
     qint16 History = 0;
     qint16 ForwardPaths = 0;
+    qint32 CounterStart = 1;
+    qint32 CounterStep = 1;
+    qint16 CounterPerFolder = 0;
+    qint16 ResolveChains = 0;
     // The encoding of 8-bit tag and page texts, by its name (see TextEncodingName).
     QString TextEncoding = QStringLiteral("cp932");
 };

@@ -24,6 +24,7 @@
 #include "core/MessageBoxReporter.h"
 #include "core/MessageTexts.h"
 #include "filelist/FolderSearch.h"
+#include "filelist/FormatCounter.h"
 #include "platform/CodePage.h"
 #include "settings/SettingsStore.h"
 
@@ -55,6 +56,9 @@ const QString kRenameFormatTip = QStringLiteral(
     "%disc%\tディスク番号\n"
     "%filename%\t現在のファイル名\n"
     "%kind%\t種類\n"
+    "%counter%\t連番 (%counter:3% は 3 桁)\n"
+    "%parent%\tフォルダ名\n"
+    "%date%\t更新日時 (%date:yyyyMMdd% のように形式を指定できます)\n"
     "%%\t%\n"
     "[ ]\t中の項目が 1 つでも空ならば [ ] の中全体を省きます");
 
@@ -435,11 +439,31 @@ QWidget* frmOption::BuildExtensionPage() {
     frame->addWidget(txtRenameFormat);
     frame->addLayout(Indented(lblRenameFormatPreview, fontMetrics().height()));
     connect(txtRenameFormat, &QLineEdit::textChanged, this, [this] { UpdateRenameFormatPreview(); });
+    auto* counterRow = new QHBoxLayout;
+    const auto addNumber = [&](const char* labelName, const QString& caption, const char* boxName,
+                               QLabel*& label, QLineEdit*& box) {
+        label = Named(new QLabel(caption), labelName);
+        box = Named(new QLineEdit, boxName);
+        box->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) * 3 / 2);
+        label->setBuddy(box);
+        counterRow->addWidget(label);
+        counterRow->addWidget(box);
+    };
+    addNumber("lblCounterStart", QStringLiteral("開始番号(&S)"), "txtCounterStart", lblCounterStart,
+              txtCounterStart);
+    addNumber("lblCounterStep", QStringLiteral("増分(&T)"), "txtCounterStep", lblCounterStep, txtCounterStep);
+    counterRow->addStretch(1);
+    frame->addLayout(counterRow);
+    chkCounterPerFolder =
+        AddCheck(frame, "chkCounterPerFolder", QStringLiteral("フォルダごとに番号を振り直す(&R)"));
+    connect(txtCounterStart, &QLineEdit::textChanged, this, [this] { UpdateRenameFormatPreview(); });
 
     AddFrame(page, "fraExtOther", QStringLiteral("その他"), frame);
     chkHistory = AddCheck(frame, "chkHistory", QStringLiteral("ファイル名の変更履歴を記録する(&H)"));
     chkForwardPaths =
         AddCheck(frame, "chkForwardPaths", QStringLiteral("二重起動時に指定されたファイルを読み込む(&F)"));
+    chkResolveChains =
+        AddCheck(frame, "chkResolveChains", QStringLiteral("名前の入れ替えや連番の付け直しを許可する(&W)"));
 
     page->addStretch(1);
     return widget;
@@ -471,6 +495,8 @@ void frmOption::BindControls() {
         {chkExtraFormats, &Settings::ExtraFormats, false},
         {chkHistory, &Settings::History, false},
         {chkForwardPaths, &Settings::ForwardPaths, false},
+        {chkCounterPerFolder, &Settings::CounterPerFolder, false},
+        {chkResolveChains, &Settings::ResolveChains, false},
     };
     texts_ = {
         {txtExtensionMusic, &Settings::ExtMusicText}, {txtExtensionText, &Settings::ExtTextText},
@@ -514,6 +540,8 @@ void frmOption::LoadControls() {
         flag.box->setChecked(flag.onWhenNonZero ? flag.loadedValue != 0 : flag.loadedValue == 1);
     }
     for (const TextBinding& text : texts_) text.box->setText(s.*text.field);
+    txtCounterStart->setText(QString::number(s.CounterStart));
+    txtCounterStep->setText(QString::number(s.CounterStep));
     optDel[s.DeltoTrashBox ? 0 : 1]->setChecked(true);
     cboTextEncoding->setCurrentIndex(std::max(0, cboTextEncoding->findData(s.TextEncoding)));
     ApplyDeleteRule();
@@ -578,7 +606,7 @@ void frmOption::OnAutoUpdateChanged(int state) {
 }
 
 void frmOption::OK() {
-    if (!AcceptRenameFormat()) return;
+    if (!AcceptRenameFormat() || !AcceptCounter()) return;
     Settings& s = ports_.settings;
     for (const FlagBinding& flag : flags_) {
         const bool shownOn = flag.onWhenNonZero ? flag.loadedValue != 0 : flag.loadedValue == 1;
@@ -586,6 +614,8 @@ void frmOption::OK() {
         s.*flag.field = on == shownOn ? flag.loadedValue : static_cast<qint16>(on ? 1 : 0);
     }
     for (const TextBinding& text : texts_) s.*text.field = text.box->text();
+    s.CounterStart = *ParseCounterNumber(txtCounterStart->text());
+    s.CounterStep = *ParseCounterNumber(txtCounterStep->text());
     s.TextEncoding = cboTextEncoding->currentData().toString();
     s.DeltoTrashBox = optDel[0]->isChecked();
     if (chkAutoUpdate->checkState() == Qt::Unchecked) s.AutoUpdate = 0;
@@ -600,7 +630,9 @@ void frmOption::UpdateRenameFormatPreview() {
         line = ComposeMessage(RenameFormatRefused{*parsed.error})
                    .prompt.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     } else {
-        const QString name = parsed.format.Apply(previewItem_ ? *previewItem_ : SampleRenameFormatValues());
+        RenameFormatValues values = previewItem_ ? *previewItem_ : SampleRenameFormatValues();
+        values.Counter = ParseCounterNumber(txtCounterStart->text()).value_or(CounterRule{}.start);
+        const QString name = parsed.format.Apply(values);
         line = (previewItem_ ? QStringLiteral("プレビュー： ") : QStringLiteral("プレビュー (例)： ")) + name;
     }
     static_cast<ElidedLabel*>(lblRenameFormatPreview)->SetLine(line);
@@ -613,6 +645,29 @@ bool frmOption::AcceptRenameFormat() {
         if (tabOption->widget(i)->isAncestorOf(txtRenameFormat)) tabOption->setCurrentIndex(i);
     MessageBoxReporter(ports_.ui, this).Report(RenameFormatRefused{*parsed.error});
     txtRenameFormat->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool frmOption::AcceptCounter() {
+    const std::optional<qint32> start = ParseCounterNumber(txtCounterStart->text());
+    const std::optional<qint32> step = ParseCounterNumber(txtCounterStep->text());
+    std::optional<CounterRefused> refused;
+    QLineEdit* wrong = txtCounterStart;
+    if (!start) {
+        refused = CounterRefused{CounterFault::StartNotANumber};
+    } else if (!step) {
+        refused = CounterRefused{CounterFault::StepNotANumber};
+        wrong = txtCounterStep;
+    } else {
+        refused = CounterOverflow({*start, *step, false}, 2);
+        wrong = txtCounterStep;
+    }
+    if (!refused) return true;
+    for (int i = 0; i < tabOption->count(); ++i)
+        if (tabOption->widget(i)->isAncestorOf(wrong)) tabOption->setCurrentIndex(i);
+    MessageBoxReporter(ports_.ui).Report(*refused);
+    wrong->setFocus(Qt::OtherFocusReason);
+    wrong->selectAll();
     return false;
 }
 

@@ -109,6 +109,12 @@ class frmOption : public QDialog {
     QLabel* lblRenameFormat = nullptr;
     QLineEdit* txtRenameFormat = nullptr;
     QLabel* lblRenameFormatPreview = nullptr;  // the format applied to the shown item or the sample
+    QLabel* lblCounterStart = nullptr;
+    QLineEdit* txtCounterStart = nullptr;
+    QLabel* lblCounterStep = nullptr;
+    QLineEdit* txtCounterStep = nullptr;
+    QCheckBox* chkCounterPerFolder = nullptr;
+    QCheckBox* chkResolveChains = nullptr;
     QCheckBox* chkHistory = nullptr;
     QCheckBox* chkForwardPaths = nullptr;
     QLabel* lblTextEncoding = nullptr;
@@ -164,6 +170,9 @@ class frmOption : public QDialog {
     void UpdateRenameFormatPreview();
     // False, after telling why, when the format box holds a format the rename commands would refuse.
     bool AcceptRenameFormat();
+    // False, after telling why, when the start or the step of %counter% is no number, or when the
+    // second number would already leave the 32-bit range.
+    bool AcceptCounter();
 
     frmOptionPorts ports_;
     std::vector<FlagBinding> flags_;

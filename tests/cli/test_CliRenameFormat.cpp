@@ -137,6 +137,84 @@ TEST_F(CliRenameFormat, TheExtraFormatsGiveTheirAlbumAndNumbers) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{U("07 FlacTitle.flac")});
 }
 
+TEST_F(CliRenameFormat, CounterOptionsOverrideTheStoredNumbers) {
+    ASSERT_TRUE(QDir().mkpath(music_ + U("/sub")));
+    Tagged(U("sub/c.mp3"), "Third", "", "");
+    {
+        QFile f(ini_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Extension]\nRenameFormat=%counter:2% %title%\nCounterStart=5\nCounterStep=5\n");
+    }
+    const struct {
+        QStringList options;
+        QStringList names;
+    } cases[] = {
+        {{}, {U("05 Song"), U("10 Other"), U("15 Third")}},
+        {{U("--counter-start=-1")}, {U("-01 Song"), U("04 Other"), U("09 Third")}},
+        {{U("--counter-step"), U("-10")}, {U("05 Song"), U("-05 Other"), U("-15 Third")}},
+        {{U("--counter-per-folder"), U("--counter-step=1")}, {U("05 Song"), U("06 Other"), U("05 Third")}},
+        {{U("--format=%parent%-%counter%"), U("--counter-start=0")},
+         {U("music-0"), U("music-5"), U("sub-10")}},
+    };
+    for (const auto& c : cases) {
+        const CliRun run =
+            Run(QStringList{U("--to-title"), U("--json"), U("-r")} + c.options + QStringList{music_});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(Names(run), c.names) << c.options.join(u' ').toStdString();
+    }
+}
+
+TEST_F(CliRenameFormat, CountersThatDoNotFitOrAreNoNumbersEndWithStatusTwo) {
+    const CliRun overflow = Run({U("--to-title"), U("--format=%counter%"), U("--counter-start=2147483647"),
+                                 U("--counter-step=1000"), U("--apply"), music_});
+    EXPECT_EQ(overflow.exitCode, 2);
+    EXPECT_EQ(overflow.err, U("saffrel-cli: rename: 連番が -2147483648 から 2147483647 までの範囲を超えます\n"
+                              "開始番号 2147483647、増分 1000 では 2 個目の番号が 2147484647 になります\n")
+                                .toUtf8());
+    EXPECT_TRUE(overflow.out.isEmpty());
+    EXPECT_EQ(Listing(), (QStringList{U("a.mp3"), U("b.mp3")})) << "nothing renamed";
+
+    for (const QStringList& args :
+         {QStringList{U("--to-title"), U("--counter-start=2147483648")},
+          QStringList{U("--to-title"), U("--counter-step=x")}, QStringList{U("--counter-start=1")},
+          QStringList{U("--counter-per-folder")}}) {
+        const CliRun run = Run(args + QStringList{music_});
+        EXPECT_EQ(run.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+
+    // A stored number that is no integer stops the command like any broken value of the file.
+    QFile f(ini_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Extension]\nCounterStep=99999999999\n");
+    f.close();
+    const CliRun stored = Run({U("--to-title"), music_});
+    EXPECT_EQ(stored.exitCode, 2);
+    EXPECT_TRUE(stored.err.contains("CounterStep")) << stored.err.toStdString();
+}
+
+TEST_F(CliRenameFormat, ResolvedChainsRenumberTheFilesTheyHold) {
+    // a.mp3 and b.mp3 take "b" and "c": a waits for b.
+    {
+        QFile f(ini_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Extension]\nRenameFormat=%counter%\n");
+    }
+    QFile::rename(music_ + U("/a.mp3"), music_ + U("/1.mp3"));
+    QFile::rename(music_ + U("/b.mp3"), music_ + U("/2.mp3"));
+    const QStringList args{U("--to-title"), U("--counter-start=2"), U("--apply"), music_};
+    const CliRun plain = Run(args);
+    EXPECT_EQ(plain.exitCode, 1) << "item by item the first rename meets the second file";
+    EXPECT_EQ(Listing(), (QStringList{U("1.mp3"), U("3.mp3")}));
+    QFile::rename(music_ + U("/3.mp3"), music_ + U("/2.mp3"));
+
+    const CliRun chained = Run(QStringList{U("--resolve-chains")} + args);
+    EXPECT_EQ(chained.exitCode, 0) << chained.err.toStdString();
+    EXPECT_EQ(chained.out, QByteArray("1.mp3 -> 2.mp3\n2.mp3 -> 3.mp3\n")) << "printed in the list's order";
+    EXPECT_EQ(Listing(), (QStringList{U("2.mp3"), U("3.mp3")}));
+    EXPECT_EQ(Run({U("--resolve-chains"), music_}).exitCode, 2) << "--resolve-chains needs --apply";
+}
+
 TEST_F(CliRenameFormat, FormatNeedsToTitleAndAValue) {
     EXPECT_EQ(Run({U("--format"), U("%title%"), music_}).exitCode, 2);
     EXPECT_EQ(Run({U("--to-title"), music_, U("--format")}).exitCode, 2);

@@ -141,6 +141,81 @@ TEST(RenameFormat, OnlyTagFieldsNeedTheFileReadAgain) {
     }
 }
 
+TEST(RenameFormat, CounterFolderAndDateFields) {
+    RenameFormatValues v = Full();
+    v.Parent = U("Disc 1");
+    v.Modified = QDateTime(QDate(2003, 4, 5), QTime(6, 7, 8, 9));
+    const struct {
+        const char* format;
+        qint64 counter;
+        const char* expected;
+    } cases[] = {
+        {"%counter% %title%", 1, "1 白い夏"},
+        {"%counter:3%", 7, "007"},
+        {"%COUNTER:1%", 1234, "1234"},
+        {"%counter:9%", 2147483647, "2147483647"},
+        {"%counter:9%", 5, "000000005"},
+        {"%counter:3%", -3, "-003"},
+        {"%counter%", -2147483648LL, "-2147483648"},
+        {"[%counter:2%-]%title%", 0, "00-白い夏"},
+        {"%parent%/%filename%", 1, "Disc 1/old name"},
+        {"%date%", 1, "2003-04-05"},
+        {"%date:%", 1, "2003-04-05"},
+        {"%Date:yyyyMMdd HH:mm:ss.zzz%", 1, "20030405 06:07:08.009"},
+        {"%date:[yy] MMM ddd%", 1, "[03] Apr Sat"},
+        {"%date:'just words'%", 1, "just words"},
+        {"[%date:yy% ]%title%", 1, "03 白い夏"},
+    };
+    for (const auto& c : cases) {
+        v.Counter = c.counter;
+        EXPECT_EQ(Applied(c.format, v), U(c.expected)) << c.format;
+    }
+
+    // An unknown time or folder is empty, and takes its bracketed section with it.
+    RenameFormatValues unknown = Full();
+    EXPECT_EQ(Applied("[%date% ][%parent%/]%title%", unknown), U("白い夏"));
+}
+
+TEST(RenameFormat, LongAndLiteralDateFormatsGiveTheSameNameEveryTime) {
+    RenameFormatValues v = Full();
+    v.Modified = QDateTime(QDate(2010, 1, 31), QTime(23, 59, 59));
+    const QString literal =
+        QStringLiteral("%date:'") + QString(10000, QLatin1Char('x')) + QStringLiteral("'%");
+    const QString repeated = QStringLiteral("%date:") + QString(10000, QLatin1Char('y')) + QLatin1Char('%');
+    const QString plain = QStringLiteral("%date:") + QString(10000, QLatin1Char('.')) + QLatin1Char('%');
+    for (const QString& text : {literal, repeated, plain}) {
+        const ParsedRenameFormat parsed = ParseRenameFormat(text);
+        ASSERT_FALSE(parsed.error);
+        const QString first = parsed.format.Apply(v);
+        EXPECT_FALSE(first.isEmpty());
+        EXPECT_EQ(parsed.format.Apply(v), first);
+        EXPECT_EQ(ParseRenameFormat(text).format.Apply(v), first);
+    }
+    EXPECT_EQ(ParseRenameFormat(literal).format.Apply(v), QString(10000, QLatin1Char('x')));
+    EXPECT_EQ(ParseRenameFormat(plain).format.Apply(v), QString(10000, QLatin1Char('.')));
+}
+
+TEST(RenameFormat, WhatEachFieldAsksOfTheCommand) {
+    const struct {
+        const char* format;
+        bool tags;
+        bool counter;
+        bool modified;
+    } cases[] = {
+        {"%title% %parent%", false, false, false}, {"%counter%", false, true, false},
+        {"[%counter:4%]", false, true, false},     {"%date%", false, false, true},
+        {"%date:HH mm%", false, false, true},      {"%track% %counter% %date%", true, true, true},
+        {"%%counter%%", false, false, false},
+    };
+    for (const auto& c : cases) {
+        const ParsedRenameFormat parsed = ParseRenameFormat(U(c.format));
+        ASSERT_FALSE(parsed.error) << c.format;
+        EXPECT_EQ(parsed.format.NeedsTags(), c.tags) << c.format;
+        EXPECT_EQ(parsed.format.NeedsCounter(), c.counter) << c.format;
+        EXPECT_EQ(parsed.format.NeedsModified(), c.modified) << c.format;
+    }
+}
+
 TEST(RenameFormat, RefusalsNameTheFirstFault) {
     const struct {
         const char* format;
@@ -164,6 +239,13 @@ TEST(RenameFormat, RefusalsNameTheFirstFault) {
         {"[%title% 50%", RenameFormatFault::Percent, ""},
         {"] %bogus%", RenameFormatFault::Brackets, ""},
         {"%bogus% ]", RenameFormatFault::UnknownField, "%bogus%"},
+        {"%counter:0%", RenameFormatFault::UnknownField, "%counter:0%"},
+        {"%counter:10%", RenameFormatFault::UnknownField, "%counter:10%"},
+        {"%counter:%", RenameFormatFault::UnknownField, "%counter:%"},
+        {"%counter:-1%", RenameFormatFault::UnknownField, "%counter:-1%"},
+        {"%counter:x%", RenameFormatFault::UnknownField, "%counter:x%"},
+        {"%parent:2%", RenameFormatFault::UnknownField, "%parent:2%"},
+        {"%date:yyyy", RenameFormatFault::Percent, ""},
     };
     for (const auto& c : cases) {
         const ParsedRenameFormat parsed = ParseRenameFormat(U(c.format));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "IniTestFiles.h"
@@ -86,8 +87,10 @@ TEST_F(ExtensionSettingsFile, ChangedValuesAddTheSectionAtTheEnd) {
         QByteArray section = "[Extension]\nExtraFormats=" + QByteArray::number(expected.ExtraFormats) +
                              "\nRenameFormat=" + expected.RenameFormat.toUtf8() +
                              "\nHistory=" + QByteArray::number(expected.History) +
-                             "\nForwardPaths=" + QByteArray::number(expected.ForwardPaths) +
-                             "\nTextEncoding=" + expected.TextEncoding.toUtf8() + "\n";
+                             "\nForwardPaths=" + QByteArray::number(expected.ForwardPaths) + "\n";
+        // The encoding joins the section only when it is not the default.
+        if (expected.TextEncoding != Settings{}.TextEncoding)
+            section += "TextEncoding=" + expected.TextEncoding.toUtf8() + "\n";
         EXPECT_EQ(bytes.mid(defaults.size()), section);
         const Settings r = ReadBack(path_);
         EXPECT_EQ(r.ExtraFormats, expected.ExtraFormats);
@@ -136,6 +139,71 @@ TEST_F(ExtensionSettingsFile, TextsSurviveARestartAndBadNumbersStopTheReading) {
     EXPECT_EQ(broken.RenameFormat, U("%artist%"));
     EXPECT_EQ(broken.History, 0);
     EXPECT_EQ(broken.ForwardPaths, 0) << "values after the broken one keep their defaults";
+}
+
+TEST_F(ExtensionSettingsFile, TheCounterKeysJoinOnlyWhenTheyMatter) {
+    // A section the file already keeps does not grow for counter keys at their defaults.
+    ASSERT_TRUE(WriteAll(path_, "[Extension]\nHistory=1\n"));
+    Settings s = ReadBack(path_);
+    ASSERT_TRUE(WriteAllSettings(path_, s, WindowState{}));
+    EXPECT_FALSE(ReadAll(path_).contains("Counter"));
+
+    const struct {
+        const char* what;
+        void (*change)(Settings&);
+        const char* line;
+    } changes[] = {
+        {"start", [](Settings& v) { v.CounterStart = -2147483647 - 1; }, "CounterStart=-2147483648\n"},
+        {"step", [](Settings& v) { v.CounterStep = 2147483647; }, "CounterStep=2147483647\n"},
+        {"per folder", [](Settings& v) { v.CounterPerFolder = 1; }, "CounterPerFolder=1\n"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path_);
+        ASSERT_TRUE(WriteAllSettings(path_, Settings{}, WindowState{}));
+        Settings changed;
+        c.change(changed);
+        ASSERT_TRUE(WriteAllSettings(path_, changed, WindowState{}));
+        EXPECT_TRUE(ReadAll(path_).endsWith(c.line));
+        const Settings r = ReadBack(path_);
+        EXPECT_EQ(r.CounterStart, changed.CounterStart);
+        EXPECT_EQ(r.CounterStep, changed.CounterStep);
+        EXPECT_EQ(r.CounterPerFolder, changed.CounterPerFolder);
+        // Back at its default, a key the file holds is kept, with the default.
+        ASSERT_TRUE(WriteAllSettings(path_, Settings{}, WindowState{}));
+        EXPECT_EQ(ReadBack(path_).CounterStart, 1);
+        EXPECT_TRUE(ReadAll(path_).contains(QByteArray(c.line).split('=').front()));
+    }
+}
+
+TEST_F(ExtensionSettingsFile, ACounterNumberThatIsNoIntegerStopsTheReading) {
+    const struct {
+        const char* text;
+        const char* key;
+    } cases[] = {
+        {"CounterStart=2147483648\n", "CounterStart"},
+        {"CounterStart=1e3\n", "CounterStart"},
+        {"CounterStep=\n", "CounterStep"},
+        {"CounterStep=-2147483649\n", "CounterStep"},
+        {"CounterStep=12abc\n", "CounterStep"},
+        {"CounterPerFolder=40000\n", "CounterPerFolder"},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        const Result<void, SettingsError> read =
+            ReadExtensionSettings(IniDocument::FromBytes(QByteArray("[Extension]\nHistory=1\n") + c.text), s);
+        ASSERT_FALSE(read.HasValue()) << c.text;
+        EXPECT_EQ(read.Error().Key, U(c.key));
+        EXPECT_EQ(s.CounterStart, 1) << "nothing is wrapped into another number";
+        EXPECT_EQ(s.CounterStep, 1);
+        EXPECT_EQ(s.History, 1);
+    }
+    Settings s;
+    ASSERT_TRUE(
+        ReadExtensionSettings(IniDocument::FromBytes("[Extension]\nCounterStart= -5 \nCounterStep=+3\n"), s)
+            .HasValue());
+    EXPECT_EQ(s.CounterStart, -5);
+    EXPECT_EQ(s.CounterStep, 3);
 }
 
 }  // namespace

@@ -233,6 +233,60 @@ class OptionExtensionTest : public QObject {
             QCOMPARE(f.settings.LoadRemove, qint16{1});
         }
     }
+
+    void okTakesTheCounterOrRefusesItWhereItIsWrong() {
+        const struct {
+            const char* start;
+            const char* step;
+            bool stepIsWrong;
+            const char* prompt;
+        } cases[] = {
+            {"abc", "1", false, "開始番号には -2147483648 から 2147483647 までの整数を指定してください"},
+            {"", "1", false, "開始番号には -2147483648 から 2147483647 までの整数を指定してください"},
+            {"2147483648", "1", false,
+             "開始番号には -2147483648 から 2147483647 までの整数を指定してください"},
+            {"1", "1.5", true, "増分には -2147483648 から 2147483647 までの整数を指定してください"},
+            {"2147483647", "1000", true,
+             "連番が -2147483648 から 2147483647 までの範囲を超えます\r\n"
+             "開始番号 2147483647、増分 1000 では 2 個目の番号が 2147484647 になります"},
+        };
+        for (const auto& c : cases) {
+            Fixture f;
+            f.dlg->Open(false);
+            QVERIFY(QTest::qWaitForWindowActive(f.dlg.get()));
+            f.dlg->tabOption->setCurrentIndex(0);
+            QCOMPARE(f.dlg->txtCounterStart->text(), QStringLiteral("1"));
+            QCOMPARE(f.dlg->txtCounterStep->text(), QStringLiteral("1"));
+            f.dlg->txtCounterStart->setText(QString::fromUtf8(c.start));
+            f.dlg->txtCounterStep->setText(QString::fromUtf8(c.step));
+            f.dlg->chkCounterPerFolder->setChecked(true);
+            f.dlg->OK();
+
+            QCOMPARE(f.ui.boxes.size(), size_t{1});
+            QCOMPARE(f.ui.boxes[0].prompt, QString::fromUtf8(c.prompt));
+            QVERIFY(f.dlg->isVisible());
+            QCOMPARE(f.dlg->tabOption->currentIndex(), 7);
+            QVERIFY((c.stepIsWrong ? f.dlg->txtCounterStep : f.dlg->txtCounterStart)->hasFocus());
+            QCOMPARE(f.settings.CounterStart, 1);
+            QCOMPARE(f.settings.CounterPerFolder, qint16{0});
+        }
+
+        Fixture f;
+        f.dlg->Open(false);
+        f.dlg->txtRenameFormat->setText(QStringLiteral("%counter:3% %title%"));
+        f.dlg->txtCounterStart->setText(QStringLiteral(" -20 "));
+        QCOMPARE(f.Preview(), QStringLiteral("プレビュー (例)： -020 夏の日"));
+        f.dlg->txtCounterStep->setText(QStringLiteral("-7"));
+        f.dlg->chkCounterPerFolder->setChecked(true);
+        f.dlg->OK();
+        QCOMPARE(f.closed, 1);
+        QCOMPARE(f.settings.CounterStart, -20);
+        QCOMPARE(f.settings.CounterStep, -7);
+        QCOMPARE(f.settings.CounterPerFolder, qint16{1});
+        f.dlg->Open(false);
+        QCOMPARE(f.dlg->txtCounterStart->text(), QStringLiteral("-20"));
+        QVERIFY(f.dlg->chkCounterPerFolder->isChecked());
+    }
 };
 
 QTEST_MAIN(OptionExtensionTest)
