@@ -187,4 +187,24 @@ ParseResult ParseCommandLine(const CommandSpec& spec, const QStringList& args, Q
     return ParseResult::Run;
 }
 
+CommandOption TextEncodingOption() {
+    return {{QStringLiteral("text-encoding")},
+            "read 8-bit tag and page texts as cp932, auto, cp1252, utf-8 or euc-jp",
+            "NAME"};
+}
+
+std::optional<TextEncoding> TextEncodingArgument(const CommandSpec& spec, const QCommandLineParser& parser,
+                                                 bool& refused) {
+    refused = false;
+    if (!parser.isSet(QStringLiteral("text-encoding"))) return std::nullopt;
+    const QString name = parser.value(QStringLiteral("text-encoding"));
+    const std::optional<TextEncoding> encoding = TextEncodingFromName(name);
+    if (!encoding) {
+        PrintUsageError(spec, QStringLiteral("unknown text encoding '") + DisplayArgument(name) +
+                                  QStringLiteral("' (cp932, auto, cp1252, utf-8 or euc-jp)"));
+        refused = true;
+    }
+    return encoding;
+}
+
 }  // namespace saffrel::cli

@@ -4,8 +4,11 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/CodePage.h"
 
 namespace saffrel::cli {
 
@@ -47,6 +50,14 @@ struct CommandSpec {
 };
 
 enum class ParseResult { Run, Help, UsageError };
+
+// --text-encoding=NAME of the commands that read tags: the encoding of 8-bit texts for this run,
+// in place of the one the settings choose.
+CommandOption TextEncodingOption();
+// Its value (nullopt when the option is not given), or a usage error printed for a name that is
+// none of the encodings: then refused is set.
+std::optional<TextEncoding> TextEncodingArgument(const CommandSpec& spec, const QCommandLineParser& parser,
+                                                 bool& refused);
 
 // Parses a command's arguments (those after its name) into parser, with -h/--help added. Help: the
 // help was printed to stdout. UsageError: the message and the usage line were printed to stderr.

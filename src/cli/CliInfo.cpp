@@ -20,6 +20,7 @@
 #include "headless/HeadlessWindow.h"
 #include "mediainfo/basMediaInfoRecord.h"
 #include "platform/SystemError.h"
+#include "settings/ExtensionSettings.h"
 
 namespace saffrel::cli {
 namespace {
@@ -29,10 +30,11 @@ const CommandSpec kInfoSpec{
     "[OPTION]... PATH...",
     "Print the kind, title and artist of each file named and of each file in the folders named\n"
     "(hidden entries left out), with the tag record they were read from. Of the settings file it\n"
-    "reads only whether the extra formats are switched on.\n",
+    "reads only whether the extra formats are switched on and the encoding of 8-bit texts.\n",
     {{{QStringLiteral("json")}, "print one JSON object per file, one per line"},
      {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"},
-     {{QStringLiteral("extra-formats")}, "also read FLAC, Ogg, Opus, MP4/M4A, WMA and AIFF files"}},
+     {{QStringLiteral("extra-formats")}, "also read FLAC, Ogg, Opus, MP4/M4A, WMA and AIFF files"},
+     TextEncodingOption()},
     "Folders are read level by level, the entries of each folder in the order of their names.\n",
     false};
 
@@ -173,7 +175,8 @@ class TableSink {
 
 class Reporter {
   public:
-    Reporter(bool json, bool extraFormats) : json_(json), extraFormats_(extraFormats) {
+    Reporter(bool json, bool extraFormats, TextEncoding encoding)
+        : json_(json), extraFormats_(extraFormats), encoding_(encoding) {
         out_.reserve(kFlushAt + 4096);
     }
     ~Reporter() { Flush(); }
@@ -185,16 +188,17 @@ class Reporter {
         QString kind;
         ListInfoWithRecord read;
     };
-    static Reading Read(const QString& path, bool extraFormats) {
+    static Reading Read(const QString& path, bool extraFormats, TextEncoding encoding) {
         Reading out;
         out.kind = FileKindFromExtension(FileExtension(path), extraFormats);
-        out.read = ReadListInfoWithRecord(path, out.kind);
+        out.read = ReadListInfoWithRecord(path, out.kind, encoding);
         return out;
     }
 
     bool extraFormats() const { return extraFormats_; }
+    TextEncoding encoding() const { return encoding_; }
 
-    void File(const QString& path) { File(path, Read(path, extraFormats_)); }
+    void File(const QString& path) { File(path, Read(path, extraFormats_, encoding_)); }
 
     void File(const QString& path, const Reading& reading) {
         const QString& kind = reading.kind;
@@ -274,6 +278,7 @@ class Reporter {
 
     bool json_;
     bool extraFormats_;
+    TextEncoding encoding_;
     bool failed_ = false;
     std::string out_;
 };
@@ -288,8 +293,9 @@ void ReportFolder(const QString& folder, bool recursive, Reporter& reporter) {
     const SearchOutcome found = SearchFolder(folder, QString(), recursive, context);
     // The files are read ahead on reader threads; the report keeps the order of the search.
     const bool extraFormats = reporter.extraFormats();
+    const TextEncoding encoding = reporter.encoding();
     ReadAhead<Reporter::Reading> ahead(found.files.size(), ReadThreadCount(), [&](std::size_t i) {
-        return Reporter::Read(found.files[i], extraFormats);
+        return Reporter::Read(found.files[i], extraFormats, encoding);
     });
     for (std::size_t i = 0; i < found.files.size(); ++i) reporter.File(found.files[i], ahead.Take(i));
     for (const PassedOverFolder& skipped : found.unreadableFolders)
@@ -309,9 +315,14 @@ int RunInfo(const QStringList& args) {
         case ParseResult::Run:
             break;
     }
+    bool refused = false;
+    const std::optional<TextEncoding> encoding = TextEncodingArgument(kInfoSpec, parser, refused);
+    if (refused) return kExitUsage;
     const bool recursive = parser.isSet(QStringLiteral("recursive"));
+    const Settings stored = WindowExtensionSettings();
     Reporter reporter(parser.isSet(QStringLiteral("json")),
-                      parser.isSet(QStringLiteral("extra-formats")) || ExtraFormatsSwitchedOn());
+                      parser.isSet(QStringLiteral("extra-formats")) || stored.ExtraFormats == 1,
+                      encoding.value_or(TextEncodingOf(stored)));
     for (const QString& path : parser.positionalArguments()) {
         if (IsUndecodable(path)) {
             reporter.Error(DisplayArgument(path), kUndecodableReason);

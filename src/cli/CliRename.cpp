@@ -49,7 +49,8 @@ const CommandSpec kRenameSpec{
      {{QStringLiteral("resolve-chains")},
       "with --apply, let the files take names that others of the run give up (shifts, swaps)"},
      {{QStringLiteral("json")}, "print one JSON object per item, one per line"},
-     {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"}},
+     {{QStringLiteral("r"), QStringLiteral("recursive")}, "include the files of every subfolder"},
+     TextEncodingOption()},
     "",
     true};
 
@@ -159,6 +160,9 @@ int RunRename(const QStringList& args) {
     options.json = parser.isSet(QStringLiteral("json"));
     options.recursive = parser.isSet(QStringLiteral("recursive"));
     options.paths = parser.positionalArguments();
+    bool refused = false;
+    const std::optional<TextEncoding> encoding = TextEncodingArgument(kRenameSpec, parser, refused);
+    if (refused) return kExitUsage;
     if (parser.isSet(QStringLiteral("format"))) {
         if (!options.toTitle) {
             PrintUsageError(kRenameSpec, QStringLiteral("--format needs --to-title"));
@@ -196,6 +200,8 @@ int RunRename(const QStringList& args) {
                                       QStringLiteral("; nothing done"));
         return kExitUsage;
     }
+    // The command's own session, never saved: the option lasts for this run only.
+    if (encoding) session.settings.TextEncoding = TextEncodingName(*encoding);
     const Settings& settings = session.settings;
     TitleRenamePolicy titlePolicy;
     if (options.toTitle) {

@@ -20,10 +20,11 @@ QString WindowProgramPath() {
     return AppFolderOf(folder) + QStringLiteral("saffrel");
 }
 
-bool ExtraFormatsSwitchedOn() {
+Settings WindowExtensionSettings() {
     const IniDocument ini = IniDocument::Load(SettingsFilePath(WindowProgramPath()));
     Settings settings;
-    return ReadExtensionSettings(ini, settings).HasValue() && settings.ExtraFormats == 1;
+    if (!ReadExtensionSettings(ini, settings).HasValue()) return Settings{};
+    return settings;
 }
 
 HeadlessSession::HeadlessSession() : fs(NewPosixFileSystem()), session(ui, view, *fs) {

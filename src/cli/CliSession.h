@@ -30,9 +30,9 @@ struct HeadlessSession {
 // The window program beside this one; both use its settings file.
 QString WindowProgramPath();
 
-// Whether the settings file switches the extra formats on. Only this one value is read, and a file
-// that cannot say so counts as off.
-bool ExtraFormatsSwitchedOn();
+// The "Extension" section of that settings file (whether the extra formats are switched on, the
+// encoding of 8-bit texts); all defaults when the section cannot be read.
+Settings WindowExtensionSettings();
 
 // "the settings file PATH is broken: [Section] Key = "value" (reason)".
 QString SettingsErrorText(const QString& file, const SettingsError& error);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/DetailText.h"
+#include "settings/ExtensionSettings.h"
 
 #include "core/PlayTimeText.h"
 #include "core/basFileControl.h"
@@ -58,7 +59,7 @@ void ShowDetails(Session& session, ItemIndex index) {
     }
     const QString playTime = session.Player().PlayTimeSuffix(item.Kind);
 
-    const MediaRecord record = ReadMediaRecord(item.Location, item.Kind);
+    const MediaRecord record = ReadMediaRecord(item.Location, item.Kind, TextEncodingOf(session.settings));
     if (const auto* midi = std::get_if<MIDIInfo>(&record)) {
         d.FileInfo += QStringLiteral("種類： MIDI (SMF Format ") + QString::number(midi->Format) +
                       QLatin1Char(')') + playTime;

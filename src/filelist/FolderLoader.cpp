@@ -18,6 +18,7 @@
 #include "filelist/ItemReadAhead.h"
 #include "filelist/ListCommands.h"
 #include "platform/SystemError.h"
+#include "settings/ExtensionSettings.h"
 
 namespace saffrel {
 
@@ -99,12 +100,12 @@ FileItemResult ItemFromReading(const QString& path, const Settings& settings, co
 
 }  // namespace
 
-FileReading ReadForItem(const QString& path, bool extraFormats) {
+FileReading ReadForItem(const QString& path, bool extraFormats, TextEncoding encoding) {
     FileReading reading;
     reading.kind = FileKindFromExtension(FileExtension(path), extraFormats);
     // A file whose text cannot be read gets empty texts, whichever reader it has: one unreadable
     // page must not end the load of a whole folder.
-    reading.info = ReadListInfo(path, reading.kind);
+    reading.info = ReadListInfo(path, reading.kind, encoding);
     reading.statError = StatFile(path, reading.seen);
     return reading;
 }
@@ -112,7 +113,7 @@ FileReading ReadForItem(const QString& path, bool extraFormats) {
 FileItemResult MakeFileItem(const QString& path, const Settings& settings) {
     FileReading reading;
     reading.kind = FileKindFromExtension(FileExtension(path), settings.ExtraFormats == 1);
-    reading.info = ReadListInfo(path, reading.kind);
+    reading.info = ReadListInfo(path, reading.kind, TextEncodingOf(settings));
     // The reader's open has told the size already; only a file no reader opened is looked at again.
     // Reading ahead needs the whole identity to see a later change, so it always asks (ReadForItem).
     if (reading.info.size)

@@ -10,6 +10,7 @@
 #include "core/Outcome.h"
 #include "core/Session.h"
 #include "mediainfo/basMediaInfo.h"
+#include "platform/CodePage.h"
 
 namespace saffrel {
 
@@ -50,7 +51,7 @@ struct FileReading {
     int statError = 0;
     StatSeen seen;
 };
-FileReading ReadForItem(const QString& path, bool extraFormats);
+FileReading ReadForItem(const QString& path, bool extraFormats, TextEncoding encoding = TextEncoding::Cp932);
 
 // The item from a reading taken earlier, exactly as MakeFileItem would build it now: a file that
 // is not the one that was read any more is read again.

@@ -94,7 +94,7 @@ QByteArray DeclaredCharset(std::span<const std::byte> bytes) {
 // Names that pages use for encodings that another decoder serves better: the Shift_JIS family is
 // what Japanese pages mean by it (CP932), a UTF-16 name inside an ASCII-readable tag cannot be true,
 // and pages labelled Latin-1 or ASCII are in practice windows-1252, as browsers read them.
-QString DecodeDeclared(std::span<const std::byte> bytes, const QByteArray& charset) {
+QString DecodeDeclared(std::span<const std::byte> bytes, const QByteArray& charset, TextEncoding undeclared) {
     static const std::array<const char*, 9> kShiftJis{"shift_jis",   "shift-jis", "sjis",
                                                       "x-sjis",      "ms_kanji",  "csshiftjis",
                                                       "windows-31j", "cp932",     "ms932"};
@@ -106,16 +106,17 @@ QString DecodeDeclared(std::span<const std::byte> bytes, const QByteArray& chars
             if (charset == name) return true;
         return false;
     };
-    if (charset.isEmpty() || in(kShiftJis)) return DecodeCp932(bytes);
+    if (charset.isEmpty()) return DecodeText(bytes, undeclared);
+    if (in(kShiftJis)) return DecodeCp932(bytes);
     if (in(kUtf16)) return DecodeUtf8(bytes);
     if (in(kLatin1)) {
         if (auto text = DecodeWithCharset(bytes, QByteArrayLiteral("windows-1252"))) return *text;
     }
     if (auto text = DecodeWithCharset(bytes, charset)) return *text;
-    return DecodeCp932(bytes);
+    return DecodeText(bytes, undeclared);
 }
 
-QString DecodePage(std::span<const std::byte> bytes) {
+QString DecodePage(std::span<const std::byte> bytes, TextEncoding undeclared) {
     const auto startsWith = [&bytes](std::initializer_list<unsigned char> mark) {
         if (bytes.size() < mark.size()) return false;
         std::size_t i = 0;
@@ -126,7 +127,7 @@ QString DecodePage(std::span<const std::byte> bytes) {
     if (startsWith({0xEF, 0xBB, 0xBF})) return DecodeUtf8(bytes.subspan(3));
     if (startsWith({0xFF, 0xFE})) return DecodeUtf16(bytes.subspan(2), false);
     if (startsWith({0xFE, 0xFF})) return DecodeUtf16(bytes.subspan(2), true);
-    return DecodeDeclared(bytes, DeclaredCharset(bytes));
+    return DecodeDeclared(bytes, DeclaredCharset(bytes), undeclared);
 }
 
 QString JoinLines(QString text) {
@@ -166,8 +167,8 @@ qsizetype IndexOfTag(const QString& text, QLatin1StringView tag, qsizetype from)
 
 }  // namespace
 
-QString ParseHTMLTitle(std::span<const std::byte> bytes) {
-    const QString text = JoinLines(DecodePage(bytes));
+QString ParseHTMLTitle(std::span<const std::byte> bytes, TextEncoding encoding) {
+    const QString text = JoinLines(DecodePage(bytes, encoding));
     const qsizetype open = IndexOfTag(text, QLatin1StringView("<title>"), 0);
     if (open < 0) return {};
     const qsizetype close = IndexOfTag(text, QLatin1StringView("</title>"), open + 1);
@@ -176,12 +177,12 @@ QString ParseHTMLTitle(std::span<const std::byte> bytes) {
     return text.mid(start, close - start);
 }
 
-HTMLTitleResult ReadHTMLTitle(const QString& path) {
+HTMLTitleResult ReadHTMLTitle(const QString& path, TextEncoding encoding) {
     ReaderFile file(path);
-    return ReadHTMLTitle(file);
+    return ReadHTMLTitle(file, encoding);
 }
 
-HTMLTitleResult ReadHTMLTitle(ReaderFile& file) {
+HTMLTitleResult ReadHTMLTitle(ReaderFile& file, TextEncoding encoding) {
     if (!file.IsOpen()) {
         const int code = file.OpenError();
         return {{}, ReadError{code, SystemErrorText(code)}};
@@ -189,7 +190,7 @@ HTMLTitleResult ReadHTMLTitle(ReaderFile& file) {
     int error = 0;
     const std::vector<std::byte> bytes = file.ReadHead(kReaderByteLimit, &error);
     if (error != 0) return {{}, ReadError{error, SystemErrorText(error)}};
-    return {ParseHTMLTitle(bytes), std::nullopt};
+    return {ParseHTMLTitle(bytes, encoding), std::nullopt};
 }
 
 }  // namespace saffrel

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "mediainfo/basMediaInfo.h"
+#include "platform/CodePage.h"
 
 namespace saffrel {
 
@@ -18,13 +19,14 @@ struct HTMLTitleResult {
 };
 
 // The page title found in the bytes of a page: decoded by its byte-order mark or its declared
-// charset (CP932 when it declares none), line ends removed, then the text between the first
+// charset (the 8-bit encoding given when it declares none, or one the system cannot convert), line ends
+// removed, then the text between the first
 // "<title>" and the first "</title>" after it, compared without regard to ASCII case.
-QString ParseHTMLTitle(std::span<const std::byte> bytes);
+QString ParseHTMLTitle(std::span<const std::byte> bytes, TextEncoding encoding = TextEncoding::Cp932);
 
 // ParseHTMLTitle over at most the first kReaderByteLimit bytes of the file at path.
-HTMLTitleResult ReadHTMLTitle(const QString& path);
+HTMLTitleResult ReadHTMLTitle(const QString& path, TextEncoding encoding = TextEncoding::Cp932);
 // The same over a file the caller opened.
-HTMLTitleResult ReadHTMLTitle(ReaderFile& file);
+HTMLTitleResult ReadHTMLTitle(ReaderFile& file, TextEncoding encoding = TextEncoding::Cp932);
 
 }  // namespace saffrel

@@ -47,7 +47,7 @@ void TagByteSource::Copy(std::uint64_t offset, std::span<std::byte> out) {
 // Primitives
 
 QString ReadFixedField(std::span<const std::byte> bytes, std::size_t offset, std::size_t width,
-                       bool stopAtNul) {
+                       bool stopAtNul, TextEncoding encoding) {
     std::vector<std::byte> field(width, std::byte{0});
     if (offset < bytes.size()) {
         const std::size_t n = std::min(width, bytes.size() - offset);
@@ -57,7 +57,7 @@ QString ReadFixedField(std::span<const std::byte> bytes, std::size_t offset, std
     if (stopAtNul)
         length =
             static_cast<std::size_t>(std::find(field.begin(), field.end(), std::byte{0}) - field.begin());
-    return DecodeCp932(std::span<const std::byte>(field.data(), length));
+    return DecodeText(std::span<const std::byte>(field.data(), length), encoding);
 }
 
 std::vector<std::byte> ReadTagBytes(TagByteSource& source, std::uint64_t& offset, std::uint64_t count,
@@ -135,7 +135,7 @@ QString WithoutLeadingMarks(QString text) {
 }  // namespace
 
 QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int encoding,
-                        std::uint8_t majorVersion) {
+                        std::uint8_t majorVersion, TextEncoding textEncoding) {
     if (encoding == kEncodingFromData) {
         if (index >= data.size()) return {};
         encoding = std::to_integer<int>(data[index]);
@@ -145,7 +145,7 @@ QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int
     switch (encoding) {
         case 0:
             if (index >= data.size()) return {};
-            return DecodeCp932(TakeUntilNul(data, index));
+            return DecodeText(TakeUntilNul(data, index), textEncoding);
         case 1: {
             if (index >= data.size()) return {};
             const bool bigEndian = data[index] != std::byte{0xFF};
@@ -200,16 +200,16 @@ std::int16_t YearValue(const QString& text) {
 // ---------------------------------------------------------------------------------------------------
 // ID3v1 and detection
 
-ID3v1Tag ParseID3v1Tag(std::span<const std::byte> trailer) {
+ID3v1Tag ParseID3v1Tag(std::span<const std::byte> trailer, TextEncoding encoding) {
     auto byteAt = [&](std::size_t i) {
         return i < trailer.size() ? std::to_integer<std::uint8_t>(trailer[i]) : 0;
     };
     ID3v1Tag tag;
-    tag.Title = ReadFixedField(trailer, 3, 30, true);
-    tag.Artist = ReadFixedField(trailer, 33, 30, true);
-    tag.Album = ReadFixedField(trailer, 63, 30, true);
-    tag.Year = YearValue(ReadFixedField(trailer, 93, 4, false));
-    tag.Comment = ReadFixedField(trailer, 97, 30, true);
+    tag.Title = ReadFixedField(trailer, 3, 30, true, encoding);
+    tag.Artist = ReadFixedField(trailer, 33, 30, true, encoding);
+    tag.Album = ReadFixedField(trailer, 63, 30, true, encoding);
+    tag.Year = YearValue(ReadFixedField(trailer, 93, 4, false, encoding));
+    tag.Comment = ReadFixedField(trailer, 97, 30, true, encoding);
     tag.Genre = byteAt(127);
     // The 1.1 form is told by the length in bytes of the comment, not in characters.
     std::size_t commentBytes = 0;
@@ -239,17 +239,17 @@ ID3TagKind DetectID3Tag(TagByteSource& source) {
     return ID3TagKind::None;
 }
 
-ID3v1Tag ReadID3v1Tag(const QString& path) {
+ID3v1Tag ReadID3v1Tag(const QString& path, TextEncoding encoding) {
     TagByteSource source(path);
-    return ReadID3v1Tag(source);
+    return ReadID3v1Tag(source, encoding);
 }
 
-ID3v1Tag ReadID3v1Tag(TagByteSource& source) {
+ID3v1Tag ReadID3v1Tag(TagByteSource& source, TextEncoding encoding) {
     const std::uint64_t length = source.KnownEnd();
     if (length < 128) return {};
     std::byte trailer[128];
     source.Copy(length - 128, trailer);
-    return ParseID3v1Tag(trailer);
+    return ParseID3v1Tag(trailer, encoding);
 }
 
 }  // namespace saffrel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mediainfo/ReaderFile.h"
+#include "platform/CodePage.h"
 
 namespace saffrel {
 
@@ -56,21 +57,22 @@ struct ID3v2Tag {
 // None of these reports a failure: a file that is missing, unreadable, not a regular file, truncated
 // or malformed gives None, or a record of empty texts and zeros for what could not be read.
 ID3TagKind DetectID3Tag(const QString& path);
-ID3v1Tag ReadID3v1Tag(const QString& path);
+ID3v1Tag ReadID3v1Tag(const QString& path, TextEncoding encoding = TextEncoding::Cp932);
 // Expects a file that DetectID3Tag found to start with "ID3"; the mark is not checked again.
-ID3v2Tag ReadID3v2Tag(const QString& path);
+ID3v2Tag ReadID3v2Tag(const QString& path, TextEncoding encoding = TextEncoding::Cp932);
 
 // The same readers over bytes already in memory. ParseID3v1Tag takes the trailer (the last 128 bytes
 // of a file), ParseID3v2Tag the bytes from the start of the file. Bytes past the end read as 0.
-ID3v1Tag ParseID3v1Tag(std::span<const std::byte> trailer);
-ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart);
+// The encoding given reads every text that the tag stores without an encoding of its own.
+ID3v1Tag ParseID3v1Tag(std::span<const std::byte> trailer, TextEncoding encoding = TextEncoding::Cp932);
+ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart, TextEncoding encoding = TextEncoding::Cp932);
 
 // --- Primitives of the readers, public for their tests -------------------------------------------
 
-// Code-page 932 text of up to width bytes at offset; with stopAtNul the field ends before its first
-// 0 byte. Bytes past the end of the input are taken as 0.
+// 8-bit text (code page 932 unless told otherwise) of up to width bytes at offset; with stopAtNul the field
+// ends before its first 0 byte. Bytes past the end of the input are taken as 0.
 QString ReadFixedField(std::span<const std::byte> bytes, std::size_t offset, std::size_t width,
-                       bool stopAtNul);
+                       bool stopAtNul, TextEncoding encoding = TextEncoding::Cp932);
 
 // Tag bytes by position, from memory or from a file read in bounded windows (never the whole of a
 // large file, never a byte per system call). Bytes past the end of the data read as 0.
@@ -108,8 +110,8 @@ class TagByteSource {
 // The readers over a source that is already open, so one file can be probed and read with a
 // single open and the first window read once.
 ID3TagKind DetectID3Tag(TagByteSource& source);
-ID3v1Tag ReadID3v1Tag(TagByteSource& source);
-ID3v2Tag ReadID3v2Tag(TagByteSource& source);
+ID3v1Tag ReadID3v1Tag(TagByteSource& source, TextEncoding encoding = TextEncoding::Cp932);
+ID3v2Tag ReadID3v2Tag(TagByteSource& source, TextEncoding encoding = TextEncoding::Cp932);
 
 // Sees every frame the walk meets, whether the record keeps it or not: the id as stored (three or four
 // bytes), the data as the walk reads it (unsynchronisation undone, the extra bytes that frame flags
@@ -117,8 +119,10 @@ ID3v2Tag ReadID3v2Tag(TagByteSource& source);
 // the text encodings. Fields beyond the record are read this way, in the same walk as the title.
 using ID3v2FrameVisitor = std::function<void(std::span<const std::byte> id, std::span<const std::byte> data,
                                              std::uint8_t majorVersion)>;
-ID3v2Tag ReadID3v2Tag(TagByteSource& source, const ID3v2FrameVisitor& eachFrame);
-ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart, const ID3v2FrameVisitor& eachFrame);
+ID3v2Tag ReadID3v2Tag(TagByteSource& source, const ID3v2FrameVisitor& eachFrame,
+                      TextEncoding encoding = TextEncoding::Cp932);
+ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart, const ID3v2FrameVisitor& eachFrame,
+                       TextEncoding encoding = TextEncoding::Cp932);
 
 // The largest frame that is read; a larger one leaves its field empty and the walk goes on at the
 // frame's declared end.
@@ -134,11 +138,11 @@ std::vector<std::byte> ReadTagBytes(TagByteSource& source, std::uint64_t& offset
 inline constexpr int kEncodingFromData = -1;
 
 // One text of a frame from index on; index moves past the text and its terminator. Encodings 0
-// (code page 932, ended by 00) and 1 (UTF-16 after a byte-order mark, ended by 00 00) hold in every
-// version; 2 (UTF-16BE without mark) and 3 (UTF-8) only when majorVersion is 4. Any other encoding
+// (8-bit text in the encoding given, ended by 00) and 1 (UTF-16 after a byte-order mark, ended by 00 00) hold
+// in every version; 2 (UTF-16BE without mark) and 3 (UTF-8) only when majorVersion is 4. Any other encoding
 // gives the empty text and leaves index alone.
 QString DecodeFrameText(std::span<const std::byte> data, std::size_t& index, int encoding,
-                        std::uint8_t majorVersion = 3);
+                        std::uint8_t majorVersion = 3, TextEncoding textEncoding = TextEncoding::Cp932);
 
 // The numeric value of a year text: blanks, tabs and line feeds are ignored wherever they stand,
 // reading stops at the first character that cannot continue a decimal number, the result is rounded

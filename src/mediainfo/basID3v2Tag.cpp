@@ -111,8 +111,8 @@ std::vector<std::byte> WithoutUnsynchronisation(const std::vector<std::byte>& da
 
 class FrameWalk {
   public:
-    FrameWalk(TagByteSource& source, ID3v2Tag& tag, const ID3v2FrameVisitor* visitor)
-        : source_(source), tag_(tag), visitor_(visitor) {}
+    FrameWalk(TagByteSource& source, ID3v2Tag& tag, const ID3v2FrameVisitor* visitor, TextEncoding encoding)
+        : source_(source), tag_(tag), visitor_(visitor), encoding_(encoding) {}
 
     void Run() {
         std::array<std::byte, 10> header{};
@@ -252,7 +252,7 @@ class FrameWalk {
         if (!field) return;
         const std::uint8_t version = tag_.MajorVersion;
         std::size_t index = 0;
-        auto text = [&] { return DecodeFrameText(data, index, kEncodingFromData, version); };
+        auto text = [&] { return DecodeFrameText(data, index, kEncodingFromData, version, encoding_); };
         switch (*field) {
             case Field::ContentGroup:
                 tag_.ContentGroup = text();
@@ -296,8 +296,8 @@ class FrameWalk {
                 // An encoding that cannot be read (no data at all) gives two empty texts.
                 const int encoding = data.empty() ? 0x100 : std::to_integer<int>(data[0]);
                 index = 4;
-                tag_.CommentDescription = DecodeFrameText(data, index, encoding, version);
-                tag_.Comment = DecodeFrameText(data, index, encoding, version);
+                tag_.CommentDescription = DecodeFrameText(data, index, encoding, version, encoding_);
+                tag_.Comment = DecodeFrameText(data, index, encoding, version, encoding_);
                 break;
             }
         }
@@ -306,6 +306,7 @@ class FrameWalk {
     TagByteSource& source_;
     ID3v2Tag& tag_;
     const ID3v2FrameVisitor* visitor_;
+    TextEncoding encoding_;
     std::uint64_t position_ = 0;
     std::uint64_t tagEnd_ = 0;
     bool haveYearFrame_ = false;
@@ -313,37 +314,38 @@ class FrameWalk {
     std::int16_t recordingYear_ = 0;
 };
 
-ID3v2Tag Walk(TagByteSource& source, const ID3v2FrameVisitor* visitor = nullptr) {
+ID3v2Tag Walk(TagByteSource& source, const ID3v2FrameVisitor* visitor, TextEncoding encoding) {
     ID3v2Tag tag;
-    FrameWalk(source, tag, visitor).Run();
+    FrameWalk(source, tag, visitor, encoding).Run();
     return tag;
 }
 
 }  // namespace
 
-ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart) {
+ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart, TextEncoding encoding) {
     TagByteSource source(fileStart);
-    return Walk(source);
+    return Walk(source, nullptr, encoding);
 }
 
-ID3v2Tag ReadID3v2Tag(const QString& path) {
+ID3v2Tag ReadID3v2Tag(const QString& path, TextEncoding encoding) {
     TagByteSource source(path);
-    return ReadID3v2Tag(source);
+    return ReadID3v2Tag(source, encoding);
 }
 
-ID3v2Tag ReadID3v2Tag(TagByteSource& source) {
+ID3v2Tag ReadID3v2Tag(TagByteSource& source, TextEncoding encoding) {
     if (source.KnownEnd() == 0) return {};
-    return Walk(source);
+    return Walk(source, nullptr, encoding);
 }
 
-ID3v2Tag ReadID3v2Tag(TagByteSource& source, const ID3v2FrameVisitor& eachFrame) {
+ID3v2Tag ReadID3v2Tag(TagByteSource& source, const ID3v2FrameVisitor& eachFrame, TextEncoding encoding) {
     if (source.KnownEnd() == 0) return {};
-    return Walk(source, &eachFrame);
+    return Walk(source, &eachFrame, encoding);
 }
 
-ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart, const ID3v2FrameVisitor& eachFrame) {
+ID3v2Tag ParseID3v2Tag(std::span<const std::byte> fileStart, const ID3v2FrameVisitor& eachFrame,
+                       TextEncoding encoding) {
     TagByteSource source(fileStart);
-    return Walk(source, &eachFrame);
+    return Walk(source, &eachFrame, encoding);
 }
 
 }  // namespace saffrel

@@ -30,13 +30,13 @@ std::optional<std::size_t> Find(std::span<const std::byte> bytes, std::size_t fr
 
 // The text of the meta event whose FF byte is at eventAt; a length byte or text cut off by the end of
 // the data gives what is there.
-QString MetaText(std::span<const std::byte> bytes, std::size_t eventAt) {
+QString MetaText(std::span<const std::byte> bytes, std::size_t eventAt, TextEncoding encoding) {
     const std::size_t lengthAt = eventAt + 2;
     if (lengthAt >= bytes.size()) return {};
     const std::size_t length = std::to_integer<std::size_t>(bytes[lengthAt]);
     const std::size_t textAt = lengthAt + 1;
     const std::size_t available = bytes.size() - textAt;
-    return DecodeCp932(bytes.subspan(textAt, std::min(length, available)));
+    return DecodeText(bytes.subspan(textAt, std::min(length, available)), encoding);
 }
 
 // The first meta event of one type inside the first track. A pair cannot straddle the second "MTrk",
@@ -49,7 +49,7 @@ std::optional<std::size_t> FirstTrackEvent(std::span<const std::byte> bytes, std
 
 }  // namespace
 
-MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes) {
+MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes, TextEncoding encoding) {
     const auto header = Find(bytes, 0, "MThd", 4);
     if (!header || bytes.size() - *header < 14) return {};
     const int format = BigEndian16(bytes, *header + 8);
@@ -71,24 +71,24 @@ MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes) {
     const auto name = FirstTrackEvent(bytes, *track1, track2, '\x03');
     std::optional<std::size_t> title = text;
     if (name && (!title || *name < *title)) title = name;
-    if (title) info.Title = MetaText(bytes, *title);
+    if (title) info.Title = MetaText(bytes, *title, encoding);
 
     const auto copyright = FirstTrackEvent(bytes, *track1, track2, '\x02');
-    if (copyright) info.Copyright = MetaText(bytes, *copyright);
+    if (copyright) info.Copyright = MetaText(bytes, *copyright, encoding);
     return info;
 }
 
-MIDIInfo ReadMIDIInfo(const QString& path) {
+MIDIInfo ReadMIDIInfo(const QString& path, TextEncoding encoding) {
     ReaderFile file(path);
-    return ReadMIDIInfo(file);
+    return ReadMIDIInfo(file, encoding);
 }
 
-MIDIInfo ReadMIDIInfo(ReaderFile& file) {
+MIDIInfo ReadMIDIInfo(ReaderFile& file, TextEncoding encoding) {
     if (!file.IsOpen()) return {};
     int error = 0;
     const std::vector<std::byte> bytes = file.ReadHead(kReaderByteLimit, &error);
     if (error != 0) return {};
-    return ParseMIDIInfo(bytes);
+    return ParseMIDIInfo(bytes, encoding);
 }
 
 }  // namespace saffrel

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/CodePage.h"
+
 namespace saffrel {
 
 class ReaderFile;
@@ -21,11 +23,12 @@ struct MIDIInfo {
 };
 
 // Byte-pattern search over a file's leading bytes; see the notes at the top of basMIDIInfo.cpp.
-MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes);
+// The meta events' texts are read in the encoding given.
+MIDIInfo ParseMIDIInfo(std::span<const std::byte> bytes, TextEncoding encoding = TextEncoding::Cp932);
 
 // Reads at most the first kReaderByteLimit bytes; never reports an error.
-MIDIInfo ReadMIDIInfo(const QString& path);
+MIDIInfo ReadMIDIInfo(const QString& path, TextEncoding encoding = TextEncoding::Cp932);
 // The same over a file the caller opened.
-MIDIInfo ReadMIDIInfo(ReaderFile& file);
+MIDIInfo ReadMIDIInfo(ReaderFile& file, TextEncoding encoding = TextEncoding::Cp932);
 
 }  // namespace saffrel

@@ -17,20 +17,20 @@ void NoteSize(const ReaderFile& file, std::optional<std::uint64_t>& size) {
     if (file.IsOpen()) size = file.Size();
 }
 
-MediaRecord ReadMP3Record(const QString& path, std::optional<std::uint64_t>& size) {
+MediaRecord ReadMP3Record(const QString& path, TextEncoding encoding, std::optional<std::uint64_t>& size) {
     // One open serves the probe and whichever reader follows it: the probe's first window already
     // holds the tag header and usually every text frame, or the first chunks of a RIFF file.
     TagByteSource source(path);
     NoteSize(source.File(), size);
     switch (DetectID3Tag(source)) {
         case ID3TagKind::V2:
-            return ReadID3v2Tag(source);
+            return ReadID3v2Tag(source, encoding);
         case ID3TagKind::V1:
-            return ReadID3v1Tag(source);
+            return ReadID3v1Tag(source, encoding);
         case ID3TagKind::None:
             break;
     }
-    return ReadRIFFInfo(source.File());
+    return ReadRIFFInfo(source.File(), encoding);
 }
 
 MediaInfo InfoOf(const MediaRecord& record) {
@@ -45,13 +45,14 @@ MediaInfo InfoOf(const MediaRecord& record) {
     return std::visit(Visitor{}, record);
 }
 
-MediaRecord ReadRecord(const QString& path, const QString& kind, std::optional<std::uint64_t>& size) {
+MediaRecord ReadRecord(const QString& path, const QString& kind, TextEncoding encoding,
+                       std::optional<std::uint64_t>& size) {
     if (kind == QLatin1StringView("MIDI")) {
         ReaderFile file(path);
         NoteSize(file, size);
-        return ReadMIDIInfo(file);
+        return ReadMIDIInfo(file, encoding);
     }
-    if (kind == QLatin1StringView("MP3")) return ReadMP3Record(path, size);
+    if (kind == QLatin1StringView("MP3")) return ReadMP3Record(path, encoding, size);
     return std::monostate{};
 }
 
@@ -113,9 +114,9 @@ const QStringList& MediaKinds(bool extraFormats) {
 
 bool IsMediaKind(const QString& kind) { return MediaKinds().contains(kind, Qt::CaseSensitive); }
 
-MediaRecord ReadMediaRecord(const QString& path, const QString& kind) {
+MediaRecord ReadMediaRecord(const QString& path, const QString& kind, TextEncoding encoding) {
     std::optional<std::uint64_t> unused;
-    return ReadRecord(path, kind, unused);
+    return ReadRecord(path, kind, encoding, unused);
 }
 
 bool IsMediaKind(const QString& kind, bool extraFormats) {
@@ -124,12 +125,12 @@ bool IsMediaKind(const QString& kind, bool extraFormats) {
 
 bool IsExtraFormatKind(const QString& kind) { return ExtraFormatKinds().contains(kind, Qt::CaseSensitive); }
 
-ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind) {
+ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind, TextEncoding encoding) {
     ListInfoWithRecord out;
     if (kind == QLatin1StringView("HTML")) {
         ReaderFile file(path);
         NoteSize(file, out.result.size);
-        HTMLTitleResult page = ReadHTMLTitle(file);
+        HTMLTitleResult page = ReadHTMLTitle(file, encoding);
         out.result.info = {page.title, kNoReaderText};
         out.result.error = std::move(page.error);
     } else if (IsExtraFormatKind(kind)) {
@@ -137,21 +138,21 @@ ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& ki
         out.result.info = {details.Title, details.Artist};
         out.record = std::move(details);
     } else {
-        out.record = ReadRecord(path, kind, out.result.size);
+        out.record = ReadRecord(path, kind, encoding, out.result.size);
         out.result.info = InfoOf(out.record);
     }
     TrimInfo(out.result.info);
     return out;
 }
 
-ListInfoResult ReadListInfo(const QString& path, const QString& kind) {
+ListInfoResult ReadListInfo(const QString& path, const QString& kind, TextEncoding encoding) {
     // A load needs no play time, so TagLib's audio properties stay unread.
     if (IsExtraFormatKind(kind)) {
         ListInfoResult out{ReadTagLibInfo(path, kind), std::nullopt, std::nullopt};
         TrimInfo(out.info);
         return out;
     }
-    return ReadListInfoWithRecord(path, kind).result;
+    return ReadListInfoWithRecord(path, kind, encoding).result;
 }
 
 }  // namespace saffrel

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/CodePage.h"
+
 namespace saffrel {
 
 // Title and artist (or copyright) of one file. "---" means no reader serves the kind (or the format has
@@ -53,7 +55,8 @@ const QStringList& ExtraFormatKinds();
 bool IsExtraFormatKind(const QString& kind);
 
 // The one entry of the readers during loading: picks the reader for the kind and trims trailing
-// spaces of both texts.
-ListInfoResult ReadListInfo(const QString& path, const QString& kind);
+// spaces of both texts. The encoding reads the 8-bit texts of tags and pages.
+ListInfoResult ReadListInfo(const QString& path, const QString& kind,
+                            TextEncoding encoding = TextEncoding::Cp932);
 
 }  // namespace saffrel

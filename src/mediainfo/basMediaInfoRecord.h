@@ -23,10 +23,12 @@ struct ListInfoWithRecord {
 
 // ReadListInfo, keeping the record it took the title and artist from, so that a front end showing
 // both reads each file once.
-ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind);
+ListInfoWithRecord ReadListInfoWithRecord(const QString& path, const QString& kind,
+                                          TextEncoding encoding = TextEncoding::Cp932);
 
 // The record alone, from the same choice of reader; the file is not touched for kinds without a
 // record (HTML among them).
-MediaRecord ReadMediaRecord(const QString& path, const QString& kind);
+MediaRecord ReadMediaRecord(const QString& path, const QString& kind,
+                            TextEncoding encoding = TextEncoding::Cp932);
 
 }  // namespace saffrel

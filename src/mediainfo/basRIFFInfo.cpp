@@ -123,10 +123,10 @@ class ChunkWalker {
     std::uint64_t end_;
 };
 
-// NUL bytes end or pad INFO texts wherever they stand; the rest is CP932.
-QString InfoText(std::vector<std::byte> data) {
+// NUL bytes end or pad INFO texts wherever they stand; the rest is 8-bit text.
+QString InfoText(std::vector<std::byte> data, TextEncoding encoding) {
     std::erase(data, std::byte{0});
-    return DecodeCp932(data);
+    return DecodeText(data, encoding);
 }
 
 // The INFO list of an "RMP3" RIFF file, when there is one.
@@ -161,19 +161,20 @@ InfoWalk WalkInfoList(ChunkWalker& walker, const Chunk& info, std::span<const RI
 
 // Reads the found texts into the fields; false when one of them breaks off.
 bool ReadTexts(ChunkWalker& walker, std::span<const std::optional<Chunk>> found,
-               std::span<QString* const> fields) {
+               std::span<QString* const> fields, TextEncoding encoding) {
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (!found[i]) continue;
         auto data = walker.ReadData(*found[i]);
         if (!data) return false;
-        *fields[i] = InfoText(std::move(*data));
+        *fields[i] = InfoText(std::move(*data), encoding);
     }
     return true;
 }
 
 }  // namespace
 
-std::vector<QString> ReadRIFFInfoTexts(ReaderFile& file, std::span<const RIFFChunkId> ids) {
+std::vector<QString> ReadRIFFInfoTexts(ReaderFile& file, std::span<const RIFFChunkId> ids,
+                                       TextEncoding encoding) {
     std::vector<QString> texts(ids.size());
     ChunkWalker walker(file);
     const auto info = FindInfoList(walker);
@@ -184,12 +185,13 @@ std::vector<QString> ReadRIFFInfoTexts(ReaderFile& file, std::span<const RIFFChu
     std::vector<QString*> fields;
     fields.reserve(texts.size());
     for (QString& text : texts) fields.push_back(&text);
-    if (!ReadTexts(walker, walk.searches.Outcome(), fiveFields) || !ReadTexts(walker, walk.further, fields))
+    if (!ReadTexts(walker, walk.searches.Outcome(), fiveFields, encoding) ||
+        !ReadTexts(walker, walk.further, fields, encoding))
         return std::vector<QString>(ids.size());
     return texts;
 }
 
-RIFFInfo ReadRIFFInfo(ReaderFile& file) {
+RIFFInfo ReadRIFFInfo(ReaderFile& file, TextEncoding encoding) {
     ChunkWalker walker(file);
     const auto info = FindInfoList(walker);
     if (!info) return {};
@@ -199,30 +201,32 @@ RIFFInfo ReadRIFFInfo(ReaderFile& file) {
     RIFFInfo result;
     const std::array<QString*, kTexts> fields{&result.Title, &result.Artist, &result.Album, &result.Comment,
                                               &result.Date};
-    if (!ReadTexts(walker, searches.Outcome(), fields)) return {};
+    if (!ReadTexts(walker, searches.Outcome(), fields, encoding)) return {};
     return result;
 }
 
-RIFFInfo ReadRIFFInfo(const QString& path) {
+RIFFInfo ReadRIFFInfo(const QString& path, TextEncoding encoding) {
     ReaderFile file(path);
     if (!file.IsOpen()) return {};
-    return ReadRIFFInfo(file);
+    return ReadRIFFInfo(file, encoding);
 }
 
-RIFFInfo ParseRIFFInfo(std::span<const std::byte> bytes) {
+RIFFInfo ParseRIFFInfo(std::span<const std::byte> bytes, TextEncoding encoding) {
     ReaderFile memory(bytes);
-    return ReadRIFFInfo(memory);
+    return ReadRIFFInfo(memory, encoding);
 }
 
-std::vector<QString> ReadRIFFInfoTexts(const QString& path, std::span<const RIFFChunkId> ids) {
+std::vector<QString> ReadRIFFInfoTexts(const QString& path, std::span<const RIFFChunkId> ids,
+                                       TextEncoding encoding) {
     ReaderFile file(path);
     if (!file.IsOpen()) return std::vector<QString>(ids.size());
-    return ReadRIFFInfoTexts(file, ids);
+    return ReadRIFFInfoTexts(file, ids, encoding);
 }
 
-std::vector<QString> ParseRIFFInfoTexts(std::span<const std::byte> bytes, std::span<const RIFFChunkId> ids) {
+std::vector<QString> ParseRIFFInfoTexts(std::span<const std::byte> bytes, std::span<const RIFFChunkId> ids,
+                                        TextEncoding encoding) {
     ReaderFile memory(bytes);
-    return ReadRIFFInfoTexts(memory, ids);
+    return ReadRIFFInfoTexts(memory, ids, encoding);
 }
 
 }  // namespace saffrel

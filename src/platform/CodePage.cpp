@@ -141,15 +141,95 @@ iconv_t CharsetDecoder(const QByteArray& name) {
     return cache.front().converter.Handle();
 }
 
-}  // namespace
+iconv_t EucJpDecoder() {
+    thread_local Converter converter(kNativeUtf16, "EUC-JP");
+    return converter.Handle();
+}
 
-QString DecodeCp932(std::span<const std::byte> bytes) {
+iconv_t Cp1252Decoder() {
+    thread_local Converter converter(kNativeUtf16, "CP1252");
+    return converter.Handle();
+}
+
+QString DecodeWith(iconv_t cd, std::span<const std::byte> bytes) {
     if (IsAscii(bytes))
         return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()),
                                    static_cast<qsizetype>(bytes.size()));
-    const iconv_t cd = Cp932Decoder();
     if (cd == kNoConverter) return QString(static_cast<qsizetype>(bytes.size()), QChar(kReplacement));
     return ToUtf16(cd, bytes);
+}
+
+}  // namespace
+
+QString DecodeCp932(std::span<const std::byte> bytes) { return DecodeWith(Cp932Decoder(), bytes); }
+
+QString TextEncodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Cp932:
+            return QStringLiteral("cp932");
+        case TextEncoding::Auto:
+            return QStringLiteral("auto");
+        case TextEncoding::Cp1252:
+            return QStringLiteral("cp1252");
+        case TextEncoding::Utf8:
+            return QStringLiteral("utf-8");
+        case TextEncoding::EucJp:
+            return QStringLiteral("euc-jp");
+    }
+    return QStringLiteral("cp932");
+}
+
+std::optional<TextEncoding> TextEncodingFromName(const QString& name) {
+    for (TextEncoding encoding : {TextEncoding::Cp932, TextEncoding::Auto, TextEncoding::Cp1252,
+                                  TextEncoding::Utf8, TextEncoding::EucJp})
+        if (name == TextEncodingName(encoding)) return encoding;
+    return std::nullopt;
+}
+
+QString DecodeText(std::span<const std::byte> bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Auto) encoding = DetectTextEncoding(bytes);
+    switch (encoding) {
+        case TextEncoding::Cp1252:
+            return DecodeWith(Cp1252Decoder(), bytes);
+        case TextEncoding::Utf8:
+            return DecodeUtf8(bytes);
+        case TextEncoding::EucJp:
+            return DecodeWith(EucJpDecoder(), bytes);
+        case TextEncoding::Cp932:
+        case TextEncoding::Auto:
+            break;
+    }
+    return DecodeCp932(bytes);
+}
+
+std::optional<QByteArray> EncodeText(const QString& text, TextEncoding encoding) {
+    const char* name = nullptr;
+    switch (encoding) {
+        case TextEncoding::Cp932:
+            name = "CP932";
+            break;
+        case TextEncoding::Cp1252:
+            name = "CP1252";
+            break;
+        case TextEncoding::EucJp:
+            name = "EUC-JP";
+            break;
+        case TextEncoding::Utf8:
+            return text.toUtf8();
+        case TextEncoding::Auto:
+            return std::nullopt;
+    }
+    Converter converter(name, kNativeUtf16);
+    if (!converter.IsValid()) return std::nullopt;
+    QByteArray out(text.size() * 4 + 8, Qt::Uninitialized);
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.constData()));
+    std::size_t inLeft = static_cast<std::size_t>(text.size()) * sizeof(char16_t);
+    char* dst = out.data();
+    std::size_t dstLeft = static_cast<std::size_t>(out.size());
+    if (iconv(converter.Handle(), &in, &inLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    out.truncate(out.size() - static_cast<qsizetype>(dstLeft));
+    return out;
 }
 
 QByteArray EncodeCp932(const QString& text) {

@@ -17,6 +17,26 @@ namespace saffrel {
 // this program reads.
 QString DecodeCp932(std::span<const std::byte> bytes);
 
+// The encoding of the 8-bit texts the readers meet (tags without an encoding of their own, pages
+// without a declared charset). Auto decides text by text among the four others.
+enum class TextEncoding { Cp932, Auto, Cp1252, Utf8, EucJp };
+
+// The names of the settings file and the command line: "cp932", "auto", "cp1252", "utf-8", "euc-jp".
+QString TextEncodingName(TextEncoding encoding);
+std::optional<TextEncoding> TextEncodingFromName(const QString& name);
+
+// What Auto takes the bytes for: UTF-8 when they are valid UTF-8 and hold a multibyte sequence;
+// otherwise whichever of code page 932, EUC-JP and Windows-1252 reads them most plausibly (ASCII and
+// ties give code page 932, the encoding this program has always read). Never returns Auto.
+TextEncoding DetectTextEncoding(std::span<const std::byte> bytes);
+
+// 8-bit text in the encoding given; Cp932 is DecodeCp932.
+QString DecodeText(std::span<const std::byte> bytes, TextEncoding encoding);
+
+// The text in one of the four concrete encodings; nullopt when it holds a character the encoding
+// lacks (or for Auto). For writers and for building fixtures.
+std::optional<QByteArray> EncodeText(const QString& text, TextEncoding encoding);
+
 // The reverse, for the few places that must write code-page text (and for building fixtures).
 // Characters that code page 932 cannot hold become "?".
 QByteArray EncodeCp932(const QString& text);

@@ -10,6 +10,7 @@ struct IntKey {
 };
 
 const QString kRenameFormatKey = QStringLiteral("RenameFormat");
+const QString kTextEncodingKey = QStringLiteral("TextEncoding");
 
 constexpr IntKey kExtraFormats{"ExtraFormats", &Settings::ExtraFormats};
 constexpr IntKey kHistory{"History", &Settings::History};
@@ -57,7 +58,7 @@ bool DiffersFromDefaults(const Settings& s) {
     return s.ExtraFormats != d.ExtraFormats || s.RenameFormat != d.RenameFormat || s.History != d.History ||
            s.ForwardPaths != d.ForwardPaths || s.CounterStart != d.CounterStart ||
            s.CounterStep != d.CounterStep || s.CounterPerFolder != d.CounterPerFolder ||
-           s.ResolveChains != d.ResolveChains;
+           s.ResolveChains != d.ResolveChains || s.TextEncoding != d.TextEncoding;
 }
 
 }  // namespace
@@ -71,7 +72,10 @@ Result<void, SettingsError> ReadExtensionSettings(const IniDocument& ini, Settin
     if (auto read = ReadInt32(ini, kCounterStart, settings); !read.HasValue()) return read;
     if (auto read = ReadInt32(ini, kCounterStep, settings); !read.HasValue()) return read;
     if (auto read = ReadInt16(ini, kCounterPerFolder, settings); !read.HasValue()) return read;
-    return ReadInt16(ini, kResolveChains, settings);
+    if (auto read = ReadInt16(ini, kResolveChains, settings); !read.HasValue()) return read;
+    const QString encoding = ini.ReadString(kExtensionSection, kTextEncodingKey, defaults.TextEncoding);
+    settings.TextEncoding = TextEncodingFromName(encoding) ? encoding : defaults.TextEncoding;
+    return {};
 }
 
 void WriteExtensionSettings(IniDocument& ini, const Settings& settings) {
@@ -96,6 +100,12 @@ void WriteExtensionSettings(IniDocument& ini, const Settings& settings) {
     writeLater(kCounterStep.key, kCounterStep.field);
     writeLater(kCounterPerFolder.key, kCounterPerFolder.field);
     writeLater(kResolveChains.key, kResolveChains.field);
+    if (settings.TextEncoding != defaults.TextEncoding || ini.Value(kExtensionSection, kTextEncodingKey))
+        ini.WriteString(kExtensionSection, kTextEncodingKey, settings.TextEncoding);
+}
+
+TextEncoding TextEncodingOf(const Settings& settings) {
+    return TextEncodingFromName(settings.TextEncoding).value_or(TextEncoding::Cp932);
 }
 
 }  // namespace saffrel

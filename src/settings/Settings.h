@@ -81,6 +81,8 @@ struct Settings {
     qint32 CounterStep = 1;
     qint16 CounterPerFolder = 0;
     qint16 ResolveChains = 0;
+    // The encoding of 8-bit tag and page texts, by its name (see TextEncodingName).
+    QString TextEncoding = QStringLiteral("cp932");
 };
 
 }  // namespace saffrel

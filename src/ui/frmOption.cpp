@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include "core/MessageTexts.h"
 #include "filelist/FolderSearch.h"
 #include "filelist/FormatCounter.h"
+#include "platform/CodePage.h"
 #include "settings/SettingsStore.h"
 
 namespace saffrel {
@@ -405,6 +407,23 @@ QWidget* frmOption::BuildExtensionPage() {
             extraFormatsAdded_.clear();
         }
     });
+    lblTextEncoding = Named(new QLabel(QStringLiteral("8 ビット文字コード(&E)")), "lblTextEncoding");
+    cboTextEncoding = Named(new QComboBox, "cboTextEncoding");
+    const std::pair<TextEncoding, QString> encodings[] = {
+        {TextEncoding::Cp932, QStringLiteral("Shift-JIS (CP932)")},
+        {TextEncoding::Auto, QStringLiteral("自動判定")},
+        {TextEncoding::Cp1252, QStringLiteral("Latin-1 (Windows-1252)")},
+        {TextEncoding::Utf8, QStringLiteral("UTF-8")},
+        {TextEncoding::EucJp, QStringLiteral("EUC-JP")},
+    };
+    for (const auto& [encoding, caption] : encodings)
+        cboTextEncoding->addItem(caption, TextEncodingName(encoding));
+    lblTextEncoding->setBuddy(cboTextEncoding);
+    auto* encodingRow = new QHBoxLayout;
+    encodingRow->addWidget(lblTextEncoding);
+    encodingRow->addWidget(cboTextEncoding);
+    encodingRow->addStretch(1);
+    frame->addLayout(encodingRow);
 
     AddFrame(page, "fraExtRename", QStringLiteral("タイトルにリネーム"), frame);
     lblRenameFormat = Named(new QLabel(QStringLiteral("リネーム名の形式(&N)")), "lblRenameFormat");
@@ -524,6 +543,7 @@ void frmOption::LoadControls() {
     txtCounterStart->setText(QString::number(s.CounterStart));
     txtCounterStep->setText(QString::number(s.CounterStep));
     optDel[s.DeltoTrashBox ? 0 : 1]->setChecked(true);
+    cboTextEncoding->setCurrentIndex(std::max(0, cboTextEncoding->findData(s.TextEncoding)));
     ApplyDeleteRule();
 }
 
@@ -596,6 +616,7 @@ void frmOption::OK() {
     for (const TextBinding& text : texts_) s.*text.field = text.box->text();
     s.CounterStart = *ParseCounterNumber(txtCounterStart->text());
     s.CounterStep = *ParseCounterNumber(txtCounterStep->text());
+    s.TextEncoding = cboTextEncoding->currentData().toString();
     s.DeltoTrashBox = optDel[0]->isChecked();
     if (chkAutoUpdate->checkState() == Qt::Unchecked) s.AutoUpdate = 0;
     FinishClosing();

@@ -22,6 +22,8 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
+class QComboBox;
+
 namespace saffrel {
 
 // What the options dialog needs from the program. It knows nothing of the main window: the owner
@@ -115,6 +117,8 @@ class frmOption : public QDialog {
     QCheckBox* chkResolveChains = nullptr;
     QCheckBox* chkHistory = nullptr;
     QCheckBox* chkForwardPaths = nullptr;
+    QLabel* lblTextEncoding = nullptr;
+    QComboBox* cboTextEncoding = nullptr;  // item data: the encoding's name in the settings file
 
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;

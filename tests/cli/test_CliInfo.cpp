@@ -298,6 +298,34 @@ TEST_F(CliInfo, ExtraFormatsAreReadOnlyWithTheirOption) {
         << table.out.toStdString();
 }
 
+TEST_F(CliInfo, TextEncodingChoosesHowEightBitTagsAreRead) {
+    const QString path = Write(
+        U("latin.mp3"),
+        test::Join({test::FakeAudio(64), test::Id3v1Trailer({.title = {std::byte{'C'}, std::byte{'a'},
+                                                                       std::byte{'f'}, std::byte{0xE9}}})}));
+    const struct {
+        const char* option;
+        QString title;
+    } cases[] = {
+        {"--text-encoding=cp1252", U("Café")},
+        {"--text-encoding=auto", U("Café")},
+        {"--text-encoding=cp932", U("Caf\uFFFD")},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli({U("info"), U("--json"), QString::fromLatin1(c.option), path});
+        EXPECT_EQ(run.exitCode, 0) << c.option << run.err.toStdString();
+        const auto objects = JsonLines(run.out);
+        ASSERT_EQ(objects.size(), 1u) << c.option;
+        EXPECT_EQ(objects.begin()->second[U("title")].toString(), c.title) << c.option;
+    }
+    for (const char* command : {"info", "rename"}) {
+        const CliRun bad = Cli({QString::fromLatin1(command), U("--text-encoding=latin1"), path});
+        EXPECT_EQ(bad.exitCode, 2) << command;
+        EXPECT_TRUE(bad.err.contains("unknown text encoding 'latin1'")) << bad.err.toStdString();
+        EXPECT_TRUE(bad.out.isEmpty()) << command;
+    }
+}
+
 TEST_F(CliInfo, UsageErrorsGiveStatusTwo) {
     EXPECT_EQ(Cli({}).exitCode, 2);
     EXPECT_EQ(Cli({U("info")}).exitCode, 2);

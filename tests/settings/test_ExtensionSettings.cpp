@@ -50,6 +50,17 @@ TEST_F(ExtensionSettingsFile, DefaultsLeaveTheFileAsItAlwaysWas) {
     EXPECT_EQ(ReadAll(path_), edited);
 }
 
+TEST_F(ExtensionSettingsFile, AnUnknownTextEncodingReadsAsTheDefault) {
+    for (const char* stored : {"latin1", "CP1252", "", "utf8"}) {
+        ASSERT_TRUE(WriteAll(path_, QByteArray("[Extension]\nTextEncoding=") + stored + "\n"));
+        EXPECT_EQ(ReadBack(path_).TextEncoding, U("cp932")) << stored;
+    }
+    ASSERT_TRUE(WriteAll(path_, "[Extension]\nTextEncoding=euc-jp\n"));
+    const Settings s = ReadBack(path_);
+    EXPECT_EQ(s.TextEncoding, U("euc-jp"));
+    EXPECT_EQ(TextEncodingOf(s), TextEncoding::EucJp);
+}
+
 TEST_F(ExtensionSettingsFile, ChangedValuesAddTheSectionAtTheEnd) {
     const struct {
         const char* what;
@@ -59,6 +70,7 @@ TEST_F(ExtensionSettingsFile, ChangedValuesAddTheSectionAtTheEnd) {
         {"RenameFormat", [](Settings& s) { s.RenameFormat = U("[%track% ]%title%"); }},
         {"History", [](Settings& s) { s.History = 1; }},
         {"ForwardPaths", [](Settings& s) { s.ForwardPaths = 1; }},
+        {"TextEncoding", [](Settings& s) { s.TextEncoding = U("auto"); }},
     };
     ASSERT_TRUE(WriteAllSettings(path_, Settings{}, WindowState{}));
     const QByteArray defaults = ReadAll(path_);
@@ -76,11 +88,15 @@ TEST_F(ExtensionSettingsFile, ChangedValuesAddTheSectionAtTheEnd) {
                              "\nRenameFormat=" + expected.RenameFormat.toUtf8() +
                              "\nHistory=" + QByteArray::number(expected.History) +
                              "\nForwardPaths=" + QByteArray::number(expected.ForwardPaths) + "\n";
+        // The encoding joins the section only when it is not the default.
+        if (expected.TextEncoding != Settings{}.TextEncoding)
+            section += "TextEncoding=" + expected.TextEncoding.toUtf8() + "\n";
         EXPECT_EQ(bytes.mid(defaults.size()), section);
         const Settings r = ReadBack(path_);
         EXPECT_EQ(r.ExtraFormats, expected.ExtraFormats);
         EXPECT_EQ(r.RenameFormat, expected.RenameFormat);
         EXPECT_EQ(r.History, expected.History);
+        EXPECT_EQ(r.TextEncoding, expected.TextEncoding);
         EXPECT_EQ(r.ForwardPaths, expected.ForwardPaths);
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -165,6 +166,31 @@ class OptionExtensionTest : public QObject {
         f.dlg->OK();
         QCOMPARE(f.settings.RenameFormat, QStringLiteral("%artist% - %title%"));
         QCOMPARE(f.closed, 2);
+    }
+
+    void theEncodingBoxOffersTheFiveEncodingsAndOkStoresTheChoice() {
+        Fixture f;
+        f.dlg->Open(false);
+        frmOption& d = *f.dlg;
+        QVERIFY(d.tabOption->widget(7)->isAncestorOf(d.cboTextEncoding));
+        QCOMPARE(d.lblTextEncoding->text(), QStringLiteral("8 ビット文字コード(&E)"));
+        QCOMPARE(d.lblTextEncoding->buddy(), d.cboTextEncoding);
+        const QStringList captions{QStringLiteral("Shift-JIS (CP932)"), QStringLiteral("自動判定"),
+                                   QStringLiteral("Latin-1 (Windows-1252)"), QStringLiteral("UTF-8"),
+                                   QStringLiteral("EUC-JP")};
+        QStringList shown;
+        for (int i = 0; i < d.cboTextEncoding->count(); ++i) shown << d.cboTextEncoding->itemText(i);
+        QCOMPARE(shown, captions);
+        QCOMPARE(d.cboTextEncoding->currentText(), captions[0]);
+        d.cboTextEncoding->setCurrentIndex(4);
+        d.Cancel();
+        QCOMPARE(f.settings.TextEncoding, QStringLiteral("cp932"));
+        f.settings.TextEncoding = QStringLiteral("cp1252");
+        d.Open(false);
+        QCOMPARE(d.cboTextEncoding->currentText(), captions[2]);
+        d.cboTextEncoding->setCurrentIndex(1);
+        d.OK();
+        QCOMPARE(f.settings.TextEncoding, QStringLiteral("auto"));
     }
 
     void okRefusesABadFormatAndKeepsTheDialogOpen() {
