@@ -20,6 +20,7 @@ QString Track(int i) { return QStringLiteral("track ") + QString::number(i).righ
 void BM_PlanShiftByOne(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<std::pair<QString, QString>> moves;
+    moves.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) moves.emplace_back(Track(i), Track(i + 1));
     for (auto _ : state) benchmark::DoNotOptimize(PlanChainOrder(moves));
     state.SetComplexityN(count);
@@ -33,6 +34,7 @@ BENCHMARK(BM_PlanShiftByOne)
 void BM_PlanRotation(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<std::pair<QString, QString>> moves;
+    moves.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) moves.emplace_back(Track(i), Track((i + 1) % count));
     for (auto _ : state) benchmark::DoNotOptimize(PlanChainOrder(moves));
     state.SetComplexityN(count);

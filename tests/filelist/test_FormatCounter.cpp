@@ -21,11 +21,10 @@ TEST(FormatCounter, RunsThatLeaveThe32BitRangeAreRefusedAtTheirFirstNumberOutsid
         qint64 count;
         qint64 position;  // 0: every number fits
     } cases[] = {
-        {kMax, 1000, 1, 0},   {kMax, 1000, 2, 2},    {kMax, 1, 2, 2},      {kMax - 10, 5, 3, 0},
-        {kMax - 10, 5, 4, 4}, {kMin, -1, 2, 2},      {kMin + 9, -3, 4, 0}, {kMin + 9, -3, 5, 5},
-        {kMin, kMax, 3, 0},   {kMax, kMin, 2, 0},
-        {kMax, kMin, 3, 3},    {1, 1, 100000, 0},    {0, kMax, 2, 0},
-        {1, kMax, 2, 2},      {5, 0, 1000000000, 0}, {1, 1, 0, 0},
+        {kMax, 1000, 1, 0},   {kMax, 1000, 2, 2}, {kMax, 1, 2, 2},       {kMax - 10, 5, 3, 0},
+        {kMax - 10, 5, 4, 4}, {kMin, -1, 2, 2},   {kMin + 9, -3, 4, 0},  {kMin + 9, -3, 5, 5},
+        {kMin, kMax, 3, 0},   {kMax, kMin, 2, 0}, {kMax, kMin, 3, 3},    {1, 1, 100000, 0},
+        {0, kMax, 2, 0},      {1, kMax, 2, 2},    {5, 0, 1000000000, 0}, {1, 1, 0, 0},
     };
     for (const auto& c : cases) {
         const std::optional<CounterRefused> refused = CounterOverflow({c.start, c.step, false}, c.count);
