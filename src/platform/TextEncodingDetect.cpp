@@ -103,6 +103,8 @@ int ScoreCp932(std::span<const std::byte> bytes) {
         }
         const unsigned code = lead << 8 | trail;
         int value = 0;
+        // One row per range of the code page, each with its own note; rows of equal worth stay apart.
+        // NOLINTBEGIN(bugprone-branch-clone)
         if (lead == 0x81)
             value = 1;  // ideographic space, punctuation, brackets, symbols
         else if (code >= 0x824F && code <= 0x829A)
@@ -129,6 +131,7 @@ int ScoreCp932(std::span<const std::byte> bytes) {
         // followed by one, is an accented letter or a quote and the letter after it.
         if (value > kUndefined && wasAfterLetter && (IsAsciiLetter(trail) || IsAsciiLetter(At(bytes, i + 2))))
             value -= 3;
+        // NOLINTEND(bugprone-branch-clone)
         score += value;
         i += 2;
     }
@@ -163,6 +166,8 @@ int ScoreEucJp(std::span<const std::byte> bytes) {
             continue;
         }
         int value = 0;
+        // One row per range of the code page, each with its own note; rows of equal worth stay apart.
+        // NOLINTBEGIN(bugprone-branch-clone)
         if (lead == 0xA1 || lead == 0xA3)
             value = 1;  // punctuation, symbols, full-width digits and letters
         else if (lead == 0xA4 || lead == 0xA5)
@@ -179,6 +184,7 @@ int ScoreEucJp(std::span<const std::byte> bytes) {
             value = -5;  // user-defined characters
         else
             value = kUndefined;
+        // NOLINTEND(bugprone-branch-clone)
         score += value;
         i += 2;
     }
