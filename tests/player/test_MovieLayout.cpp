@@ -80,13 +80,13 @@ TEST(MovieLayout, AWindowIsPlacedInsideTheWorkAreaAsFarAsItFits) {
         QPoint place;
     };
     const Case cases[] = {
-        {{100, 100, 800, 600}, {100, 100}},   // fits: stays
-        {{1200, 700, 800, 600}, {800, 400}},  // past the right and bottom edges: back inside
-        {{-50, 0, 800, 600}, {0, 30}},        // past the left and top edges
-        {{300, 200, 2600, 600}, {0, 200}},    // wider than the area: its left edge shows
-        {{300, 200, 800, 1500}, {300, 30}},   // taller: its caption shows
-        {{900, 500, 1600, 970}, {0, 30}},     // exactly the area's size
-        {{2147483000, 2147483000, 800, 600}, {800, 400}},
+        {{100, 100, 800, 600}, {100, 100}},                // fits: stays
+        {{1200, 700, 800, 600}, {800, 400}},               // past the right and bottom edges: back inside
+        {{-50, 0, 800, 600}, {0, 30}},                     // past the left and top edges
+        {{300, 200, 2600, 600}, {0, 200}},                 // wider than the area: its left edge shows
+        {{300, 200, 800, 1500}, {300, 30}},                // taller: its caption shows
+        {{900, 500, 1600, 970}, {0, 30}},                  // exactly the area's size
+        {{2147482000, 2147482000, 800, 600}, {800, 400}},  // near the end of int, which QRect itself can hold
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlaceInside(c.outer, area), c.place) << c.outer.x() << "," << c.outer.y();
