@@ -87,8 +87,14 @@ class TestVideoStarts : public QObject {
               growth / 1024);
         // No movie window outlives its playback.
         QCOMPARE(QApplication::allWidgets().size(), widgets);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer keeps freed blocks in its quarantine, so resident memory measures it, not us;
+        // the starts still run for its checks.
+        (void)growth;
+#else
         QVERIFY2(growth < qint64{5} * 1024 * 1024,
                  qPrintable(QString::number(growth / 1024) + QStringLiteral(" KiB")));
+#endif
     }
 };
 
