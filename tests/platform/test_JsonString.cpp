@@ -15,7 +15,8 @@ namespace {
 std::string Json(const QString& text) {
     std::string out = "x";  // appended to, never replaced
     AppendJsonString(out, text);
-    return out.substr(1);
+    out.erase(0, 1);
+    return out;
 }
 
 TEST(JsonString, EscapesWhatJsonAndLineReadersNeedAndKeepsTheRestAsUtf8) {
@@ -49,7 +50,9 @@ TEST(JsonString, EveryCodeUnitRoundTripsOnOneLine) {
     for (char32_t c = 1; c < 0x10000; ++c)
         if (!QChar::isSurrogate(c)) all += QChar(static_cast<char16_t>(c));
     all += QString::fromUcs4(U"\U0010FFFF");
-    const std::string json = "[" + Json(all) + "]";
+    std::string json = "[";
+    json += Json(all);
+    json += ']';
     const QString parsed =
         QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())))
             .array()
