@@ -15,12 +15,6 @@
 
 namespace saffrel {
 
-namespace {
-
-ApplyResult ClassifyError(int error) { return ApplyResultOfError(error); }
-
-}  // namespace
-
 ApplyResult ApplyResultOfError(int error) {
     switch (error) {
         case ENOENT:
@@ -137,18 +131,24 @@ ApplyOutcome ApplyOne(Session& session, ItemIndex index, FolderNameLimits* limit
             Succeed(session, index, outcome.newPath);
             return outcome;
         }
-        outcome.result = ClassifyError(renamed.error);
-        outcome.keptAt = QFile::decodeName(renamed.keptAt);
-        if (!renamed.strandedAt.isEmpty()) {
-            // The file could be neither renamed nor put back: the item follows it to where it is.
-            outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
-            journal.MarkDone(change, outcome.strandedAt);
-            session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
-        } else {
-            journal.MarkNotDone(change, ApplyFailureLine(outcome));
-        }
+        RecordFailedRename(session, index, change, renamed, outcome);
     }
     return outcome;
+}
+
+void RecordFailedRename(Session& session, ItemIndex index, ChangeId change, const RenameResult& renamed,
+                        ApplyOutcome& outcome) {
+    ChangeJournal& journal = session.Journal();
+    outcome.result = ApplyResultOfError(renamed.error);
+    outcome.keptAt = QFile::decodeName(renamed.keptAt);
+    if (!renamed.strandedAt.isEmpty()) {
+        // The file could be neither renamed nor put back: the item follows it to where it is.
+        outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
+        journal.MarkDone(change, outcome.strandedAt);
+        session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
+    } else {
+        journal.MarkNotDone(change, ApplyFailureLine(outcome));
+    }
 }
 
 AfterApply TellApplyOutcome(Session& session, const ApplyOutcome& outcome, const ApplyPolicy& policy,

@@ -36,6 +36,11 @@ void TakeAppliedPath(Session& session, ItemIndex index, const QString& newPath);
 // What a failed rename's errno means to the user.
 ApplyResult ApplyResultOfError(int error);
 
+// Completes the outcome of a journaled rename that failed: a file that could be neither renamed nor
+// put back is done where it was left, and the item follows it there; otherwise the change is not done.
+void RecordFailedRename(Session& session, ItemIndex index, ChangeId change, const RenameResult& renamed,
+                        ApplyOutcome& outcome);
+
 // What a batch does after one item.
 enum class AfterApply { Applied, Skipped, Stop };
 

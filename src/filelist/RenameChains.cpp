@@ -91,15 +91,7 @@ ApplyOutcome Move(Session& session, ItemIndex index, const QString& from, const 
         }
         return outcome;
     }
-    outcome.result = ApplyResultOfError(renamed.error);
-    outcome.keptAt = QFile::decodeName(renamed.keptAt);
-    if (!renamed.strandedAt.isEmpty()) {
-        outcome.strandedAt = QFile::decodeName(renamed.strandedAt);
-        journal.MarkDone(change, outcome.strandedAt);
-        session.list.Modify(index, [&](FileItem& item) { item.Location = outcome.strandedAt; });
-    } else {
-        journal.MarkNotDone(change, ApplyFailureLine(outcome));
-    }
+    RecordFailedRename(session, index, change, renamed, outcome);
     return outcome;
 }
 
